@@ -1,0 +1,65 @@
+# Nestbox: the two set-up commands are `make play` and `make test`.
+
+PACKAGES := build-essential cmake ninja-build clang-14 libclang-rt-14-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev \
+            libsdl2-dev libfreetype-dev libfontconfig1-dev libpng-dev \
+            fonts-dejavu-core fonts-noto-cjk libgl1-mesa-dri libegl1 libegl-mesa0
+
+JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 30
+
+.PHONY: all deps build play test test-unit test-sanitize test-fuzz bench clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if ! command -v apt-get >/dev/null 2>&1; then \
+	    echo "nestbox: this system has no apt-get; install these packages by hand:$$missing"; exit 1; \
+	  fi; \
+	  echo "Installing:$$missing"; \
+	  if [ "$$(id -u)" = "0" ]; then SUDO=""; else SUDO="sudo"; fi; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS)
+
+play: build
+	./build/nestbox
+
+test: build test-unit test-sanitize test-fuzz
+
+test-unit:
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+# The same tests, built with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DNESTBOX_SANITIZE=ON -DNESTBOX_FUZZ=ON -DNESTBOX_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# Every fuzz target runs for a short fixed time from its seed corpus.
+test-fuzz: test-sanitize
+	@set -e; for f in build-asan/fuzz_*; do \
+	  [ -x "$$f" ] || continue; \
+	  name=$$(basename $$f); corpus=build-asan/corpus_$$name; mkdir -p $$corpus; \
+	  if [ -d fuzz/corpus/$${name#fuzz_} ]; then cp -n fuzz/corpus/$${name#fuzz_}/* $$corpus/ 2>/dev/null || true; fi; \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 $$corpus 2>build-asan/$$name.log \
+	    || { tail -50 build-asan/$$name.log; exit 1; }; \
+	done
+
+bench: build
+	@for b in build/bench_*; do [ -x "$$b" ] && $$b; done
+
+clean:
+	rm -rf build build-asan

@@ -1,0 +1,181 @@
+// nestbox: the game, and the command-line tools that tests, designers and CI use.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/LoadLevel.h"
+#include "core/Log.h"
+#include "core/ScriptedRun.h"
+#include "core/Time.h"
+#include "core/World.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Platform.h"
+#include "ui/SaveFile.h"
+
+namespace {
+
+int Usage(const char* message) {
+  if (message && *message) std::fprintf(stderr, "nestbox: %s\n", message);
+  std::fprintf(stderr,
+               "usage: nestbox [--user-dir DIR]\n"
+               "       nestbox check FILE...\n"
+               "       nestbox run LEVEL [--moves SEQ] [--dump] [--user-dir DIR]\n"
+               "       nestbox solve LEVEL [--max-states N]\n"
+               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH]\n");
+  return 2;
+}
+
+// Tools keep the log to themselves: lines are captured, not printed.
+void QuietLog() {
+  Log::echo = false;
+  Log::capture = true;
+}
+
+int Play(const std::vector<std::string>& args) {
+  std::string userDir;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--user-dir" && i + 1 < args.size()) userDir = args[++i];
+    else return Usage(("unknown argument: " + args[i]).c_str());
+  }
+  PlatformOptions options;
+  std::string error;
+  if (!Platform::Init(options, error)) {
+    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    return 1;
+  }
+  Files::userDir = userDir.empty() ? Platform::DefaultUserDir() : userDir;
+  if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
+  Files::MakeDirectories(Files::userDir);
+  Random::Seed((uint32_t)(Platform::Seconds() * 1000.0));
+  World::Start();
+  double last = Platform::Seconds();
+  bool focus = Platform::HasFocus();
+  while (Platform::PumpEvents()) {
+    if (Platform::HasFocus() != focus) {
+      focus = Platform::HasFocus();
+      World::OnFocus(focus);
+    }
+    double now = Platform::Seconds();
+    float dt = (float)(now - last);
+    last = now;
+    if (dt > 0.1f) dt = 0.1f;  // a stall (dragging the window) is not a leap in time
+    if (dt < 0) dt = 0;
+    Time::Advance(dt);
+    World::Update();
+    Platform::BeginFrame();
+    World::OnRepaint();
+    Platform::EndFrame();
+    Input::BeginFrame();
+  }
+  World::OnQuit();
+  Platform::Shutdown();
+  return 0;
+}
+
+int Check(const std::vector<std::string>& files) {
+  if (files.empty()) return Usage("check needs at least one FILE");
+  QuietLog();
+  ScriptedRun::Begin("");
+  SaveFile::writesEnabled = false;
+  bool allOk = true;
+  for (const auto& file : files) {
+    std::string text;
+    if (!Files::ReadText(file, text)) {
+      std::printf("%s:0: error: cannot read file\n", file.c_str());
+      allOk = false;
+      continue;
+    }
+    Log::Clear();
+    World::currentLevelName = "custom_level";
+    bool failed = false;
+    int failLine = 0;
+    std::string failMessage;
+    try {
+      LoadLevel::Load(text);
+    } catch (const LevelFormatError& e) {
+      failed = true;
+      failLine = e.line;
+      failMessage = e.what();
+    } catch (const std::exception& e) {
+      failed = true;
+      failLine = Log::contextLine;
+      failMessage = e.what();
+    }
+    Log::contextLine = 0;
+    for (const auto& line : Log::captured) {
+      if (line.level == 1) std::printf("%s:%d: warning: %s\n", file.c_str(), line.line, line.text.c_str());
+      if (line.level == 2 && !failed) {
+        failed = true;
+        failLine = line.line;
+        failMessage = line.text;
+      }
+    }
+    if (failed) {
+      std::printf("%s:%d: error: %s\n", file.c_str(), failLine, failMessage.c_str());
+      allOk = false;
+    } else {
+      std::printf("%s: ok\n", file.c_str());
+    }
+  }
+  return allOk ? 0 : 1;
+}
+
+int Run(const std::vector<std::string>& args) {
+  std::string level, moves, userDir;
+  bool dump = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i];
+    else if (args[i] == "--dump") dump = true;
+    else if (args[i] == "--user-dir" && i + 1 < args.size()) userDir = args[++i];
+    else if (level.empty() && args[i].rfind("--", 0) != 0) level = args[i];
+    else return Usage(("unknown argument: " + args[i]).c_str());
+  }
+  if (level.empty()) return Usage("run needs a LEVEL");
+  QuietLog();
+  ScriptedRun::Begin(userDir);
+  SaveFile::writesEnabled = !userDir.empty();
+  std::string error;
+  if (!ScriptedRun::Open(level, error)) {
+    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    return 1;
+  }
+  ScriptedRun::Settle();
+  if (!ScriptedRun::Play(moves, error)) {
+    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    return 2;
+  }
+  if (dump) std::fputs(ScriptedRun::Dump().c_str(), stdout);
+  World::OnQuit();
+  return 0;
+}
+
+int Solve(const std::vector<std::string>& args) {
+  std::printf("unsolved: the solver is not part of this build yet\n");
+  return 1;
+}
+
+int Screenshot(const std::vector<std::string>& args) {
+  std::fprintf(stderr, "nestbox: screenshots are not part of this build yet\n");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Files::LocateDataDir(argc > 0 ? argv[0] : nullptr);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0].rfind("--", 0) == 0) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(nullptr);
+    return Play(args);
+  }
+  std::string cmd = args[0];
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (cmd == "check") return Check(rest);
+  if (cmd == "run") return Run(rest);
+  if (cmd == "solve") return Solve(rest);
+  if (cmd == "screenshot") return Screenshot(rest);
+  return Usage(("unknown command: " + cmd).c_str());
+}

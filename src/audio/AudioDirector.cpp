@@ -1,0 +1,18 @@
+#include "audio/AudioDirector.h"
+
+std::vector<std::string> AudioDirector::AreaRefs;
+
+void AudioDirector::Init() {}
+void AudioDirector::Update() {}
+void AudioDirector::PlayBump() {}
+void AudioDirector::DoImpulseMovedSounds(Block* player, float animLength) {}
+void AudioDirector::PlayLanding(int depthChange) {}
+void AudioDirector::PlayHopIn(int hard) {}
+void AudioDirector::StartWin() {}
+void AudioDirector::PlayUndo() {}
+void AudioDirector::PlayRedo() {}
+void AudioDirector::PlayRestart() {}
+void AudioDirector::PlayMenuSelect() {}
+void AudioDirector::PlayMenuOpen() {}
+void AudioDirector::PlayBoxOnTarget() {}
+void AudioDirector::PlayBoxOffTarget() {}

@@ -1,0 +1,26 @@
+#pragma once
+// Turns game events into sound events, area music and mixer parameters.
+
+#include <string>
+#include <vector>
+
+#include "core/Records.h"
+
+struct AudioDirector {
+  static std::vector<std::string> AreaRefs;  // area music events, in area order
+
+  static void Init();
+  static void Update();
+  static void PlayBump();
+  static void DoImpulseMovedSounds(Block* player, float animLength);
+  static void PlayLanding(int depthChange);
+  static void PlayHopIn(int hard);
+  static void StartWin();
+  static void PlayUndo();
+  static void PlayRedo();
+  static void PlayRestart();
+  static void PlayMenuSelect();
+  static void PlayMenuOpen();
+  static void PlayBoxOnTarget();
+  static void PlayBoxOffTarget();
+};

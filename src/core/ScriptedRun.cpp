@@ -1,0 +1,129 @@
+#include "core/ScriptedRun.h"
+
+#include <sstream>
+
+#include "core/LoadLevel.h"
+#include "core/Log.h"
+#include "core/Time.h"
+#include "core/World.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Platform.h"
+#include "ui/Prefs.h"
+#include "ui/SaveFile.h"
+
+void ScriptedRun::Begin(const std::string& userDir) {
+  Files::userDir = userDir.empty() ? Platform::DefaultUserDir() : userDir;
+  if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
+  Files::MakeDirectories(Files::userDir);
+  Random::Seed(12345u);
+  Time::Reset();
+  Input::ReleaseAll();
+  World::skipLanguageStartup = true;
+  if (World::started) {
+    World::ResetSession();
+    World::GoToSaveFilesStartupLevel();
+  } else {
+    World::Start();
+  }
+  Prefs::Language = "EN";
+  World::State = World::WS::Playing;
+}
+
+bool ScriptedRun::Open(const std::string& level, std::string& error) {
+  bool isFile = level.find('/') != std::string::npos || level.find('.') != std::string::npos ||
+                (Files::Exists(level) && !Files::IsDirectory(level));
+  if (isFile) {
+    std::string text;
+    if (!Files::ReadText(level, text)) {
+      error = level + ": cannot read file";
+      return false;
+    }
+    World::lastLoadedCustomLevelPath = level;
+    World::lastLoadedCustomLevelName = level;
+    World::currentLevelName = "custom_level";
+    LoadLevel::LoadWithFailsafe(text);
+    return true;
+  }
+  if (!Files::ResourceExists("levels/" + level)) {
+    error = level + ": no such level";
+    return false;
+  }
+  World::GoToLevel(level);
+  return true;
+}
+
+void ScriptedRun::Frame() {
+  Input::BeginFrame();
+  Time::Advance(frameTime);
+  World::Update();
+}
+
+bool ScriptedRun::Busy() {
+  if (World::multiPlayerQueued || World::Transitioning) return true;
+  for (Block* b : World::blocks)
+    if (b->Moving) return true;
+  return false;
+}
+
+void ScriptedRun::Settle() {
+  for (int i = 0; i < maxSettleFrames && Busy(); ++i) Frame();
+}
+
+static bool KeyFor(char c, Key& key) {
+  switch (c) {
+    case 'U': key = Key::Up; return true;
+    case 'D': key = Key::Down; return true;
+    case 'L': key = Key::Left; return true;
+    case 'R': key = Key::Right; return true;
+    case 'z': key = Key::Z; return true;
+    case 'y': key = Key::Y; return true;
+    case 'r': key = Key::R; return true;
+    case 'c': key = Key::Return; return true;
+    case 'e': key = Key::Escape; return true;
+    default: return false;
+  }
+}
+
+bool ScriptedRun::Play(const std::string& seq, std::string& error) {
+  for (char c : seq) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == '_') {
+      for (int i = 0; i < 30; ++i) Frame();
+      continue;
+    }
+    Key key;
+    if (!KeyFor(c, key)) {
+      error = std::string("unknown input '") + c + "' (use U D L R z y r c e _)";
+      return false;
+    }
+    Input::SetKey(key, true);
+    Frame();
+    Input::SetKey(key, false);
+    Frame();
+    Settle();
+  }
+  return true;
+}
+
+std::string ScriptedRun::Dump() {
+  std::ostringstream out;
+  out << "current " << World::currentLevelName << " " << StateName(World::State) << "\n";
+  for (size_t i = 0; i < World::levels.size(); ++i) {
+    Level* l = World::levels[i];
+    out << "level " << i << " " << l->width << " " << l->height << " " << (l->InfZone ? 1 : 0) << "\n";
+  }
+  auto indexOf = [](const Level* l) {
+    if (!l) return -1;
+    for (size_t i = 0; i < World::levels.size(); ++i)
+      if (World::levels[i] == l) return (int)i;
+    return -1;
+  };
+  for (Block* b : World::blocks) {
+    out << "block " << b->DebugID << " " << indexOf(b->OuterLevel) << " " << b->xpos << " " << b->ypos << " "
+        << indexOf(b->SubLevel) << " " << (b->IsPlayer ? 1 : 0) << " " << (b->FlipH ? 1 : 0) << "\n";
+  }
+  out << "result " << (World::ButtonsSatisfied ? 1 : 0) << " " << (World::FinishesSatisfied ? 1 : 0) << " "
+      << (World::Winning ? 1 : 0) << " " << World::MoveCount << "\n";
+  return out.str();
+}

@@ -1,0 +1,4 @@
+#include "extras/Gallery.h"
+
+void Gallery::Start() {}
+void Gallery::Update() {}

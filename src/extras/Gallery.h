@@ -1,0 +1,6 @@
+#pragma once
+// The gallery of pictures.
+struct Gallery {
+  static void Start();
+  static void Update();
+};

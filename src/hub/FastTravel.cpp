@@ -1,0 +1,5 @@
+#include "hub/FastTravel.h"
+
+int FastTravel::FTIndex = 0;
+void FastTravel::Start() {}
+void FastTravel::Update() {}

@@ -1,0 +1,51 @@
+#pragma once
+// What the game knows about its puzzles apart from their level texts: music, palette,
+// difficulty, the lines between puzzles, the colour palettes and achievement groups.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Records.h"
+
+struct Hub {
+  struct PuzzleData {
+    int music = 0;
+    int musicArea = -1;
+    int palette = 0;
+    int hard = 0;
+    bool eyesJump = false;
+    std::string referenceName;
+    int thumbnail = 0;  // renderer texture, 0 until made
+  };
+  struct PuzzleLine {
+    std::string from, to;
+    bool immediate = false;
+  };
+  struct PuzzleLineRef {
+    std::vector<PuzzleLine> fromMe, toMe;
+  };
+  struct HSV {
+    float hue = 0, sat = 0, val = 0;
+  };
+  struct Palette {
+    HSV root, blue, green, orange, player, teal;
+  };
+
+  static std::map<std::string, PuzzleData> puzzleData;
+  static std::vector<std::string> puzzleNamesSorted;
+  static std::vector<PuzzleLine> puzzleLines;
+  static std::map<std::string, PuzzleLineRef> puzzleLineRefs;
+  static std::vector<Palette> palettes;
+  static std::map<std::string, std::vector<std::string>> achievementGroups;
+  static int dx, dy;
+
+  static void LoadPuzzleData();
+  static bool ParseBool(const std::string& arg);
+  static int GetSceneMusic(const std::string& sceneName);
+  static int GetScenePalette(const std::string& sceneName);
+  static bool AchievementGroupWon(const std::string& groupName);
+
+  // Hub arrival (placing the player next to the portal it came from).
+  static void PositionPlayerOnHubStart(Block* player);
+};

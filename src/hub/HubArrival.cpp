@@ -1,0 +1,3 @@
+#include "hub/Hub.h"
+
+void Hub::PositionPlayerOnHubStart(Block* player) {}

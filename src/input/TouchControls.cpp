@@ -1,0 +1,3 @@
+#include "input/TouchControls.h"
+
+float TouchControls::DemoEndAnimT = 0;

@@ -1,0 +1,6 @@
+#pragma once
+// On-screen buttons and swipes for touch screens.
+
+struct TouchControls {
+  static float DemoEndAnimT;
+};

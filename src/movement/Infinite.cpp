@@ -1,0 +1,4 @@
+#include "movement/Movement.h"
+
+void Movement::DetectInfExitPreviews(Block* player) {}
+void Movement::MarkInfExitPreview() {}

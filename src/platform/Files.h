@@ -1,0 +1,32 @@
+#pragma once
+// Files of the shipped data folder and of the user's data folder. Plain standard-library
+// file access; the backend only says where the user folder is.
+
+#include <string>
+#include <vector>
+
+struct Files {
+  static std::string dataDir;  // shipped resources, ends with '/'
+  static std::string userDir;  // saves, preferences, custom levels; ends with '/'
+
+  // Finds the data folder next to the executable or at the path compiled in.
+  static void LocateDataDir(const char* argv0);
+
+  // A shipped text resource by name ("levels/hub", "puzzle_data", ...); a ".txt" file
+  // of that name is taken when the bare name does not exist.
+  static bool ReadResource(const std::string& name, std::string& out);
+  static bool ResourceExists(const std::string& name);
+
+  static bool ReadText(const std::string& path, std::string& out);
+  // Writes to a temporary file in the same folder, flushes it to disk and renames it over
+  // the old file, so a crash leaves either the old or the new content, never a torn file.
+  static bool WriteTextAtomic(const std::string& path, const std::string& text);
+  static bool Exists(const std::string& path);
+  static bool IsDirectory(const std::string& path);
+  static bool MakeDirectories(const std::string& path);
+  static bool Delete(const std::string& path);
+  static bool Rename(const std::string& from, const std::string& to);
+  // Entries of a folder, sorted by name; folders end with '/'.
+  static std::vector<std::string> List(const std::string& dir);
+  static std::string Join(const std::string& a, const std::string& b);
+};

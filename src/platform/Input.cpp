@@ -1,0 +1,33 @@
+#include "platform/Input.h"
+
+std::array<bool, (int)Key::Count> Input::keyHeld{};
+std::array<bool, (int)PadButton::Count> Input::padHeld{};
+std::array<float, (int)PadAxis::Count> Input::padAxis{};
+bool Input::padConnected = false;
+float Input::mouseX = 0, Input::mouseY = 0;
+std::array<bool, 3> Input::mouseHeld{};
+float Input::mouseWheel = 0;
+bool Input::mouseMoved = false;
+std::vector<TouchPoint> Input::touches;
+int Input::lastDeviceKind = 0;
+
+void Input::ReleaseAll() {
+  keyHeld.fill(false);
+  padHeld.fill(false);
+  padAxis.fill(0);
+  mouseHeld.fill(false);
+  touches.clear();
+}
+
+void Input::BeginFrame() {
+  mouseWheel = 0;
+  mouseMoved = false;
+  for (size_t i = 0; i < touches.size();) {
+    if (touches[i].ended) {
+      touches.erase(touches.begin() + (long)i);
+    } else {
+      touches[i].began = false;
+      ++i;
+    }
+  }
+}

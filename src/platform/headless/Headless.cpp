@@ -1,0 +1,85 @@
+#include "platform/headless/Headless.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+std::vector<PlatformQuad> Headless::quads;
+std::vector<PlatformText> Headless::texts;
+std::vector<Headless::Sound> Headless::sounds;
+std::vector<std::string> Headless::logLines;
+int Headless::frames = 0;
+bool Headless::printLog = false;
+int Headless::screenWidth = 1920, Headless::screenHeight = 1080;
+std::string Headless::userDir;
+
+static bool quitRequested = false;
+static int nextTexture = 1;
+
+void Headless::Clear() {
+  quads.clear();
+  texts.clear();
+  sounds.clear();
+  logLines.clear();
+}
+
+bool Platform::Init(const PlatformOptions& options, std::string& error) {
+  if (options.window && !options.offscreen) {
+    error = "no display: this build of nestbox has no window backend";
+    return false;
+  }
+  Headless::screenWidth = options.width;
+  Headless::screenHeight = options.height;
+  return true;
+}
+void Platform::Shutdown() {}
+bool Platform::PumpEvents() { return !quitRequested; }
+void Platform::RequestQuit() { quitRequested = true; }
+bool Platform::QuitRequested() { return quitRequested; }
+
+int Platform::ScreenWidth() { return Headless::screenWidth; }
+int Platform::ScreenHeight() { return Headless::screenHeight; }
+int Platform::RefreshRate() { return 60; }
+bool Platform::HasFocus() { return true; }
+bool Platform::IsMobile() { return false; }
+std::string Platform::SystemLanguage() { return "English"; }
+void Platform::OpenURL(const std::string&) {}
+
+std::string Platform::DefaultUserDir() {
+  if (Headless::userDir.empty()) {
+    std::string base = std::filesystem::temp_directory_path().string() + "/nestbox-XXXXXX";
+    std::vector<char> buf(base.begin(), base.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data())) Headless::userDir = std::string(buf.data()) + "/";
+    else Headless::userDir = std::filesystem::temp_directory_path().string() + "/";
+  }
+  return Headless::userDir;
+}
+
+double Platform::Seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Platform::LogLine(int level, const std::string& text) {
+  static const char* tags[] = {"info", "warning", "error"};
+  if (Headless::logLines.size() < 100000) Headless::logLines.push_back(text);
+  if (Headless::printLog) std::fprintf(stderr, "%s: %s\n", tags[level < 0 || level > 2 ? 0 : level], text.c_str());
+}
+
+int Platform::CreateTexture(int, int, const uint8_t*, bool) { return nextTexture++; }
+void Platform::BeginFrame() {
+  Headless::quads.clear();
+  Headless::texts.clear();
+}
+void Platform::DrawQuad(const PlatformQuad& quad) { Headless::quads.push_back(quad); }
+void Platform::DrawText(const PlatformText& text) { Headless::texts.push_back(text); }
+void Platform::PushClip(float, float, float, float) {}
+void Platform::PopClip() {}
+void Platform::EndFrame() { Headless::frames += 1; }
+bool Platform::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) { return false; }
+
+void Platform::SoundEvent(const std::string& path, float volume, float pitch) {
+  if (Headless::sounds.size() < 100000) Headless::sounds.push_back({path, volume, pitch});
+}

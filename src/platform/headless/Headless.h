@@ -1,0 +1,26 @@
+#pragma once
+// What the headless backend recorded, for tests and tools.
+
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+struct Headless {
+  struct Sound {
+    std::string path;
+    float volume, pitch;
+  };
+  struct Clip {
+    float x, y, w, h;
+  };
+  static std::vector<PlatformQuad> quads;   // the quads of the current or last repaint
+  static std::vector<PlatformText> texts;
+  static std::vector<Sound> sounds;         // every sound event since the last Clear
+  static std::vector<std::string> logLines;
+  static int frames;                        // repaints finished
+  static bool printLog;                     // echo log lines to standard error
+  static int screenWidth, screenHeight;
+  static std::string userDir;               // a fresh folder made on first use
+  static void Clear();
+};

@@ -1,0 +1,62 @@
+#include "render/Draw.h"
+
+#include <cmath>
+
+#include "ui/Localization.h"
+
+Block* Draw::FocusBlock = nullptr;
+Block* Draw::MultiplePlayerFocusBlock = nullptr;
+Block* Draw::ZoomOutAnimFocusBlock = nullptr;
+Draw::CM Draw::CameraMode = Draw::CM::Synced;
+bool Draw::FlipH = false;
+bool Draw::CameraMovedThisTurn = false;
+bool Draw::cameraMoving = false, Draw::cameraUnpause = false, Draw::cameraUnpauseIgnoreOneDelta = false;
+float Draw::cameraUnpauseLastY = 0;
+bool Draw::PerpetualZoomIn = false;
+int Draw::NumZoomOuts = 0;
+float Draw::ZoomOutAnimT = 9, Draw::ZoomOutAnimDT = 0, Draw::ZoomOutAnimDDT = 0;
+bool Draw::TitleStuck = true;
+float Draw::TitleT = 0;
+float Draw::endZoomRedoHoldT = 0;
+Draw::DS Draw::DrawStyle = Draw::DS::NORMAL;
+int Draw::Palette = 0;
+bool Draw::HueShift = false;
+float Draw::hueOffsetT = 8.8f;
+bool Draw::infPossessableHack = false, Draw::receptionPerformanceHack = false, Draw::infEnterVoidBandaid = false;
+std::vector<Draw::InfExitPreview> Draw::infExitPreviews;
+
+void Draw::Init() {}
+void Draw::Update(bool moveCamera) {}
+void Draw::DrawEverything() {}
+void Draw::UpdateCameraMode() {}
+void Draw::PerpetualZoomOutPickNewBlock() {}
+void Draw::ResetCameraOffset() {}
+void Draw::UpdateHueShift() {}
+void Draw::ShowStart() {}
+
+Color Draw::HSVToRGBGUI(float h, float s, float v, float a) {
+  // Hue wraps; saturation and value clamp to 0..1.
+  h = h - std::floor(h);
+  s = s < 0 ? 0 : (s > 1 ? 1 : s);
+  v = v < 0 ? 0 : (v > 1 ? 1 : v);
+  float r = v, g = v, b = v;
+  if (s > 0) {
+    float hh = h * 6;
+    int i = (int)hh % 6;
+    float f = hh - std::floor(hh);
+    float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (i) {
+      case 0: r = v; g = t; b = p; break;
+      case 1: r = q; g = v; b = p; break;
+      case 2: r = p; g = v; b = t; break;
+      case 3: r = p; g = q; b = v; break;
+      case 4: r = t; g = p; b = v; break;
+      default: r = v; g = p; b = q; break;
+    }
+  }
+  return {r, g, b, a};
+}
+
+std::string Draw::_(const std::string& key, const std::string& language) {
+  return Localization::Get(key, language);
+}

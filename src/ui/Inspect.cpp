@@ -1,0 +1,4 @@
+#include "core/World.h"
+
+void World::ResetInspect() {}
+void World::InspectUpdate() {}

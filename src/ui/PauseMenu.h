@@ -1,0 +1,22 @@
+#pragma once
+// The pause menu tree: settings, save slots, extras and controls.
+
+#include <string>
+#include <vector>
+
+struct PauseMenu {
+  enum class MenuType { Pause = 0, LanguageStartup };
+
+  static MenuType Menu;
+  static int Select;
+  static std::vector<std::string> OptionNames;
+  static int recurseDepth;
+  static float zoomT, controlsZoomT;
+  static double CLErrorT;
+
+  static void Update();
+  static void UpdateOptionNames();
+  static void IncrementZoomT();
+  static bool InBreakMenu();
+  static std::string RootCustomLevelsDir();
+};

@@ -1,0 +1,3 @@
+#include "core/World.h"
+
+void World::KeyboardShortcuts() {}
