@@ -54,7 +54,8 @@ Color Draw::HSVToRGBGUI(float h, float s, float v, float a) {
       default: r = v; g = p; b = q; break;
     }
   }
-  return {r, g, b, a};
+  // Tints are half scale: the shader paints texel x 2 x tint.
+  return {r / 2, g / 2, b / 2, a / 2};
 }
 
 std::string Draw::_(const std::string& key, const std::string& language) {

@@ -54,7 +54,7 @@ struct Draw {
   static void UpdateHueShift();
   static void ShowStart();
 
-  // Colour from hue, saturation and value (0..1) with alpha; full-scale components.
+  // Tint from hue, saturation and value (0..1) with alpha, in half scale.
   static Color HSVToRGBGUI(float h, float s, float v, float a);
   // Localized text by key; the empty language means the current one.
   static std::string _(const std::string& key, const std::string& language = "");
