@@ -2,10 +2,12 @@
 // The renderer: draw surface, camera, the recursive scene of nested levels and the
 // overlays. One class of static state, defined across the files of this folder.
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "core/Records.h"
+#include "platform/Platform.h"
 
 struct Draw {
   enum class DS { NORMAL = 0, TUI, TUI_COLOR, QUICK_ANIM, GRID };
@@ -58,4 +60,245 @@ struct Draw {
   static Color HSVToRGBGUI(float h, float s, float v, float a);
   // Localized text by key; the empty language means the current one.
   static std::string _(const std::string& key, const std::string& language = "");
+
+  // ======================================================================================
+  // Draw surface: TEMPORARY copy (render/SurfaceShim.cpp) until the window backend's
+  // surface lands; the names are the surface's own, so the merge deletes this block.
+  // ======================================================================================
+  struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+  };
+  enum class SquareFont { Main = 0, FixedWidth = 1 };
+  enum class DrawTicketType {
+    BlockBacking = 0, BlockBorder = 1, Face = 2, Press = 3, EditorSelected = 4, InspectHover = 5,
+    LevelPortal = 6, LevelPortalMarker = 7, LevelInfo = 8, FlipShine = 9, CloneShine = 10, Info = 11,
+    BlockLines = 12, FinishGlow = 13, QuickAnimButton = 14, Item = 15, InfEffect = 16, AreaName = 17,
+    BreakFloor = 18, DemoEnd = 19
+  };
+  struct DrawTicket {
+    DrawTicketType type = DrawTicketType::BlockBacking;
+    Block* block = nullptr;
+    Floor* floor = nullptr;
+    double x = 0, y = 0, width = 0, height = 0;
+    bool flipH = false;
+    bool phantom = false;
+    bool clamp = false;
+    double clampX = 0, clampY = 0, clampWidth = 0, clampHeight = 0;
+    bool facePhantom = false;
+    double staticWidth = 0, staticHeight = 0;
+    int depth = 0;
+    int parents = -1;  // head of the enclosing-blocks chain in parentLinks, -1 for none
+    bool cloneFade = false;
+  };
+  // The renderer component's scene resources (textures are platform texture ids).
+  int FullWhiteTex = 0, CenterGradientTex = 0, QuickAnimBlockTex = 0;
+  std::array<int, 48> WallTiles{}, WallTilesFlip{};
+  std::array<int, 64> WallBig{}, WallBigFlip{};
+  int InfParticleTex = 0, InfParticleOutlineTex = 0;
+  int EyeOpen = 0, EyeOpenSmall = 0, EyeClosed = 0, EyeClosedSmall = 0, PossessEye = 0, PossessEyeSmall = 0;
+  int FrownyMouth = 0, FrownyMouthFlip = 0, FlatMouth = 0, FlatMouthFlip = 0, OpenMouth = 0, OpenMouthFlip = 0;
+  int VMouth = 0, VMouthFlip = 0, MehMouth = 0, MehMouthFlip = 0, SmileMouth = 0, SmileMouthFlip = 0;
+  int SquareMouth = 0, SquareMouthFlip = 0;
+  int Order = 0, Shed = 0, InnerPush = 0;
+  int QuickAnimButtonTex = 0, QuickAnimPlayerButtonTex = 0, PlayerButtonOnlyEyesTex = 0,
+      PlayerButtonOnlyEyesSmallTex = 0, InfoFloorTex = 0, SmileFloorTex = 0, UpArrow = 0, DownArrow = 0;
+  int TitleTex = 0;
+
+  static Draw instance;
+  static Rect drawRect, sourceRect;
+  static const Rect sourceRectFull;
+  static bool clamp;
+  static Rect clampRect;  // left, top, and right / bottom kept as x + width, y + height
+  static int screenWidth, screenHeight;
+  static int numDrawTextureCalls;
+  static bool textStyleMade;
+
+  static void SetDrawRect(double x, double y, double width, double height);
+  static void SetDrawRectBounds(double x, double y, double x2, double y2);
+  static bool RectOnScreen(double xCenter, double yCenter, double width, double height);
+  static bool DrawRectOnScreen();
+  static void DrawTexture(int texture, Color color);
+  static void DrawText(const std::string& text, Color color, PlatformTextAnchor alignment, int fontSize,
+                       SquareFont font);
+  static void EnableClamp(float x, float y, float width, float height);
+  static void EnableTicketClamp(const DrawTicket& ticket);
+  static void EnableClampAndStack(float x, float y, float width, float height);
+  static void EnableClampAndStackTicket(const DrawTicket& ticket);
+  static void DisableClamp();
+  static void ClampTicket(DrawTicket& ticket, double centerX, double centerY, double width, double height);
+  static void ClampTicketSelfBounds(DrawTicket& ticket);
+  static void StackClampTicket(DrawTicket& ticket, double centerX, double centerY, double width, double height);
+  static void ClampTicketMinMax(DrawTicket& ticket, double xMin, double yMin, double xMax, double yMax);
+  static void ReadScreenSize();
+  // ======================================================================================
+
+  // ---- Camera (render/Camera.cpp) ------------------------------------------------------
+  static float AnimT, AnimLength;
+  static float newCamT;
+  static float newX, newY, newXS, newYS;
+  static float usedX, usedY, usedXS, usedYS;
+  static float drawOffsetXStart, drawOffsetYStart, drawOffsetXScaleStart, drawOffsetYScaleStart;
+  static float focusFractNormal, focusFractQuickAnim, focusFractPause;
+  static double blockXLast, blockYLast, blockWLast, blockHLast;
+  static float hueOffset;
+  static float portalFlashT;
+  static float tuiAnimT;
+  static float creditsT;
+  static bool creditsUpReleased, creditsDownReleased;
+
+  // What the focus computation hands to the rest of the scene pass.
+  struct Focus {
+    Block* block = nullptr;
+    double x = 0, y = 0, width = 0, height = 0;
+    bool flipH = false;
+    float titleAlpha = 0;
+    bool hasCloneFade = false;
+    DrawTicket cloneFadeTicket;
+  };
+
+  static void SetCameraOffset(float dX, float dY, float dXScale, float dYScale, float animLength,
+                              bool changedFlipH);
+  static void QuickAnimCamOff(float dX, float dY, float dXScale, float dYScale);
+  static float GetFocusFractPause();
+  static bool UseGridOrTUIDrawStyle();
+  // The glide fraction of the camera animation, 0 when no glide runs.
+  static float CameraGlideFraction();
+  static bool SecondHalfOfGlide();
+  // Chooses the focus block (null with a warning when there is none) and its rectangle.
+  static void ComputeFocus(Focus& focus);
+  static void DrawTitleOverlay(const Focus& focus);
+  // A title line: the localized text with the name put in place of "{0}".
+  static std::string TitleLine(const std::string& key, const std::string& name);
+  static const char* const AuthorName;
+  static const char* const ComposerName;
+
+  // ---- Recursive scene drawing (render/SceneTickets.cpp) --------------------------------
+  struct TicketQueue {
+    std::vector<DrawTicket> items;
+    size_t head = 0;
+    bool Empty() const { return head >= items.size(); }
+  };
+  struct ParentLink {
+    Block* block = nullptr;
+    int next = -1;
+  };
+  static TicketQueue qHighFloor, qStill, qBump, qPhant, qPhantMove, qPhantFace, qMove, qMoveSmall,
+      qPortalMarker, qPossessable, qFace, qInfEffect, qShine, qLev, qInfo, qQuickAnimButtons;
+  static std::vector<ParentLink> parentLinks;
+  static float minDrawSize, minDrawSizeParticles;
+  static int maxDepthMovingBlocks;
+  static bool iii;
+
+  static void Enqueue(TicketQueue& queue, const DrawTicket& ticket);
+  static bool Dequeue(DrawTicket& out);
+  static void Drain();
+  static void ProcessTicket(const DrawTicket& ticket);
+  static void DrawThisTicket(const DrawTicket& ticket);
+  static void GoOutOneLevel(const Block* block, double& x, double& y, double& width, double& height, bool& flipH);
+  static void DrawOrEnqueueFloor(Floor* floor, double childX, double childY, double staticChildWidth,
+                                 double staticChildHeight, const DrawTicket& ticket);
+  static bool WallShadowCull(const Block* block);
+  static bool ShouldSimpleSlide(const DrawTicket& ticket, const Block* childBlock);
+  static void SquishySlideX(double& xs, double& ys, float time);
+  static void SquishySlideY(double& xs, double& ys, float time);
+  // The k-th enclosing block of a ticket (0 = innermost), or null past the chain's end.
+  static Block* TicketParent(const DrawTicket& ticket, int k);
+  static int PushParent(Block* block, int next);
+  // Sets the per-repaint limits from the current level.
+  static void SetDrawLimits();
+
+  // ---- Blocks, walls and faces (render/Blocks.cpp) --------------------------------------
+  static const Color shadowColor, blockGradientColor, blackColor, neutralColor;
+  static bool hubBorderThicknessHack;
+  static int numDrawBlockCalls;
+
+  static void ComputeBlockColor(const Block* block, float fractionOfScreen, bool cloneFade, float& hue, float& sat,
+                                float& val);
+  static Color ComputeWallColor(const Block* parentBlock, float fractionOfScreen, bool cloneFade);
+  static Color LineColor(const Block* block, bool active, float fractionOfScreen);
+  static float cloneIntensity(const Block* block, bool cloneFade);
+  static float flipIntensity(const Block* block, bool cloneFade);
+  static void DrawBlock(const DrawTicket& ticket);
+  static void DrawWall(float x, float y, float w, float h, const Block* block, bool wallFlipH, Color color);
+  static float ComputeBorderThickness(float width, float height);
+  static float ComputeBorderThicknessBlock(float width, float height, const Block* block, float staticWidth,
+                                           float staticHeight);
+  static void DrawBlockBorder(float centerX, float centerY, float width, float height, float staticWidth,
+                              float staticHeight, const Block* block, bool flipH, int depth);
+  static void DrawBlockShadow(float centerX, float centerY, float width, float height, const Block* block, bool flipH,
+                              float staticWidth, float staticHeight);
+  static void DrawInfEffect(float xCenter, float yCenter, float width, float height, const Block* block,
+                            bool cloneFade);
+  static void DrawFlipShine(float xc, float yc, float width, float height, const Block* block, bool flipH,
+                            bool cloneFade, int depth);
+  static void DrawFace(float cx, float cy, float width, float height, const Block* block, bool facePhantom,
+                       bool flipH, bool cloneFade);
+  static void DrawGlyphs(const DrawTicket& ticket);
+  // A block covers a button (or a player button, for a player) in its level.
+  static bool CoveringButton(const Block* block);
+
+  // ---- Floors, portals and labels (render/Floors.cpp, render/Thumbnails.cpp) ------------
+  static const Color wonPortalColor, lockedPortalColor;
+  static int numPortalTexLoaded;
+  static constexpr int maxPortalTexLoadsPerRepaint = 30;
+
+  static void DrawButton(float centerX, float centerY, float width, float height, const Floor* floor,
+                         bool playerButton, bool infoButton, Color infoColor);
+  static void DrawPortal(float centerX, float centerY, float width, float height, Floor* floor);
+  static void DrawPortalMarker(float centerX, float centerY, float width, float height, const Floor* floor);
+  static void DrawPortalShadow(float centerX, float centerY, float width, float height, const Floor* floor,
+                               bool flipH, float staticWidth, float staticHeight);
+  static void DrawPortalLines(const Floor* floor, float childX, float childY, float staticChildWidth,
+                              float staticChildHeight, Color lineColorActive, Color lineColorInactive);
+  static void DrawPortalLine(float fromX, float fromY, float toX, float toY, int sm, int sp, Color lineColor);
+  static void DrawSmileFloor(float xCenter, float yCenter, float width, float height, const Floor* floor, Color color);
+  static void DrawFastTravel(float xCenter, float yCenter, float width, float height, const Floor* floor, Color color);
+  static void DrawBreakFloor(float xCenter, float yCenter, float width, float height, const Floor* floor, Color color);
+  static void DrawGalleryFloor(float xCenter, float yCenter, float width, float height, const Floor* floor,
+                               Color color);
+  static void DrawInfo(float xCenter, float yCenter, float width, float height, const Floor* floor);
+  static void DrawAreaName(const DrawTicket& ticket);
+  static bool ShouldDisplayAreaName(const std::string& area);
+  static void DrawInspectHover(float centerX, float centerY, float width, float height);
+  // The thumbnail texture of a puzzle, made on first use from its level text; 0 when the
+  // puzzle has none (and a load was not possible this repaint).
+  static int PortalThumbnail(const std::string& sceneName);
+  // Renders a level text into a square RGBA picture of side `size`; false when the text
+  // holds nothing to draw.
+  static bool RenderThumbnail(const std::string& levelText, const std::string& sceneName, int size,
+                              std::vector<uint8_t>& rgba);
+  static void ClearThumbnailCache();
+
+  // ---- Repaint order and scene pass (render/Repaint.cpp) --------------------------------
+  static int numLevelsUp;
+  static bool firstRepaintDone;
+
+  static void DrawBlocks();
+  static void DrawGridStyle();
+  static void DrawFastTravelOverlay(const Focus& focus, const DrawTicket& root);
+  static void DrawBreakOverlay(const DrawTicket& root);
+  static void DrawGalleryOverlay(const Focus& focus);
+
+  // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
+  static void InitVoid();
+  static void UpdateVoid();
+  static void DrawVoid();
+  static void DrawVoidOld();
+  static void ShowInit();
+  static void ShowUpdate();
+  static void ShowDraw();
+  static bool ShowActive();
+  static void DrawPauseMenu();
+  static void DrawNumWon();
+  static int PauseMenuFontSize();
+  static void DrawControlsText(double focusX, double focusY, double focusW, double focusH, double centeredSize);
+  static void DrawButtons();
+  static void DrawTUI();
+  static std::vector<Level*> ComputeTUILevels();
+  static void DrawDemoEnd(float at);
+  static void DrawCreditsText(double centerY);
+  static void ConstructCreditsString();
+  static void DrawControl(const std::string& actionName, const std::string& displayName, const std::string& groupName,
+                          double xCenter, double yCenter, int fontSize, Color color);
+  static int creditsLines;
 };

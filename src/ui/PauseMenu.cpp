@@ -13,6 +13,8 @@ void PauseMenu::Update() {}
 void PauseMenu::UpdateOptionNames() {}
 void PauseMenu::IncrementZoomT() {}
 bool PauseMenu::InBreakMenu() { return false; }
+float PauseMenu::GetControlsOffset() { return 0; }
+float PauseMenu::GetLanguageStartupOffset(bool menu) { return 0; }
 
 std::string PauseMenu::RootCustomLevelsDir() {
   if (Files::userDir.empty()) return "";

@@ -19,4 +19,8 @@ struct PauseMenu {
   static void IncrementZoomT();
   static bool InBreakMenu();
   static std::string RootCustomLevelsDir();
+  // Sideways shift of the paused scene while the controls menu is open, and the vertical
+  // shift of the first-run language screen, in pixels.
+  static float GetControlsOffset();
+  static float GetLanguageStartupOffset(bool menu);
 };
