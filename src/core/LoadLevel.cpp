@@ -558,6 +558,9 @@ static void ResetForLoad() {
   Break::floorToMove = nullptr;
   Particle::lastFrameFocusLevel = Particle::lastFocusLevel = nullptr;
   World::tempLevelPlayerIn = nullptr;
+  LoadLevel::blockStack.clear();
+  LoadLevel::levelIDs.clear();
+  LoadLevel::refLines.clear();
   Movement::moves.clear();
   Movement::Interloper = nullptr;
   UndoManager::Clear();
@@ -578,9 +581,6 @@ static void ResetForLoad() {
   World::celebrationNumLevels = 0;
 
   LoadLevel::header = true;
-  LoadLevel::blockStack.clear();
-  LoadLevel::levelIDs.clear();
-  LoadLevel::refLines.clear();
   LoadLevel::customLevelPalette = -1;
   World::customLevelMusic = -1;
   LoadLevel::allWon = SaveFile::AllWon(SaveFile::Current);
