@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "solver/Solver.h"
 #include "ui/SaveFile.h"
 
 namespace {
@@ -153,7 +154,35 @@ int Run(const std::vector<std::string>& args) {
 }
 
 int Solve(const std::vector<std::string>& args) {
-  std::printf("unsolved: the solver is not part of this build yet\n");
+  std::string level;
+  long long maxStates = 2000000;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--max-states" && i + 1 < args.size()) {
+      char* end = nullptr;
+      maxStates = std::strtoll(args[++i].c_str(), &end, 10);
+      if (!end || *end || maxStates <= 0) return Usage("--max-states needs a positive number");
+    } else if (level.empty() && args[i].rfind("--", 0) != 0) {
+      level = args[i];
+    } else {
+      return Usage(("unknown argument: " + args[i]).c_str());
+    }
+  }
+  if (level.empty()) return Usage("solve needs a LEVEL");
+  QuietLog();
+  ScriptedRun::Begin("");
+  SaveFile::writesEnabled = false;
+  std::string error;
+  if (!ScriptedRun::Open(level, error)) {
+    std::printf("unsolved: %s\n", error.c_str());
+    return 1;
+  }
+  ScriptedRun::Settle();
+  Solver::Result r = Solver::Solve(maxStates);
+  if (r.solved) {
+    std::printf("%s\n", r.solution.c_str());
+    return 0;
+  }
+  std::printf("unsolved: %s\n", r.reason.c_str());
   return 1;
 }
 
