@@ -12,10 +12,7 @@ bool LoadLevel::allWon = false;
 
 void LoadLevel::Load(const std::string& data) {}
 bool LoadLevel::LoadWithFailsafe(const std::string& data) { return false; }
-Block* LoadLevel::CreateInfZone() { return nullptr; }
-void LoadLevel::CreateInfExitZone(Level* level, int infExitNum) {}
 void LoadLevel::CreateInfExitZones() {}
-void LoadLevel::CreateInfEnterZone(Level* level, int infEnterNum) {}
 void LoadLevel::FillLevelWithWalls(Level* level) {}
 void LoadLevel::MaybeFillDonut(Level* level) {}
 void LoadLevel::ComputeLevelBorders(Level* level) {}
