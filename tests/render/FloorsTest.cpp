@@ -146,8 +146,8 @@ TEST(Floors, OpenUnwonPortalsLieAboveTheOtherFloors) {
 }
 
 TEST(Floors, MissingThumbnailIsAPlainSquareRememberedAsMissing) {
-  DataDir data;
   scene::Fresh();
+  DataDir data;  // after the start, which reads the real data folder
   Level* A = NewLevel(2, 1);
   Floor* open = scene::Put(A, 0, 0, FT::LevelPortal);
   open->Unlocked = true;
@@ -170,8 +170,8 @@ TEST(Floors, MissingThumbnailIsAPlainSquareRememberedAsMissing) {
 }
 
 TEST(Floors, ThumbnailsAreMadeFromTheLevelTextAtMostThirtyPerRepaint) {
-  DataDir data;
   scene::Fresh();
+  DataDir data;  // after the start, which reads the real data folder
   Level* A = NewLevel(31, 1);
   for (int i = 0; i < 31; ++i) {
     std::string name = "thumb_" + std::to_string(i);
