@@ -13,12 +13,11 @@
 #include "core/Util.h"
 #include "core/World.h"
 #include "render/Draw.h"
+#include "render/SurfaceShim.h"
 #include "ui/Prefs.h"
 
 const Color Draw::shadowColor{0, 0, 0, 0.15f};
 const Color Draw::blockGradientColor{0, 0, 0, 0.08f};
-const Color Draw::blackColor{0, 0, 0, 1};
-const Color Draw::neutralColor{0.5f, 0.5f, 0.5f, 0.5f};
 bool Draw::hubBorderThicknessHack = false;
 int Draw::numDrawBlockCalls = 0;
 
@@ -140,9 +139,9 @@ void Draw::DrawBlock(const DrawTicket& t) {
   ComputeBlockColor(B, f, t.cloneFade, hue, sat, val);
   double left = t.x - t.width / 2, top = t.y - t.height / 2;
   // A box around an infinite zone is invisible: only its contents show.
-  PaintRect(left, top, t.width, t.height, quick ? instance.QuickAnimBlockTex : instance.FullWhiteTex,
+  PaintRect(left, top, t.width, t.height, quick ? Textures::QuickAnimBlockTex : Textures::FullWhiteTex,
             HSVToRGBGUI(hue, sat, val, L->InfZone ? 0.0f : 1.0f));
-  if (!quick) PaintRect(left, top, t.width, t.height, instance.CenterGradientTex, blockGradientColor);
+  if (!quick) PaintRect(left, top, t.width, t.height, Textures::CenterGradientTex, blockGradientColor);
   if (receptionPerformanceHack && B->OuterLevel && B->OuterLevel->hubAreaName == "Area_Index") return;
 
   if (Prefs::Grid && (L->width > 1 || L->height > 1)) {
@@ -151,8 +150,8 @@ void Draw::DrawBlock(const DrawTicket& t) {
     float c = cloneIntensity(B, t.cloneFade);
     Color lc = L->InfZone ? Color{1, 1, 1, 0.1f}
                           : HSVToRGBGUI(hue, sat, val * 0.65f - 0.075f + Util::Lerp(0, 0.075f, c), 1);
-    for (int r = 1; r < L->height; ++r) PaintRect(left, top + t.height * r / L->height, t.width, th, instance.FullWhiteTex, lc);
-    for (int k = 1; k < L->width; ++k) PaintRect(left + t.width * k / L->width, top, th, t.height, instance.FullWhiteTex, lc);
+    for (int r = 1; r < L->height; ++r) PaintRect(left, top + t.height * r / L->height, t.width, th, Textures::FullWhiteTex, lc);
+    for (int k = 1; k < L->width; ++k) PaintRect(left + t.width * k / L->width, top, th, t.height, Textures::FullWhiteTex, lc);
   }
 
   if (!quick || L->InfZone) {
@@ -162,10 +161,10 @@ void Draw::DrawBlock(const DrawTicket& t) {
     if (CoveringButton(B) && !(DrawStyle == DS::GRID && t.depth == 0)) tint = {1, 1, 1, 0.2f};
     if (L->InfZone) tint = {1, 1, 1, 0.2f};
     double right = left + t.width, bottom = top + t.height;
-    if (!L->leftWall) PaintRect(left, top, th, t.height, instance.FullWhiteTex, tint);
-    if (!L->rightWall) PaintRect(right - th, top, th, t.height, instance.FullWhiteTex, tint);
-    if (!L->upWall) PaintRect(left + th, top, t.width - 2 * th, th, instance.FullWhiteTex, tint);
-    if (!L->downWall) PaintRect(left + th, bottom - th, t.width - 2 * th, th, instance.FullWhiteTex, tint);
+    if (!L->leftWall) PaintRect(left, top, th, t.height, Textures::FullWhiteTex, tint);
+    if (!L->rightWall) PaintRect(right - th, top, th, t.height, Textures::FullWhiteTex, tint);
+    if (!L->upWall) PaintRect(left + th, top, t.width - 2 * th, th, Textures::FullWhiteTex, tint);
+    if (!L->downWall) PaintRect(left + th, bottom - th, t.width - 2 * th, th, Textures::FullWhiteTex, tint);
   }
   numDrawBlockCalls += 1;
 }
@@ -178,10 +177,10 @@ void Draw::DrawWall(float x, float y, float w, float h, const Block* block, bool
   }
   const bool quick = DrawStyle == DS::QUICK_ANIM;
   int n = std::clamp(wallFlipH ? block->WallTileIndexFlipH : block->WallTileIndex, 0, 47);
-  int tex = wallFlipH ? instance.WallTilesFlip[(size_t)n] : instance.WallTiles[(size_t)n];
+  int tex = wallFlipH ? Textures::WallTilesFlip[(size_t)n] : Textures::WallTiles[(size_t)n];
   if (quick) {
     bool filled = block->OuterLevel && block->OuterLevel->FilledWithWalls;
-    tex = filled ? instance.QuickAnimBlockTex : instance.FullWhiteTex;
+    tex = filled ? Textures::QuickAnimBlockTex : Textures::FullWhiteTex;
     color = Scaled(color, 0.8f);
   }
   float unlockT = block->UnlockingLength > 0 ? block->UnlockingT / block->UnlockingLength : 1.0f;
@@ -192,7 +191,7 @@ void Draw::DrawWall(float x, float y, float w, float h, const Block* block, bool
   } else {
     // Large walls are drawn from quarter pictures so their corners stay crisp.
     const Autotile::Quad& q = Autotile::quads[(size_t)n];
-    const auto& big = wallFlipH ? instance.WallBigFlip : instance.WallBig;
+    const auto& big = wallFlipH ? Textures::WallBigFlip : Textures::WallBig;
     auto pick = [&](int k) { return big[(size_t)std::clamp(k, 0, (int)big.size() - 1)]; };
     double l = x - w / 2.0, t = y - h / 2.0, hw = w / 2.0, hh = h / 2.0;
     PaintRect(l, t, hw, hh, pick(q.TL), color);
@@ -211,10 +210,10 @@ void Draw::DrawWall(float x, float y, float w, float h, const Block* block, bool
     int shown = block->numSolved - (block->Counting ? block->CountingDelta : 0);
     Color text{c.r, c.g, c.b, 1};
     SetDrawRect(x - w, y - h - 0.26 * h, 2 * w, 2 * h);
-    DrawText(std::to_string(shown), text, PlatformTextAnchor::MiddleCenter, size, SquareFont::Main);
+    DrawText(std::to_string(shown), text, TextAnchor::MiddleCenter, size, SquareFont::Main);
     SetDrawRect(x - w, y - h + 0.26 * h, 2 * w, 2 * h);
-    DrawText(std::to_string(block->numRequired), text, PlatformTextAnchor::MiddleCenter, size, SquareFont::Main);
-    PaintCentered(x, y, 0.6 * w, 0.05 * h, instance.FullWhiteTex, Color{c.r / 2, c.g / 2, c.b / 2, 1});
+    DrawText(std::to_string(block->numRequired), text, TextAnchor::MiddleCenter, size, SquareFont::Main);
+    PaintCentered(x, y, 0.6 * w, 0.05 * h, Textures::FullWhiteTex, Color{c.r / 2, c.g / 2, c.b / 2, 1});
   }
 }
 
@@ -226,10 +225,10 @@ void Draw::DrawBlockShadow(float cx, float cy, float w, float h, const Block* bl
   float s = (w < 13 && h < 13) ? 1 : 2 * t;
   float dx = flipH ? -s : s;
   if (block->FadeFlipH) dx = Util::Lerp(-dx, dx, block->AnimLength > 0 ? block->AnimT / block->AnimLength : 1.0f);
-  int tex = instance.FullWhiteTex;
+  int tex = Textures::FullWhiteTex;
   if (!block->SubLevel) {
     int n = std::clamp(flipH ? block->WallTileIndexFlipH : block->WallTileIndex, 0, 47);
-    tex = flipH ? instance.WallTilesFlip[(size_t)n] : instance.WallTiles[(size_t)n];
+    tex = flipH ? Textures::WallTilesFlip[(size_t)n] : Textures::WallTiles[(size_t)n];
   }
   PaintRect(cx - w / 2 + dx, cy - h / 2 + s, w, h, tex, shadowColor);
 }
@@ -264,7 +263,7 @@ void Draw::DrawBlockBorder(float cx, float cy, float w, float h, float staticWid
   }
   float t = ComputeBorderThicknessBlock(w, h, block, staticWidth, staticHeight);
   hubBorderThicknessHack = false;
-  const int tex = instance.FullWhiteTex;
+  const int tex = Textures::FullWhiteTex;
   double Lx = cx - w / 2.0, T = cy - h / 2.0, xr = Lx + w - t;
   double leftX = flipH ? xr : Lx, rightX = flipH ? Lx : xr;
   if (pulsing) {
@@ -303,10 +302,10 @@ void Draw::DrawInfEffect(float cx, float cy, float w, float h, const Block* bloc
   Color tint{1, 1, 1, alpha};
   int tex, n;
   if (block->IsSomeInfEnterBlock) {
-    tex = instance.InfParticleOutlineTex;
+    tex = Textures::InfParticleOutlineTex;
     n = block->SomeInfEnterNum;
   } else {
-    tex = instance.InfParticleTex;
+    tex = Textures::InfParticleTex;
     n = -1;
     if (block->SubLevel) {
       const auto& list = block->SubLevel->infExitBlocks;
@@ -344,7 +343,7 @@ void Draw::DrawFlipShine(float xc, float yc, float w, float h, const Block* bloc
   float q = p < 0.5f ? 2 * p : 2 - 2 * p;
   double band = 0.4 * w * q * q;
   double centerX = Util::LerpDouble(left, left + w, Util::QuadInOut(Util::QuadInOut(p)));
-  PaintRect(centerX - band / 2, top, band, h, instance.FullWhiteTex, Color{1, 1, 1, alpha});
+  PaintRect(centerX - band / 2, top, band, h, Textures::FullWhiteTex, Color{1, 1, 1, alpha});
 }
 
 void Draw::DrawFace(float cx, float cy, float w, float h, const Block* block, bool facePhantom, bool flipH,
@@ -374,14 +373,14 @@ void Draw::DrawFace(float cx, float cy, float w, float h, const Block* block, bo
     bool blink = (int)std::floor(block->FaceAnimT * 7.12f) % 26 == 0;
     if (Prefs::DisableEyeMovement && block->FaceAnimT > 1) blink = false;
     if (blink) {
-      eye = small ? instance.EyeClosedSmall : instance.EyeClosed;
+      eye = small ? Textures::EyeClosedSmall : Textures::EyeClosed;
       ew *= 1.05;
       eh *= 0.95;
     } else {
-      eye = small ? instance.EyeOpenSmall : instance.EyeOpen;
+      eye = small ? Textures::EyeOpenSmall : Textures::EyeOpen;
     }
   } else {
-    eye = small ? instance.PossessEyeSmall : instance.PossessEye;
+    eye = small ? Textures::PossessEyeSmall : Textures::PossessEye;
   }
   Color tint{0, 0, 0, e};
   if (infPossessableHack) tint = {1, 1, 1, 1 - (1 - e) * (1 - e)};
@@ -412,28 +411,28 @@ void Draw::DrawFace(float cx, float cy, float w, float h, const Block* block, bo
   int order = block->PlayerOrder;
   if (order <= 0) {
     if (!World::smile) return;
-    tex = (flipH != (block->eyeXOffsetTo <= 0)) ? instance.SmileMouthFlip : instance.SmileMouth;
+    tex = (flipH != (block->eyeXOffsetTo <= 0)) ? Textures::SmileMouthFlip : Textures::SmileMouth;
     mw = 0.27 * w;
     mh = 0.27 * h;
   } else if (order == 1) {
-    tex = twin ? instance.FrownyMouthFlip : instance.FrownyMouth;
+    tex = twin ? Textures::FrownyMouthFlip : Textures::FrownyMouth;
     mx = E - 0.01;
   } else if (order == 2) {
-    tex = instance.FullWhiteTex;
+    tex = Textures::FullWhiteTex;
     mx = E;
     my = G + 0.17;
     mw = 0.2666 * w;
     mh = 0.05 * h;
   } else if (order == 3) {
-    tex = twin ? instance.VMouthFlip : instance.VMouth;
+    tex = twin ? Textures::VMouthFlip : Textures::VMouth;
   } else if (order == 4) {
-    tex = twin ? instance.MehMouthFlip : instance.MehMouth;
+    tex = twin ? Textures::MehMouthFlip : Textures::MehMouth;
     mx = block->eyeXOffset;
     my = G + 0.17;
   } else if (order == 5) {
-    tex = twin ? instance.OpenMouthFlip : instance.OpenMouth;
+    tex = twin ? Textures::OpenMouthFlip : Textures::OpenMouth;
   } else {
-    tex = twin ? instance.SquareMouthFlip : instance.SquareMouth;
+    tex = twin ? Textures::SquareMouthFlip : Textures::SquareMouth;
   }
   PaintCentered(cx + mx * w, cy + my * h, mw, mh, tex, tint);
 }
@@ -450,7 +449,7 @@ void Draw::DrawGlyphs(const DrawTicket& t) {
     PaintCentered(left + cw * (column + 0.5), top + ch * (row + 0.5), 0.75 * cw, 0.75 * ch, tex, Color{0, 0, 0, 0.35f});
     row += 1;
   };
-  if (World::showAttemptOrder) glyph(instance.Order);
-  if (World::shedEnabled) glyph(instance.Shed);
-  if (World::innerPushEnabled) glyph(instance.InnerPush);
+  if (World::showAttemptOrder) glyph(Textures::Order);
+  if (World::shedEnabled) glyph(Textures::Shed);
+  if (World::innerPushEnabled) glyph(Textures::InnerPush);
 }

@@ -12,6 +12,7 @@
 #include "input/Controls.h"
 #include "platform/Platform.h"
 #include "render/Draw.h"
+#include "render/SurfaceShim.h"
 #include "ui/Achievements.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
@@ -29,6 +30,7 @@ float Draw::hueOffset = 0;
 float Draw::portalFlashT = 0;
 float Draw::tuiAnimT = 0;
 float Draw::creditsT = 0;
+int Draw::TitleTex = 0;
 bool Draw::creditsUpReleased = false, Draw::creditsDownReleased = false;
 
 static Block* ExitBlockOf(const Level* level) { return level ? level->GetExitBlock() : nullptr; }
@@ -446,7 +448,7 @@ void Draw::DrawTitleOverlay(const Focus& focus) {
   double left = x - width / 2 - width * 485.0 / 2000.0;
   double top = y - height / 2 - height * 129.0 / 800.0 - 1;
   SetDrawRect(left, top, width, height);
-  DrawTexture(instance.TitleTex, Color{1, 1, 1, a});
+  DrawTexture(TitleTex, Color{1, 1, 1, a});
   if (World::State == World::WS::Credits) return;
   double m = std::min(screenWidth, screenHeight);
   float textAlpha = World::PostInitializingT < World::initFadeLength ? 1.0f : Util::Lerp(1, -10, TitleT);
@@ -458,10 +460,10 @@ void Draw::DrawTitleOverlay(const Focus& focus) {
   double y0 = 0.62 * screenHeight + langOffset;
   if (textAlpha > 0) {
     SetDrawRect(textLeft, y0, screenWidth, 0.12 * m);
-    DrawText(TitleLine("Startup_AGameBy", AuthorName), white, PlatformTextAnchor::MiddleCenter, fontSize,
+    DrawText(TitleLine("Startup_AGameBy", AuthorName), white, TextAnchor::MiddleCenter, fontSize,
              SquareFont::Main);
     SetDrawRect(textLeft, y0 + 0.06 * screenHeight, screenWidth, 0.12 * m);
-    DrawText(TitleLine("Startup_WithSoundBy", ComposerName), white, PlatformTextAnchor::MiddleCenter, fontSize,
+    DrawText(TitleLine("Startup_WithSoundBy", ComposerName), white, TextAnchor::MiddleCenter, fontSize,
              SquareFont::Main);
   }
   if ((World::State == World::WS::Playing || World::LanguageStartupAnim) && CameraMode == CM::Title) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/World.h"
+#include "render/SurfaceShim.h"
 #include "ui/Localization.h"
 #include "ui/SaveFile.h"
 
@@ -29,11 +30,9 @@ float Draw::hueOffsetT = 8.8f;
 bool Draw::infPossessableHack = false, Draw::receptionPerformanceHack = false, Draw::infEnterVoidBandaid = false;
 std::vector<Draw::InfExitPreview> Draw::infExitPreviews;
 
-void ShimMakeTextures();  // TEMPORARY, render/SurfaceShim.cpp
-
 void Draw::Init() {
   ReadScreenSize();
-  ShimMakeTextures();
+  Textures::Init();
   InitVoid();
   ShowInit();
 }

@@ -2,12 +2,10 @@
 // The renderer: draw surface, camera, the recursive scene of nested levels and the
 // overlays. One class of static state, defined across the files of this folder.
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "core/Records.h"
-#include "platform/Platform.h"
 
 struct Draw {
   enum class DS { NORMAL = 0, TUI, TUI_COLOR, QUICK_ANIM, GRID };
@@ -72,8 +70,12 @@ struct Draw {
   // ======================================================================================
   struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
+    float xMax() const { return x + width; }
+    float yMax() const { return y + height; }
   };
   enum class SquareFont { Main = 0, FixedWidth = 1 };
+  enum class TextAnchor { UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                          LowerLeft, LowerCenter, LowerRight };
   enum class DrawTicketType {
     BlockBacking = 0, BlockBorder = 1, Face = 2, Press = 3, EditorSelected = 4, InspectHover = 5,
     LevelPortal = 6, LevelPortalMarker = 7, LevelInfo = 8, FlipShine = 9, CloneShine = 10, Info = 11,
@@ -92,39 +94,30 @@ struct Draw {
     bool facePhantom = false;
     double staticWidth = 0, staticHeight = 0;
     int depth = 0;
-    int parents = -1;  // head of the enclosing-blocks chain in parentLinks, -1 for none
+    // The enclosing blocks, innermost first, as the head of a chain in Draw::parentLinks
+    // (-1 for none): tickets share their parents' chains, so making one never allocates.
+    int parents = -1;
     bool cloneFade = false;
   };
-  // The renderer component's scene resources (textures are platform texture ids).
-  int FullWhiteTex = 0, CenterGradientTex = 0, QuickAnimBlockTex = 0;
-  std::array<int, 48> WallTiles{}, WallTilesFlip{};
-  std::array<int, 64> WallBig{}, WallBigFlip{};
-  int InfParticleTex = 0, InfParticleOutlineTex = 0;
-  int EyeOpen = 0, EyeOpenSmall = 0, EyeClosed = 0, EyeClosedSmall = 0, PossessEye = 0, PossessEyeSmall = 0;
-  int FrownyMouth = 0, FrownyMouthFlip = 0, FlatMouth = 0, FlatMouthFlip = 0, OpenMouth = 0, OpenMouthFlip = 0;
-  int VMouth = 0, VMouthFlip = 0, MehMouth = 0, MehMouthFlip = 0, SmileMouth = 0, SmileMouthFlip = 0;
-  int SquareMouth = 0, SquareMouthFlip = 0;
-  int Order = 0, Shed = 0, InnerPush = 0;
-  int QuickAnimButtonTex = 0, QuickAnimPlayerButtonTex = 0, PlayerButtonOnlyEyesTex = 0,
-      PlayerButtonOnlyEyesSmallTex = 0, InfoFloorTex = 0, SmileFloorTex = 0, UpArrow = 0, DownArrow = 0;
-  int TitleTex = 0;
-
-  static Draw instance;
   static Rect drawRect, sourceRect;
   static const Rect sourceRectFull;
   static bool clamp;
-  static Rect clampRect;  // left, top, and right / bottom kept as x + width, y + height
+  static Rect clampRect;
+  static bool textguiStyleCreated;
   static int screenWidth, screenHeight;
   static int numDrawTextureCalls;
-  static bool textStyleMade;
+  static constexpr Color neutralColor{0.5f, 0.5f, 0.5f, 0.5f};
+  static constexpr Color blackColor{0, 0, 0, 1};
 
+  static void ReadScreenSize();
+  static void CreateTextStyle();
   static void SetDrawRect(double x, double y, double width, double height);
   static void SetDrawRectBounds(double x, double y, double x2, double y2);
   static bool RectOnScreen(double xCenter, double yCenter, double width, double height);
   static bool DrawRectOnScreen();
   static void DrawTexture(int texture, Color color);
-  static void DrawText(const std::string& text, Color color, PlatformTextAnchor alignment, int fontSize,
-                       SquareFont font);
+  static void DrawText(const std::string& text, Color color, TextAnchor alignment, int fontSize,
+                       SquareFont font = SquareFont::Main);
   static void EnableClamp(float x, float y, float width, float height);
   static void EnableTicketClamp(const DrawTicket& ticket);
   static void EnableClampAndStack(float x, float y, float width, float height);
@@ -134,7 +127,6 @@ struct Draw {
   static void ClampTicketSelfBounds(DrawTicket& ticket);
   static void StackClampTicket(DrawTicket& ticket, double centerX, double centerY, double width, double height);
   static void ClampTicketMinMax(DrawTicket& ticket, double xMin, double yMin, double xMax, double yMax);
-  static void ReadScreenSize();
   // ======================================================================================
 
   // ---- Camera (render/Camera.cpp) ------------------------------------------------------
@@ -149,6 +141,7 @@ struct Draw {
   static float portalFlashT;
   static float tuiAnimT;
   static float creditsT;
+  static int TitleTex;  // the title picture, 0 while there is none
   static bool creditsUpReleased, creditsDownReleased;
 
   // What the focus computation hands to the rest of the scene pass.
@@ -210,7 +203,7 @@ struct Draw {
   static void SetDrawLimits();
 
   // ---- Blocks, walls and faces (render/Blocks.cpp) --------------------------------------
-  static const Color shadowColor, blockGradientColor, blackColor, neutralColor;
+  static const Color shadowColor, blockGradientColor;
   static bool hubBorderThicknessHack;
   static int numDrawBlockCalls;
 

@@ -11,6 +11,7 @@
 #include "hub/Hub.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
+#include "render/SurfaceShim.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
 
@@ -39,7 +40,7 @@ static float FrameLine(float v) {
 void Draw::DrawButton(float cx, float cy, float w, float h, const Floor* floor, bool playerButton, bool infoButton,
                       Color infoColor) {
   if (DrawStyle == DS::QUICK_ANIM) {
-    PaintCentered(cx, cy, w, h, playerButton ? instance.QuickAnimPlayerButtonTex : instance.QuickAnimButtonTex,
+    PaintCentered(cx, cy, w, h, playerButton ? Textures::QuickAnimPlayerButtonTex : Textures::QuickAnimButtonTex,
                   neutralColor);
     return;
   }
@@ -60,7 +61,7 @@ void Draw::DrawButton(float cx, float cy, float w, float h, const Floor* floor, 
   float tx = FrameLine(w * 0.0725f), ty = FrameLine(h * 0.0725f);
   float ix = w * 0.0664f, iy = h * 0.0664f;
   float L0 = cx - w / 2, T0 = cy - h / 2;
-  const int white = instance.FullWhiteTex;
+  const int white = Textures::FullWhiteTex;
   if (tx > 0 && ty > 0) {
     PaintRect(L0 + ix, T0 + iy, w - 2 * ix, ty, white, tint);
     PaintRect(L0 + ix, T0 + h - iy - ty, w - 2 * ix, ty, white, tint);
@@ -68,10 +69,10 @@ void Draw::DrawButton(float cx, float cy, float w, float h, const Floor* floor, 
     PaintRect(L0 + w - ix - tx, T0 + iy + ty, tx, h - 2 * iy - 2 * ty, white, tint);
   }
   if (playerButton)
-    PaintCentered(cx, cy, w, h, w <= 200 ? instance.PlayerButtonOnlyEyesSmallTex : instance.PlayerButtonOnlyEyesTex,
+    PaintCentered(cx, cy, w, h, w <= 200 ? Textures::PlayerButtonOnlyEyesSmallTex : Textures::PlayerButtonOnlyEyesTex,
                   tint);
   else if (infoButton)
-    PaintCentered(cx, cy, w, h, instance.InfoFloorTex, tint);
+    PaintCentered(cx, cy, w, h, Textures::InfoFloorTex, tint);
 }
 
 // Backing squares of hard portals (the same tints the particles of such portals use).
@@ -87,10 +88,10 @@ void Draw::DrawPortal(float cx, float cy, float w, float h, Floor* floor) {
     h *= s;
   }
   int thumb = PortalThumbnail(floor->SceneName);
-  if (thumb <= 0) thumb = instance.FullWhiteTex;
+  if (thumb <= 0) thumb = Textures::FullWhiteTex;
   float size = 1;
   if (floor->Hard != 0) {
-    PaintCentered(cx, cy, w, h, instance.FullWhiteTex, floor->Hard == 2 ? VisualPortalColor() : HardPortalColor());
+    PaintCentered(cx, cy, w, h, Textures::FullWhiteTex, floor->Hard == 2 ? VisualPortalColor() : HardPortalColor());
     size = 0.8f;
   }
   bool open = floor->Won || (floor->Unlocked && !(floor->Hard == 2 && World::unlocking)) || Break::transitionT > 0.5f;
@@ -101,16 +102,16 @@ void Draw::DrawPortal(float cx, float cy, float w, float h, Floor* floor) {
     if (it == Hub::puzzleData.end() || it->second.referenceName.empty()) return;
     int fontSize = (int)(0.55f * h);
     SetDrawRect(cx - w + 0.06 * w, cy - h + 0.06 * h, 2 * w, 2 * h);
-    DrawText(it->second.referenceName, Color{0, 0, 0, 1}, PlatformTextAnchor::MiddleCenter, fontSize, SquareFont::Main);
+    DrawText(it->second.referenceName, Color{0, 0, 0, 1}, TextAnchor::MiddleCenter, fontSize, SquareFont::Main);
     SetDrawRect(cx - w, cy - h, 2 * w, 2 * h);
-    DrawText(it->second.referenceName, Color{1, 1, 1, 1}, PlatformTextAnchor::MiddleCenter, fontSize, SquareFont::Main);
+    DrawText(it->second.referenceName, Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, fontSize, SquareFont::Main);
   }
 }
 
 void Draw::DrawPortalMarker(float cx, float cy, float w, float h, const Floor* floor) {
   if (!floor || !floor->Unlocked || floor->Won || (floor->Hard == 2 && World::unlocking)) return;
   float s = Util::Lerp(0.25f * w, 0.42f * w, Util::QuadOscillate(portalFlashT * 0.5f));
-  PaintCentered(cx - 0.42f * w, cy - 0.42f * h, s, s, instance.FullWhiteTex, Color{1, 1, 1, 1});
+  PaintCentered(cx - 0.42f * w, cy - 0.42f * h, s, s, Textures::FullWhiteTex, Color{1, 1, 1, 1});
 }
 
 void Draw::DrawPortalShadow(float cx, float cy, float w, float h, const Floor* floor, bool flipH, float staticWidth,
@@ -124,13 +125,13 @@ void Draw::DrawPortalShadow(float cx, float cy, float w, float h, const Floor* f
     cx = std::floor(cx) + 0.25f;
     cy = std::floor(cy) + 0.25f;
   }
-  PaintCentered(cx + (flipH ? -d : d), cy + d, w, h, instance.FullWhiteTex, shadowColor);
+  PaintCentered(cx + (flipH ? -d : d), cy + d, w, h, Textures::FullWhiteTex, shadowColor);
 }
 
 void Draw::DrawPortalLine(float fromX, float fromY, float toX, float toY, int sm, int sp, Color lineColor) {
   double x0 = std::min(fromX, toX) - sm, y0 = std::min(fromY, toY) - sm;
   double x1 = std::max(fromX, toX) + sp, y1 = std::max(fromY, toY) + sp;
-  PaintRect(x0, y0, x1 - x0, y1 - y0, instance.FullWhiteTex, lineColor);
+  PaintRect(x0, y0, x1 - x0, y1 - y0, Textures::FullWhiteTex, lineColor);
 }
 
 void Draw::DrawPortalLines(const Floor* floor, float childX, float childY, float cw, float ch, Color active,
@@ -179,12 +180,12 @@ void Draw::DrawPortalLines(const Floor* floor, float childX, float childY, float
 }
 
 void Draw::DrawSmileFloor(float cx, float cy, float w, float h, const Floor* floor, Color color) {
-  PaintCentered(cx, cy, 0.9 * w, 0.9 * h, instance.SmileFloorTex, Scaled(color, 1.75f));
+  PaintCentered(cx, cy, 0.9 * w, 0.9 * h, Textures::SmileFloorTex, Scaled(color, 1.75f));
 }
 
 void Draw::DrawFastTravel(float cx, float cy, float w, float h, const Floor* floor, Color color) {
-  PaintRect(cx - 0.225 * w, cy - 0.45 * h, 0.45 * w, 0.45 * h, instance.UpArrow, color);
-  PaintRect(cx - 0.225 * w, cy, 0.45 * w, 0.45 * h, instance.DownArrow, color);
+  PaintRect(cx - 0.225 * w, cy - 0.45 * h, 0.45 * w, 0.45 * h, Textures::UpArrow, color);
+  PaintRect(cx - 0.225 * w, cy, 0.45 * w, 0.45 * h, Textures::DownArrow, color);
 }
 
 void Draw::DrawBreakFloor(float cx, float cy, float w, float h, const Floor* floor, Color color) {
@@ -195,13 +196,13 @@ void Draw::DrawBreakFloor(float cx, float cy, float w, float h, const Floor* flo
   double left = cx - aw / 2, top = cy - ah / 2;
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)
-      PaintRect(left + c * (sw + gx), top + r * (sh + gy), sw, sh, instance.FullWhiteTex, color);
+      PaintRect(left + c * (sw + gx), top + r * (sh + gy), sw, sh, Textures::FullWhiteTex, color);
 }
 
 void Draw::DrawGalleryFloor(float cx, float cy, float w, float h, const Floor* floor, Color color) {
   double w2 = 0.7 * w, h2 = 0.7 * h;
-  PaintRect(cx - w2 / 2, cy - 0.35 * h2 - 0.15 * h2, w2, 0.7 * h2, instance.FullWhiteTex, color);
-  PaintRect(cx - 0.6 * w2, cy + 0.35 * h2, 1.2 * w2, 0.15 * h2, instance.FullWhiteTex, color);
+  PaintRect(cx - w2 / 2, cy - 0.35 * h2 - 0.15 * h2, w2, 0.7 * h2, Textures::FullWhiteTex, color);
+  PaintRect(cx - 0.6 * w2, cy + 0.35 * h2, 1.2 * w2, 0.15 * h2, Textures::FullWhiteTex, color);
 }
 
 void Draw::DrawInfo(float cx, float cy, float w, float h, const Floor* floor) {
@@ -213,9 +214,9 @@ void Draw::DrawInfo(float cx, float cy, float w, float h, const Floor* floor) {
   double bw = 8 * w * scale, bh = 3 * h * scale;
   double offset = Util::Lerp(3.75f, 3, k) * h;
   double by = floor->ypos <= L->height / 2 ? cy - offset : cy + offset;
-  PaintCentered(cx, by, bw, bh, instance.FullWhiteTex, Color{0, 0, 0, 0.5f * k});
+  PaintCentered(cx, by, bw, bh, Textures::FullWhiteTex, Color{0, 0, 0, 0.5f * k});
   SetDrawRect(cx - bw * 0.93 / 2, by - bh * 0.93 / 2, bw * 0.93, bh * 0.93);
-  DrawText(floor->localizeInfo ? _(floor->info) : floor->info, Color{1, 1, 1, k}, PlatformTextAnchor::MiddleCenter,
+  DrawText(floor->localizeInfo ? _(floor->info) : floor->info, Color{1, 1, 1, k}, TextAnchor::MiddleCenter,
            (int)(0.12 * bh), SquareFont::Main);
 }
 
@@ -236,9 +237,9 @@ void Draw::DrawAreaName(const DrawTicket& t) {
   double h = t.height, w = t.width;
   auto write = [&](const std::string& text, double dy, int size) {
     SetDrawRect(t.x - w / 2 + 0.01 * h, t.y - h / 2 + dy + 0.01 * h, w, h);
-    DrawText(text, Color{0, 0, 0, a / 2}, PlatformTextAnchor::MiddleCenter, size, SquareFont::Main);
+    DrawText(text, Color{0, 0, 0, a / 2}, TextAnchor::MiddleCenter, size, SquareFont::Main);
     SetDrawRect(t.x - w / 2, t.y - h / 2 + dy, w, h);
-    DrawText(text, Color{1, 1, 1, a}, PlatformTextAnchor::MiddleCenter, size, SquareFont::Main);
+    DrawText(text, Color{1, 1, 1, a}, TextAnchor::MiddleCenter, size, SquareFont::Main);
   };
   write(_(name), 0, (int)(0.15 * h));
   if (Prefs::Language != "EN") write(_(name, "EN"), 0.35 * h, (int)(0.1 * h));
@@ -247,5 +248,5 @@ void Draw::DrawAreaName(const DrawTicket& t) {
 void Draw::DrawInspectHover(float cx, float cy, float w, float h) {
   if (w > blockWLast / 2) return;
   float alpha = Util::Lerp(0.1f, 0.2f, std::sin(5 * World::InspectAnimT) * 0.5f + 0.5f);
-  PaintCentered(cx, cy, w, h, instance.FullWhiteTex, Color{1, 1, 1, alpha});
+  PaintCentered(cx, cy, w, h, Textures::FullWhiteTex, Color{1, 1, 1, alpha});
 }

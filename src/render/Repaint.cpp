@@ -12,6 +12,7 @@
 #include "extras/Break.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
+#include "render/SurfaceShim.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
@@ -22,13 +23,13 @@ bool World::RenderedFirstFrame = false;
 
 static void PaintScreen(Color tint) {
   Draw::SetDrawRect(0, 0, Draw::screenWidth, Draw::screenHeight);
-  Draw::DrawTexture(Draw::instance.FullWhiteTex, tint);
+  Draw::DrawTexture(Textures::FullWhiteTex, tint);
 }
 
 void Draw::DrawEverything() {
   ReadScreenSize();
   if (World::State == World::WS::Initializing) return;
-  textStyleMade = true;
+  if (!textguiStyleCreated) CreateTextStyle();
   PaintScreen(blackColor);
 
   bool breakPastHalf = World::State == World::WS::Break && Break::transitionT > 0.5f;
@@ -61,7 +62,7 @@ void Draw::DrawEverything() {
   if (!World::RenderedFirstFrame) {
     // Asks the text renderer for the language's glyphs once, out of sight.
     SetDrawRect(0, screenHeight, screenWidth, 0.05 * screenHeight);
-    DrawText(Prefs::Language, Color{1, 1, 1, 1}, PlatformTextAnchor::MiddleCenter, (int)(0.05 * screenHeight),
+    DrawText(Prefs::Language, Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, (int)(0.05 * screenHeight),
              SquareFont::Main);
   }
   World::RenderedFirstFrame = true;
@@ -243,7 +244,7 @@ void Draw::DrawBlocks() {
       Drain();
       if (x1 > x0 && y1 > y0) {
         SetDrawRect(x0, y0, x1 - x0, y1 - y0);
-        DrawTexture(instance.FullWhiteTex, Color{0, 0, 0, 0.2f});
+        DrawTexture(Textures::FullWhiteTex, Color{0, 0, 0, 0.2f});
       }
     }
   }

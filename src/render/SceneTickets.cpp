@@ -11,6 +11,7 @@
 #include "extras/Break.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
+#include "render/SurfaceShim.h"
 #include "ui/Prefs.h"
 
 Draw::TicketQueue Draw::qHighFloor, Draw::qStill, Draw::qBump, Draw::qPhant, Draw::qPhantMove, Draw::qPhantFace,
@@ -224,7 +225,7 @@ void DrawParticles(const Draw::DrawTicket& ticket, const Level* L, bool celebrat
     if (pw < Draw::minDrawSizeParticles && ph < Draw::minDrawSizeParticles) continue;
     double px = ticket.flipH ? -part.x : part.x;
     Draw::SetDrawRect(ticket.x + ticket.width * px - pw / 2, ticket.y + ticket.height * part.y - ph / 2, pw, ph);
-    Draw::DrawTexture(Draw::instance.FullWhiteTex, part.color);
+    Draw::DrawTexture(Textures::FullWhiteTex, part.color);
   }
 }
 

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/Platform.h"
 #include "render/Draw.h"
+#include "render/SurfaceShim.h"
 
-Draw Draw::instance;
 Draw::Rect Draw::drawRect;
 Draw::Rect Draw::sourceRect{0, 0, 1, 1};
 const Draw::Rect Draw::sourceRectFull{0, 0, 1, 1};
@@ -16,7 +17,9 @@ bool Draw::clamp = false;
 Draw::Rect Draw::clampRect;
 int Draw::screenWidth = 0, Draw::screenHeight = 0;
 int Draw::numDrawTextureCalls = 0;
-bool Draw::textStyleMade = false;
+bool Draw::textguiStyleCreated = false;
+
+void Draw::CreateTextStyle() { textguiStyleCreated = true; }
 
 void Draw::ReadScreenSize() {
   screenWidth = Platform::ScreenWidth();
@@ -85,7 +88,7 @@ void Draw::DrawTexture(int texture, Color color) {
   drawRect = old;
 }
 
-void Draw::DrawText(const std::string& text, Color color, PlatformTextAnchor alignment, int fontSize,
+void Draw::DrawText(const std::string& text, Color color, TextAnchor alignment, int fontSize,
                     SquareFont font) {
   PlatformText t;
   t.text = text;
@@ -95,7 +98,7 @@ void Draw::DrawText(const std::string& text, Color color, PlatformTextAnchor ali
   t.h = drawRect.height;
   t.size = (float)fontSize;
   t.monospace = font == SquareFont::FixedWidth;
-  t.anchor = alignment;
+  t.anchor = (PlatformTextAnchor)(int)alignment;
   t.r = color.r;
   t.g = color.g;
   t.b = color.b;
@@ -170,21 +173,47 @@ void Draw::ClampTicketMinMax(DrawTicket& ticket, double xMin, double yMin, doubl
 }
 
 // Distinct plain textures so the headless recording can tell the scene's pictures apart.
-void ShimMakeTextures() {
+int Textures::FullWhiteTex, Textures::CenterGradientTex;
+int Textures::QuickAnimBlockTex, Textures::QuickAnimButtonTex, Textures::QuickAnimPlayerButtonTex;
+std::array<int, 48> Textures::WallTiles, Textures::WallTilesFlip;
+std::vector<int> Textures::WallBig, Textures::WallBigFlip;
+int Textures::InfParticleTex, Textures::InfParticleOutlineTex;
+int Textures::EyeOpen, Textures::EyeOpenSmall, Textures::EyeClosed, Textures::EyeClosedSmall, Textures::PossessEye,
+    Textures::PossessEyeSmall;
+int Textures::FrownyMouth, Textures::FrownyMouthFlip, Textures::FlatMouth, Textures::FlatMouthFlip,
+    Textures::OpenMouth, Textures::OpenMouthFlip;
+int Textures::VMouth, Textures::VMouthFlip, Textures::MehMouth, Textures::MehMouthFlip, Textures::SmileMouth,
+    Textures::SmileMouthFlip;
+int Textures::SquareMouth, Textures::SquareMouthFlip;
+int Textures::Order, Textures::Shed, Textures::InnerPush;
+int Textures::PlayerButtonOnlyEyesTex, Textures::PlayerButtonOnlyEyesSmallTex, Textures::InfoFloorTex,
+    Textures::SmileFloorTex;
+int Textures::UpArrow, Textures::DownArrow, Textures::LeftArrow, Textures::RightArrow, Textures::BackArrow;
+int Textures::CheckedTex, Textures::UncheckedTex;
+bool Textures::initialized = false;
+
+int Textures::AddImage(const Image& image, bool smooth) {
+  return Platform::CreateTexture(image.width, image.height, image.rgba.data(), smooth);
+}
+
+void Textures::Init() {
+  if (initialized) return;
+  initialized = true;
   static const uint8_t white[4] = {255, 255, 255, 255};
   auto make = [] { return Platform::CreateTexture(1, 1, white, false); };
-  Draw& d = Draw::instance;
-  for (int* t : {&d.FullWhiteTex, &d.CenterGradientTex, &d.QuickAnimBlockTex, &d.InfParticleTex,
-                 &d.InfParticleOutlineTex, &d.EyeOpen, &d.EyeOpenSmall, &d.EyeClosed, &d.EyeClosedSmall,
-                 &d.PossessEye, &d.PossessEyeSmall, &d.FrownyMouth, &d.FrownyMouthFlip, &d.FlatMouth,
-                 &d.FlatMouthFlip, &d.OpenMouth, &d.OpenMouthFlip, &d.VMouth, &d.VMouthFlip, &d.MehMouth,
-                 &d.MehMouthFlip, &d.SmileMouth, &d.SmileMouthFlip, &d.SquareMouth, &d.SquareMouthFlip, &d.Order,
-                 &d.Shed, &d.InnerPush, &d.QuickAnimButtonTex, &d.QuickAnimPlayerButtonTex,
-                 &d.PlayerButtonOnlyEyesTex, &d.PlayerButtonOnlyEyesSmallTex, &d.InfoFloorTex, &d.SmileFloorTex,
-                 &d.UpArrow, &d.DownArrow, &d.TitleTex})
+  for (int* t : {&FullWhiteTex, &CenterGradientTex, &QuickAnimBlockTex, &QuickAnimButtonTex,
+                 &QuickAnimPlayerButtonTex, &InfParticleTex, &InfParticleOutlineTex, &EyeOpen, &EyeOpenSmall,
+                 &EyeClosed, &EyeClosedSmall, &PossessEye, &PossessEyeSmall, &FrownyMouth, &FrownyMouthFlip,
+                 &FlatMouth, &FlatMouthFlip, &OpenMouth, &OpenMouthFlip, &VMouth, &VMouthFlip, &MehMouth,
+                 &MehMouthFlip, &SmileMouth, &SmileMouthFlip, &SquareMouth, &SquareMouthFlip, &Order, &Shed,
+                 &InnerPush, &PlayerButtonOnlyEyesTex, &PlayerButtonOnlyEyesSmallTex, &InfoFloorTex,
+                 &SmileFloorTex, &UpArrow, &DownArrow, &LeftArrow, &RightArrow, &BackArrow, &CheckedTex,
+                 &UncheckedTex})
     *t = make();
-  for (auto& t : d.WallTiles) t = make();
-  for (auto& t : d.WallTilesFlip) t = make();
-  for (auto& t : d.WallBig) t = make();
-  for (auto& t : d.WallBigFlip) t = make();
+  for (auto& t : WallTiles) t = make();
+  for (auto& t : WallTilesFlip) t = make();
+  WallBig.resize(64);
+  WallBigFlip.resize(64);
+  for (auto& t : WallBig) t = make();
+  for (auto& t : WallBigFlip) t = make();
 }

@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "render/Draw.h"
+#include "render/SurfaceShim.h"
 
 namespace {
 
@@ -300,10 +301,12 @@ int Draw::PortalThumbnail(const std::string& sceneName) {
   if (numPortalTexLoaded >= maxPortalTexLoadsPerRepaint) return 0;
   numPortalTexLoaded += 1;
   std::string text;
-  std::vector<uint8_t> rgba;
+  Textures::Image image;
   if (!sceneName.empty() && Files::ReadResource("levels/" + sceneName, text) &&
-      RenderThumbnail(text, sceneName, thumbnailSize, rgba))
-    *slot = Platform::CreateTexture(thumbnailSize, thumbnailSize, rgba.data(), true);
+      RenderThumbnail(text, sceneName, thumbnailSize, image.rgba)) {
+    image.width = image.height = thumbnailSize;
+    *slot = Textures::AddImage(image, true);
+  }
   if (*slot <= 0) *slot = -1;  // remembered as missing: a plain square from now on
   return *slot;
 }

@@ -90,15 +90,14 @@ TEST(Blocks, WallTileFollowsTheViewAndLargeWallsUseQuarterTiles) {
   w->WallTileIndexFlipH = 5;
   Autotile::quads[2] = {10, 11, 12, 13};
   Autotile::quads[5] = {20, 21, 22, 23};
-  const Draw& d = Draw::instance;
-  struct Case {
+    struct Case {
     bool flip;
     float size;
     std::vector<int> textures;
   };
-  for (const Case& c : {Case{false, 255, {d.WallTiles[2]}}, Case{true, 255, {d.WallTilesFlip[5]}},
-                        Case{false, 300, {d.WallBig[10], d.WallBig[11], d.WallBig[12], d.WallBig[13]}},
-                        Case{true, 300, {d.WallBigFlip[20], d.WallBigFlip[21], d.WallBigFlip[22], d.WallBigFlip[23]}}}) {
+  for (const Case& c : {Case{false, 255, {Textures::WallTiles[2]}}, Case{true, 255, {Textures::WallTilesFlip[5]}},
+                        Case{false, 300, {Textures::WallBig[10], Textures::WallBig[11], Textures::WallBig[12], Textures::WallBig[13]}},
+                        Case{true, 300, {Textures::WallBigFlip[20], Textures::WallBigFlip[21], Textures::WallBigFlip[22], Textures::WallBigFlip[23]}}}) {
     Headless::quads.clear();
     Draw::DrawWall(500, 500, c.size, c.size, w, c.flip, Draw::neutralColor);
     std::vector<int> got;
@@ -112,11 +111,11 @@ TEST(Blocks, WallTileFollowsTheViewAndLargeWallsUseQuarterTiles) {
   Draw::DrawTicket root = scene::Root(ExitOf(A), 300);
   // The wall and its shadow, which is cut from the same tile.
   scene::DrawRoot(root);
-  EXPECT_EQ(CountTexture(d.WallTiles[2]), 2);
+  EXPECT_EQ(CountTexture(Textures::WallTiles[2]), 2);
   root.flipH = true;
   scene::DrawRoot(root);
-  EXPECT_EQ(CountTexture(d.WallTiles[2]), 0);
-  EXPECT_EQ(CountTexture(d.WallTilesFlip[5]), 2);
+  EXPECT_EQ(CountTexture(Textures::WallTiles[2]), 0);
+  EXPECT_EQ(CountTexture(Textures::WallTilesFlip[5]), 2);
 }
 
 TEST(Blocks, ShadowsFallRightAndDownBySizeAndNotInOneByOneLevels) {
@@ -195,20 +194,19 @@ TEST(Blocks, FaceMouthDependsOnPlayerOrder) {
   Level* A = NewLevel(3, 3);
   Block* p = ExitOf(A);
   p->IsPlayer = p->DrawIsPlayer = true;
-  const Draw& d = Draw::instance;
-  struct Case {
+    struct Case {
     int order;
     bool smile;
     int mouth;  // 0: no mouth
   };
-  for (Case c : {Case{0, false, 0}, Case{0, true, d.SmileMouthFlip}, Case{1, false, d.FrownyMouth},
-                 Case{2, false, d.FullWhiteTex}, Case{3, false, d.VMouth}, Case{7, false, d.SquareMouth}}) {
+  for (Case c : {Case{0, false, 0}, Case{0, true, Textures::SmileMouthFlip}, Case{1, false, Textures::FrownyMouth},
+                 Case{2, false, Textures::FullWhiteTex}, Case{3, false, Textures::VMouth}, Case{7, false, Textures::SquareMouth}}) {
     p->PlayerOrder = c.order;
     World::smile = c.smile;
     Headless::quads.clear();
     Draw::DrawFace(500, 500, 200, 200, p, false, false, false);
     ASSERT_GE(Headless::quads.size(), 2u);
-    EXPECT_EQ(Headless::quads[0].texture, d.EyeOpen);
+    EXPECT_EQ(Headless::quads[0].texture, Textures::EyeOpen);
     EXPECT_EQ(Headless::quads.size(), c.mouth ? 3u : 2u) << "order " << c.order;
     if (c.mouth) EXPECT_EQ(Headless::quads[2].texture, c.mouth) << "order " << c.order;
     if (c.order == 2) EXPECT_NEAR(Headless::quads[2].h / Headless::quads[2].w, 0.05 / 0.2666, 0.05);
@@ -217,11 +215,11 @@ TEST(Blocks, FaceMouthDependsOnPlayerOrder) {
   // Small faces use the small eyes; a possessable block has the possession eyes.
   Headless::quads.clear();
   Draw::DrawFace(500, 500, 40, 40, p, false, false, false);
-  EXPECT_EQ(Headless::quads[0].texture, d.EyeOpenSmall);
+  EXPECT_EQ(Headless::quads[0].texture, Textures::EyeOpenSmall);
   p->IsPlayer = p->DrawIsPlayer = false;
   p->Possessable = true;
   Headless::quads.clear();
   Draw::DrawFace(500, 500, 200, 200, p, false, false, false);
   ASSERT_EQ(Headless::quads.size(), 2u);
-  EXPECT_EQ(Headless::quads[0].texture, d.PossessEye);
+  EXPECT_EQ(Headless::quads[0].texture, Textures::PossessEye);
 }

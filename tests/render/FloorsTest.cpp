@@ -15,7 +15,7 @@ using FT = Floor::FloorType;
 
 namespace {
 
-std::vector<int> Textures() {
+std::vector<int> PaintedTextures() {
   std::vector<int> out;
   for (const auto& q : Headless::quads) out.push_back(q.texture);
   return out;
@@ -61,8 +61,7 @@ Block 0 0 0 5 5 0.6 0.8 0.8 1 0 0 0 0 0 0 0
 
 TEST(Floors, EachFloorTypeDrawsItsSymbolOrQueuesItsTicket) {
   scene::Fresh();
-  const Draw& d = Draw::instance;
-  const int W = d.FullWhiteTex;
+    const int W = Textures::FullWhiteTex;
   struct Case {
     FT type;
     std::vector<int> textures;
@@ -70,14 +69,14 @@ TEST(Floors, EachFloorTypeDrawsItsSymbolOrQueuesItsTicket) {
   };
   std::vector<Case> cases = {
       {FT::Button, {W, W, W, W}, nullptr},
-      {FT::PlayerButton, {W, W, W, W, d.PlayerButtonOnlyEyesSmallTex}, nullptr},
-      {FT::Info, {W, W, W, W, d.InfoFloorTex}, &Draw::qInfo},
-      {FT::DemoEnd, {W, W, W, W, d.InfoFloorTex}, &Draw::qHighFloor},
+      {FT::PlayerButton, {W, W, W, W, Textures::PlayerButtonOnlyEyesSmallTex}, nullptr},
+      {FT::Info, {W, W, W, W, Textures::InfoFloorTex}, &Draw::qInfo},
+      {FT::DemoEnd, {W, W, W, W, Textures::InfoFloorTex}, &Draw::qHighFloor},
       {FT::LevelPortal, {W}, &Draw::qPortalMarker},  // the shadow now, the portal later
       {FT::BreakFloor, std::vector<int>(9, W), nullptr},
-      {FT::FastTravel, {d.UpArrow, d.DownArrow}, nullptr},
+      {FT::FastTravel, {Textures::UpArrow, Textures::DownArrow}, nullptr},
       {FT::GalleryFloor, {W, W}, nullptr},
-      {FT::Smile, {d.SmileFloorTex}, nullptr},
+      {FT::Smile, {Textures::SmileFloorTex}, nullptr},
       {FT::Item, {}, nullptr},
   };
   for (const Case& c : cases) {
@@ -88,7 +87,7 @@ TEST(Floors, EachFloorTypeDrawsItsSymbolOrQueuesItsTicket) {
     Draw::DrawTicket parent = scene::Root(A->GetExitBlock(), 300);
     Headless::quads.clear();
     Draw::DrawOrEnqueueFloor(f, 960, 540, 100, 100, parent);
-    EXPECT_EQ(Textures(), c.textures) << FloorTypeName(c.type);
+    EXPECT_EQ(PaintedTextures(), c.textures) << FloorTypeName(c.type);
     if (c.queue) EXPECT_EQ(Queued(*c.queue), 1) << FloorTypeName(c.type);
     if (c.type == FT::LevelPortal) EXPECT_EQ(Queued(Draw::qStill), 1);
     DropQueues();
@@ -140,7 +139,7 @@ TEST(Floors, OpenUnwonPortalsLieAboveTheOtherFloors) {
   // Thumbnails are the only textured squares of cell size (300 px) after the box.
   std::vector<float> order;
   for (const auto& q : Headless::quads)
-    if (q.w == 300 && q.h == 300 && q.texture == Draw::instance.FullWhiteTex && q.a == 0.5f) order.push_back(q.x);
+    if (q.w == 300 && q.h == 300 && q.texture == Textures::FullWhiteTex && q.a == 0.5f) order.push_back(q.x);
   ASSERT_GE(order.size(), 3u);
   EXPECT_EQ(order.back(), 510) << "the open portal at the left is drawn last";
 }
@@ -161,7 +160,7 @@ TEST(Floors, MissingThumbnailIsAPlainSquareRememberedAsMissing) {
   Draw::DrawPortal(700, 500, 100, 100, locked);
   EXPECT_EQ(Draw::numPortalTexLoaded, 1) << "one attempt for the name, shared by both portals";
   ASSERT_EQ(Headless::quads.size(), 2u);
-  EXPECT_EQ(Headless::quads[0].texture, Draw::instance.FullWhiteTex);
+  EXPECT_EQ(Headless::quads[0].texture, Textures::FullWhiteTex);
   EXPECT_FLOAT_EQ(Headless::quads[0].r, Draw::wonPortalColor.r);
   EXPECT_FLOAT_EQ(Headless::quads[1].r, Draw::lockedPortalColor.r);
   Draw::numPortalTexLoaded = 0;
@@ -197,12 +196,12 @@ TEST(Floors, ThumbnailsAreMadeFromTheLevelTextAtMostThirtyPerRepaint) {
   EXPECT_EQ(Draw::numPortalTexLoaded, 30);
   std::vector<int> first = portalTextures();
   ASSERT_EQ(first.size(), 31u);
-  EXPECT_EQ(first[30], Draw::instance.FullWhiteTex) << "the 31st waits for the next repaint";
-  for (int i = 0; i < 30; ++i) EXPECT_NE(first[(size_t)i], Draw::instance.FullWhiteTex);
+  EXPECT_EQ(first[30], Textures::FullWhiteTex) << "the 31st waits for the next repaint";
+  for (int i = 0; i < 30; ++i) EXPECT_NE(first[(size_t)i], Textures::FullWhiteTex);
   Draw::numPortalTexLoaded = 0;
   scene::DrawRoot(root);
   EXPECT_EQ(Draw::numPortalTexLoaded, 1);
-  EXPECT_NE(portalTextures()[30], Draw::instance.FullWhiteTex);
+  EXPECT_NE(portalTextures()[30], Textures::FullWhiteTex);
   Draw::ClearThumbnailCache();
 }
 

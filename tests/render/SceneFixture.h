@@ -10,6 +10,7 @@
 #include "core/World.h"
 #include "platform/headless/Headless.h"
 #include "render/Draw.h"
+#include "render/SurfaceShim.h"
 #include "ui/Prefs.h"
 
 namespace scene {

@@ -17,7 +17,7 @@ std::vector<Draw::DrawTicket> TakeAll() {
 // Order in which boxes were first filled, by the hue of their fill.
 std::vector<float> BoxHueOrder() {
   std::vector<float> hues;
-  for (const PlatformQuad& q : scene::WithTexture(Draw::instance.FullWhiteTex)) {
+  for (const PlatformQuad& q : scene::WithTexture(Textures::FullWhiteTex)) {
     float h = scene::HueOf(q);
     if (h < 0) continue;
     bool seen = false;
@@ -134,7 +134,7 @@ TEST(SceneTickets, NestedClipsStackSoInnerBoxesAreCroppedToEveryEnclosingBox) {
   for (const PlatformQuad& q : Headless::quads) {
     EXPECT_GE(q.x, std::floor(aLeft)) << "nothing crosses the root's clip";
     float h = scene::HueOf(q);
-    if (q.texture == Draw::instance.FullWhiteTex && std::fabs(h - 0.7f) < 0.02f && q.w > 20 && q.h > 50) {
+    if (q.texture == Textures::FullWhiteTex && std::fabs(h - 0.7f) < 0.02f && q.w > 20 && q.h > 50) {
       ++cBoxes;
       EXPECT_FLOAT_EQ(q.x, std::floor(aLeft)) << "the inner box is cut at A's edge";
       EXPECT_NEAR(q.u0, 0.5f, 0.02f) << "its texture is cropped, not squeezed";
