@@ -88,22 +88,25 @@ TEST(Blocks, WallTileFollowsTheViewAndLargeWallsUseQuarterTiles) {
   Block* w = scene::Wall(A, 0, 1);
   w->WallTileIndex = 2;
   w->WallTileIndexFlipH = 5;
-  Autotile::quads[2] = {10, 11, 12, 13};
-  Autotile::quads[5] = {20, 21, 22, 23};
+  const Autotile::Quad saved2 = Autotile::quads[2], saved5 = Autotile::quads[5];
+  Autotile::quads[2] = {1, 2, 3, 4};
+  Autotile::quads[5] = {5, 6, 7, 8};
     struct Case {
     bool flip;
     float size;
     std::vector<int> textures;
   };
   for (const Case& c : {Case{false, 255, {Textures::WallTiles[2]}}, Case{true, 255, {Textures::WallTilesFlip[5]}},
-                        Case{false, 300, {Textures::WallBig[10], Textures::WallBig[11], Textures::WallBig[12], Textures::WallBig[13]}},
-                        Case{true, 300, {Textures::WallBigFlip[20], Textures::WallBigFlip[21], Textures::WallBigFlip[22], Textures::WallBigFlip[23]}}}) {
+                        Case{false, 300, {Textures::WallBig[1], Textures::WallBig[2], Textures::WallBig[3], Textures::WallBig[4]}},
+                        Case{true, 300, {Textures::WallBigFlip[5], Textures::WallBigFlip[6], Textures::WallBigFlip[7], Textures::WallBigFlip[8]}}}) {
     Headless::quads.clear();
     Draw::DrawWall(500, 500, c.size, c.size, w, c.flip, Draw::neutralColor);
     std::vector<int> got;
     for (const auto& q : Headless::quads) got.push_back(q.texture);
     EXPECT_EQ(got, c.textures) << "flip " << c.flip << " size " << c.size;
   }
+  Autotile::quads[2] = saved2;
+  Autotile::quads[5] = saved5;
   // Through the scene: a mirrored box draws its walls with the mirrored tiles.
   Block* holder = Box(NewLevel(1, 1), 0, 0, A);
   holder->FlipH = true;

@@ -130,6 +130,9 @@ TEST(SceneTickets, NestedClipsStackSoInnerBoxesAreCroppedToEveryEnclosingBox) {
   Draw::ClampTicketSelfBounds(root);
   scene::DrawRoot(root);
   double aLeft = Draw::screenWidth / 2.0 - 400;
+  // A's own box is whole: the texture span of an uncut rectangle.
+  ASSERT_FALSE(Headless::quads.empty());
+  float fullSpan = Headless::quads[0].u1 - Headless::quads[0].u0;
   int cBoxes = 0;
   for (const PlatformQuad& q : Headless::quads) {
     EXPECT_GE(q.x, std::floor(aLeft)) << "nothing crosses the root's clip";
@@ -137,7 +140,8 @@ TEST(SceneTickets, NestedClipsStackSoInnerBoxesAreCroppedToEveryEnclosingBox) {
     if (q.texture == Textures::FullWhiteTex && std::fabs(h - 0.7f) < 0.02f && q.w > 20 && q.h > 50) {
       ++cBoxes;
       EXPECT_FLOAT_EQ(q.x, std::floor(aLeft)) << "the inner box is cut at A's edge";
-      EXPECT_NEAR(q.u0, 0.5f, 0.02f) << "its texture is cropped, not squeezed";
+      EXPECT_NEAR(q.w, 50, 1);
+      EXPECT_NEAR(q.u1 - q.u0, fullSpan / 2, fullSpan * 0.02f) << "its texture is cropped, not squeezed";
     }
   }
   EXPECT_EQ(cBoxes, 1);
