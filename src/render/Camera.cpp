@@ -35,11 +35,6 @@ bool Draw::creditsUpReleased = false, Draw::creditsDownReleased = false;
 
 static Block* ExitBlockOf(const Level* level) { return level ? level->GetExitBlock() : nullptr; }
 
-static Block* ExitBlockOfPlayersLevel() {
-  Block* p = World::FindPlayerBlock();
-  return p ? ExitBlockOf(p->OuterLevel) : nullptr;
-}
-
 void Draw::UpdateCameraMode() {
   const std::string& name = World::currentLevelName;
   if (World::EndZoom || name == "zoom_out_anim" || name == "zoom_in_anim")

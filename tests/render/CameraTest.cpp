@@ -111,7 +111,7 @@ TEST(Camera, InstantZoomDrawsTheFocusAtRestAtOnce) {
 }
 
 TEST(Camera, MirroredViewMirrorsTheGlideOffsetAndFollowsTheFocusFlip) {
-  EnteredBox w = BuildEnteredBox();
+  BuildEnteredBox();
   Draw::SetCameraOffset(-1, 0, 0.2f, 0.2f, 0.5f, false);
   Draw::FlipH = true;
   Draw::Focus f;
