@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "core/LoadLevel.h"
+#include "core/Log.h"
 #include "core/Time.h"
+#include "platform/Input.h"
 
 using scene::Box;
 using scene::NewLevel;
@@ -195,4 +198,84 @@ TEST(Camera, HueShiftRunsOnlyOnItsLevel) {
   Draw::HueShift = false;
   Draw::UpdateHueShift();
   EXPECT_EQ(Draw::hueOffset, 0);
+}
+
+TEST(Camera, EnteringABoxInPlayStartsTheGlideWhereTheBoxWasDrawn) {
+  // The player stands left of a box that cannot be pushed (a wall behind it), so moving
+  // right enters it: a box with a level of its own, and a box that is the player's own
+  // level (the same Level, one step deeper).
+  const char* texts[] = {R"(version 4
+#
+Block 0 0 0 7 7 0.6 0.8 1 1 0 0 0 0 0 0 0
+	Wall 5 3 0 0 0
+	Block 4 3 1 5 5 0.1 0.8 1 1 0 0 0 0 0 0 0
+	Block 3 3 2 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0
+)",
+                         R"(version 4
+#
+Block 0 0 0 7 7 0.6 0.8 1 1 0 0 0 0 0 0 0
+	Wall 5 3 0 0 0
+	Ref 4 3 0 1 0 0 0 0 0 0 0 0 0 0 0
+	Block 3 3 2 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0
+)"};
+  for (const char* text : texts) {
+    ScriptedRun::Begin("");
+    World::currentLevelName = "custom_level";
+    LoadLevel::Load(text);
+    World::PostInitializingT = 10;
+    ScriptedRun::Settle();
+    Headless::screenWidth = 1920;
+    Headless::screenHeight = 1080;
+    Draw::DrawBlocks();
+    double t = BaseSize();
+    Block* box = World::FindPlayerBlock()->OuterLevel->GetBlock(4, 3);
+    Log::Clear();
+    Input::SetKey(Key::Right, true);
+    ScriptedRun::Frame();
+    Input::SetKey(Key::Right, false);
+    ASSERT_TRUE(World::FindPlayerBlock()->OuterLevel == box->SubLevel) << "the player went in";
+    Draw::DrawBlocks();
+    // One frame of a half-second glide has passed: within a few per cent of the old cell.
+    EXPECT_NEAR(Draw::blockWLast, t / 7, t / 7 * 0.04);
+    EXPECT_NEAR(Draw::blockXLast, 960 + t / 7, t / 7 * 0.04);
+    EXPECT_NEAR(Draw::blockYLast, 540, 1);
+    ScriptedRun::Settle();
+    for (int i = 0; i < 40; ++i) ScriptedRun::Frame();
+    Draw::DrawBlocks();
+    EXPECT_NEAR(Draw::blockWLast, t, 0.5);
+    EXPECT_NEAR(Draw::blockXLast, 960, 0.5);
+    EXPECT_FALSE(Log::Contains("", 1)) << "no warnings";
+  }
+}
+
+TEST(Camera, EnteringACopyOfTheLevelFocusesOnTheCopyThenCrossFadesToTheMainOne) {
+  ScriptedRun::Begin("");
+  World::currentLevelName = "custom_level";
+  // The box right of the player shows the player's own level, but is not its exit block.
+  LoadLevel::Load(R"(version 4
+#
+Block 0 0 0 7 7 0.6 0.8 1 1 0 0 0 0 0 0 0
+	Wall 5 3 0 0 0
+	Ref 4 3 0 0 0 0 0 0 0 0 0 0 0 0 0
+	Block 3 3 2 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0
+)");
+  World::PostInitializingT = 10;
+  ScriptedRun::Settle();
+  Level* A = World::FindPlayerBlock()->OuterLevel;
+  Block* copy = A->GetBlock(4, 3);
+  ASSERT_TRUE(copy && copy->SubLevel == A && copy != A->GetExitBlock());
+  Input::SetKey(Key::Right, true);
+  ScriptedRun::Frame();
+  Input::SetKey(Key::Right, false);
+  Headless::quads.clear();
+  Draw::DrawBlocks();
+  EXPECT_EQ(Draw::FocusBlock, copy) << "first half of the glide: the copy that was entered";
+  // The darkening of the cross-fade covers the screen, and the copy is drawn over it.
+  int shades = 0;
+  for (const auto& q : Headless::quads)
+    if (q.w == 1920 && q.h == 1080 && q.r == 0 && q.a > 0 && q.a < 0.5f) ++shades;
+  EXPECT_EQ(shades, 1);
+  while (Draw::AnimLength > 0 && Draw::AnimT / Draw::AnimLength < 0.6f && Draw::cameraMoving) ScriptedRun::Frame();
+  Draw::DrawBlocks();
+  EXPECT_EQ(Draw::FocusBlock, A->GetExitBlock()) << "second half: the main copy";
 }
