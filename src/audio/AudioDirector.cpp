@@ -9,10 +9,15 @@ void AudioDirector::DoImpulseMovedSounds(Block* player, float animLength) {}
 void AudioDirector::PlayLanding(int depthChange) {}
 void AudioDirector::PlayHopIn(int hard) {}
 void AudioDirector::StartWin() {}
-void AudioDirector::PlayUndo() {}
+void AudioDirector::PlayUndo(bool push) {}
 void AudioDirector::PlayRedo() {}
 void AudioDirector::PlayRestart() {}
 void AudioDirector::PlayMenuSelect() {}
 void AudioDirector::PlayMenuOpen() {}
+void AudioDirector::PlayMenuUp() {}
+void AudioDirector::PlayMenuDown() {}
+void AudioDirector::PlayHopOut() {}
+void AudioDirector::PlayHubWallPop() {}
+void AudioDirector::PlayCelebrationPop(float popT) {}
 void AudioDirector::PlayBoxOnTarget() {}
 void AudioDirector::PlayBoxOffTarget() {}

@@ -16,11 +16,16 @@ struct AudioDirector {
   static void PlayLanding(int depthChange);
   static void PlayHopIn(int hard);
   static void StartWin();
-  static void PlayUndo();
+  static void PlayUndo(bool push = false);
   static void PlayRedo();
   static void PlayRestart();
   static void PlayMenuSelect();
   static void PlayMenuOpen();
+  static void PlayMenuUp();
+  static void PlayMenuDown();
+  static void PlayHopOut();
+  static void PlayHubWallPop();
+  static void PlayCelebrationPop(float popT);
   static void PlayBoxOnTarget();
   static void PlayBoxOffTarget();
 };

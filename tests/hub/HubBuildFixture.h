@@ -1,0 +1,147 @@
+#pragma once
+// Small hubs built by hand: a root level holding one box per area, with portals, lock walls
+// and stations placed in the areas, and the puzzle table and lines to go with them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/LoadLevel.h"
+#include "core/Log.h"
+#include "core/ScriptedRun.h"
+#include "core/World.h"
+#include "hub/Hub.h"
+#include "ui/SaveFile.h"
+
+class HubWorld : public ::testing::Test {
+ protected:
+  Level* root = nullptr;
+
+  void SetUp() override {
+    ScriptedRun::Begin("");
+    World::ClearWorld();
+    Hub::puzzleData.clear();
+    Hub::puzzleNamesSorted.clear();
+    Hub::puzzleLines.clear();
+    Hub::puzzleLineRefs.clear();
+    SaveFile::Current = SaveFile::SaveData{};
+    World::currentLevelName = "hub";
+    World::hubLoaded = false;
+    World::wallUnlockAnimPlayed.clear();
+    World::celebrationPlayed.clear();
+    World::levelsNewlyWon = 0;
+    World::unlocking = World::counting = World::celebration = false;
+    World::celebrationT = World::celebrationStartT;
+    World::celebrationLevel = nullptr;
+    World::celebrationNumLevels = 0;
+    World::FirstFrameInHub = false;
+    LoadLevel::allWon = false;
+    Log::Clear();
+    NewRoot();
+  }
+
+  // Starts a fresh world (a hub load) with the same puzzle table and save.
+  void NewRoot(int w = 20, int h = 20) {
+    World::ClearWorld();
+    root = Level::Create();
+    root->Init(w, h);
+    Block* top = Block::Create();
+    top->Init(0, 0, nullptr, root);
+  }
+
+  // The three areas every hub has; placed out of the way in the root's top row.
+  void RequiredAreas() {
+    Area("Area_Appendix", 17, 19, 3, 3);
+    Area("Area_Index", 18, 19, 3, 3);
+    Area("Area_Reception", 19, 19, 3, 3);
+  }
+
+  static void Puzzle(const std::string& name, int hard = 0, const std::string& label = "1", bool eyesJump = false) {
+    Hub::PuzzleData d;
+    d.hard = hard;
+    d.referenceName = label;
+    d.eyesJump = eyesJump;
+    Hub::puzzleData[name] = d;
+    Hub::puzzleNamesSorted.push_back(name);
+    Hub::puzzleLineRefs[name];
+  }
+
+  static void Line(const std::string& from, const std::string& to, bool immediate = false) {
+    Hub::PuzzleLine line{from, to, immediate};
+    Hub::puzzleLines.push_back(line);
+    Hub::puzzleLineRefs[from].fromMe.push_back(line);
+    Hub::puzzleLineRefs[to].toMe.push_back(line);
+  }
+
+  static void Win(const std::string& name) {
+    SaveFile::Current.LevelWon[name] = true;
+    SaveFile::Current.LevelAttempted[name] = true;
+  }
+
+  // An area: a box at (x, y) of the root whose interior is the area's level.
+  Level* Area(const std::string& name, int x, int y, int w = 7, int h = 7) {
+    Level* l = Level::Create();
+    l->Init(w, h);
+    l->SetHubAreaName(name);
+    l->indexDisplayName = name;
+    l->tempFTXpos = x;
+    l->tempFTYpos = y;
+    Block* b = Block::Create();
+    b->Init(x, y, root, l);
+    return l;
+  }
+
+  static Floor* Portal(Level* l, int x, int y, const std::string& puzzle) {
+    Floor* f = Floor::Create();
+    f->Init(x, y, l, Floor::FloorType::LevelPortal);
+    f->SceneName = puzzle;
+    auto it = Hub::puzzleData.find(puzzle);
+    f->Hard = it == Hub::puzzleData.end() ? 0 : it->second.hard;
+    f->Won = SaveFile::IsLevelWon(puzzle);
+    return f;
+  }
+
+  static Block* Wall(Level* l, int x, int y, const std::string& unlocker = "") {
+    Block* b = Block::Create();
+    b->Init(x, y, l, nullptr);
+    b->unlockerScene = unlocker;
+    return b;
+  }
+
+  static Block* Box(Level* l, int x, int y) {
+    Level* inner = Level::Create();
+    inner->Init(1, 1);
+    Block* b = Block::Create();
+    b->Init(x, y, l, inner);
+    return b;
+  }
+
+  static Floor* Station(Level* l, int x, int y) {
+    Floor* f = Floor::Create();
+    f->Init(x, y, l, Floor::FloorType::FastTravel);
+    World::fastTravelFloors.push_back(f);
+    return f;
+  }
+
+  static Block* Player(Level* l, int x, int y) {
+    Level* inner = Level::Create();
+    inner->Init(1, 1);
+    Block* b = Block::Create();
+    b->Init(x, y, l, inner);
+    b->IsPlayer = b->IsPlayerStart = b->DrawIsPlayer = true;
+    return b;
+  }
+
+  // What the loader does around the build.
+  static void Build() {
+    World::ComputeBlockLists();
+    LoadLevel::DoHubModifications();
+    World::ComputeBlockLists();
+  }
+
+  static bool InWorld(const Block* b) {
+    for (Block* x : World::blocks)
+      if (x == b) return true;
+    return false;
+  }
+};
