@@ -11,6 +11,7 @@
 #include "core/ScriptedRun.h"
 #include "core/World.h"
 #include "hub/Hub.h"
+#include "turns/UndoManager.h"
 #include "ui/SaveFile.h"
 
 class HubWorld : public ::testing::Test {
@@ -36,6 +37,8 @@ class HubWorld : public ::testing::Test {
     World::celebrationNumLevels = 0;
     World::FirstFrameInHub = false;
     LoadLevel::allWon = false;
+    UndoManager::Clear();
+    World::MoveCount = 0;
     Log::Clear();
     NewRoot();
   }
