@@ -47,13 +47,15 @@ bool IsPriorityArea(const std::string& area) {
   return area == "Area_Priority" || area == "Area_Extrude" || area == "Area_Push";
 }
 
-// The portal's place in its area, counted from 1, from the puzzle's reference label.
+// The portal's place in its area, counted from 1, from the puzzle's reference label. A label
+// that is no number is a fault of the puzzle data; the portal then pops first.
 int ReferenceNumber(const std::string& puzzle) {
   const std::string& label = Puzzle(puzzle).referenceName;
   try {
     return Util::ParseInt(label);
   } catch (const FormatError&) {
-    HubError("Reference label of " + puzzle + " is not a number: " + label);
+    Log::Error("Reference label of " + puzzle + " is not a number: " + label);
+    return 1;
   }
 }
 
@@ -248,9 +250,10 @@ void LoadLevel::DoHubModifications() {
     if (level->hubAreaName == "Area_Index") index = level;
     if (level->hubAreaName == "Area_Reception") reception = level;
   }
-  if (!appendix) HubError("Hub has no level named Area_Appendix");
-  if (!index) HubError("Hub has no level named Area_Index");
-  if (!reception) HubError("Hub has no level named Area_Reception");
+  // The hub text must have these; one without them loses only their shortcuts.
+  if (!appendix) Log::Error("Hub has no level named Area_Appendix");
+  if (!index) Log::Error("Hub has no level named Area_Index");
+  if (!reception) Log::Error("Hub has no level named Area_Reception");
 
   // A build shows animations only for progress made since the previous build.
   bool firstBuild = false;
@@ -305,10 +308,10 @@ void LoadLevel::DoHubModifications() {
     }
   }
 
-  if (appendixEarned) appendix->hubShortcutWon = true;
+  if (appendixEarned && appendix) appendix->hubShortcutWon = true;
   if (LoadLevel::allWon) {
-    index->hubShortcutWon = true;
-    reception->hubShortcutWon = true;
+    if (index) index->hubShortcutWon = true;
+    if (reception) reception->hubShortcutWon = true;
   }
 
   // Lock walls. Within one build only the first opening wall of an area animates; in the

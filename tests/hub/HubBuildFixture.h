@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
 #include "core/World.h"
 #include "hub/Hub.h"
+#include "platform/Files.h"
 #include "turns/UndoManager.h"
 #include "ui/SaveFile.h"
 
@@ -19,6 +23,9 @@ class HubWorld : public ::testing::Test {
   Level* root = nullptr;
 
   void SetUp() override {
+    // Start-up loads the shipped hub, which needs the shipped puzzle table.
+    Files::dataDir = ShippedDataDir();
+    Hub::LoadPuzzleData();
     ScriptedRun::Begin("");
     World::ClearWorld();
     Hub::puzzleData.clear();
@@ -41,6 +48,15 @@ class HubWorld : public ::testing::Test {
     World::MoveCount = 0;
     Log::Clear();
     NewRoot();
+  }
+
+  static const std::string& ShippedDataDir() {
+    static std::string dir;
+    if (dir.empty()) {
+      if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
+      dir = Files::dataDir;
+    }
+    return dir;
   }
 
   // Starts a fresh world (a hub load) with the same puzzle table and save.
@@ -146,5 +162,62 @@ class HubWorld : public ::testing::Test {
     for (Block* x : World::blocks)
       if (x == b) return true;
     return false;
+  }
+};
+
+// A hub from tests/fixtures shipped as the game's own "hub" resource, with puzzles beside
+// it, so that portal jumps, wins and returns run through the real frame loop.
+class HubScene : public HubWorld {
+ protected:
+  std::string savedDataDir;
+
+  void SetUp() override {
+    HubWorld::SetUp();
+    savedDataDir = Files::dataDir;
+  }
+  void TearDown() override { Files::dataDir = savedDataDir; }
+
+  static std::string Fixture(const std::string& name) {
+    std::string text;
+    EXPECT_TRUE(Files::ReadText(std::string(NESTBOX_FIXTURE_DIR) + "/" + name + ".txt", text)) << name;
+    return text;
+  }
+
+  // A fresh data folder holding the fixture `hub` as "levels/hub" and each fixture of
+  // `puzzles` under its own name.
+  static void Ship(const std::string& hub, const std::vector<std::string>& puzzles = {}) {
+    std::string base = std::filesystem::temp_directory_path().string() + "/nestbox-hubdata-XXXXXX";
+    std::vector<char> buf(base.begin(), base.end());
+    buf.push_back('\0');
+    ASSERT_NE(mkdtemp(buf.data()), nullptr);
+    std::string dir = std::string(buf.data()) + "/";
+    Files::MakeDirectories(dir + "levels");
+    Files::WriteTextAtomic(dir + "levels/hub.txt", Fixture(hub));
+    for (const std::string& p : puzzles) Files::WriteTextAtomic(dir + "levels/" + p + ".txt", Fixture(p));
+    Files::dataDir = dir;
+  }
+
+  static Level* AreaNamed(const std::string& name) {
+    for (Level* l : World::levels)
+      if (l->hasHubAreaName && l->hubAreaName == name) return l;
+    return nullptr;
+  }
+  static Floor* PortalTo(const std::string& puzzle) {
+    for (Floor* f : World::floors)
+      if (f->Type == Floor::FloorType::LevelPortal && f->SceneName == puzzle) return f;
+    return nullptr;
+  }
+  static void Play(const std::string& seq) {
+    std::string err;
+    ASSERT_TRUE(ScriptedRun::Play(seq, err)) << err;
+  }
+  // Runs frames until `done` holds, at most `frames` of them; false when it never did.
+  template <class F>
+  static bool RunUntil(F done, int frames = 600) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      ScriptedRun::Frame();
+    }
+    return done();
   }
 };

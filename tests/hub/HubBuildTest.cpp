@@ -596,19 +596,36 @@ TEST_F(HubBuild, LevelsAreOrderedFromTheTopRowDownAndLeftToRight) {
   for (size_t i = 0; i < World::levels.size(); ++i) EXPECT_EQ(World::levels[i]->index, (int)i);
 }
 
-TEST_F(HubBuild, AHubThatDoesNotFitThePuzzleDataStopsItsLoad) {
+TEST_F(HubBuild, FaultsOfTheHubOrItsPuzzleData) {
+  // Without the named areas only their shortcuts are lost.
   Area("Area_Appendix", 17, 19, 3, 3);
   Area("Area_Index", 18, 19, 3, 3);
-  EXPECT_THROW(Build(), LevelFormatError) << "no reception";
+  Puzzle("p");
+  Win("p");
+  LoadLevel::allWon = true;
+  Level* area = Area("Area_A", 2, 2);
+  Floor* portal = Portal(area, 1, 1, "p");
+  Build();
+  EXPECT_TRUE(Log::Contains("Hub has no level named Area_Reception", 2));
+  EXPECT_TRUE(portal->Unlocked);
 
+  // A celebrated portal whose label is no number pops first.
   SetUp();
   RequiredAreas();
-  Puzzle("p", 0, "Pone");
+  Puzzle("p", 0, "one");
+  Puzzle("q", 0, "2");
   Win("p");
-  Portal(Area("Area_A", 2, 2), 1, 1, "p");
+  Win("q");
+  area = Area("Area_A", 2, 2);
+  portal = Portal(area, 1, 1, "p");
+  Portal(area, 2, 1, "q");
   World::hubLoaded = true;
-  EXPECT_THROW(Build(), LevelFormatError) << "a celebrated portal's label must be a number";
+  Build();
+  EXPECT_TRUE(Log::Contains("Reference label of p is not a number: one", 2));
+  EXPECT_TRUE(World::celebration);
+  EXPECT_EQ(portal->celebrationIndex, 0);
 
+  // A portal the puzzle data does not know stops the load, as the loader does.
   SetUp();
   RequiredAreas();
   Portal(Area("Area_A", 2, 2), 1, 1, "unknown");
