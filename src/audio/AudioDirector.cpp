@@ -10,7 +10,7 @@ void AudioDirector::PlayLanding(int depthChange) {}
 void AudioDirector::PlayHopIn(int hard) {}
 void AudioDirector::StartWin() {}
 void AudioDirector::PlayUndo(bool push) {}
-void AudioDirector::PlayRedo() {}
+void AudioDirector::PlayRedo(bool push) {}
 void AudioDirector::PlayRestart() {}
 void AudioDirector::PlayMenuSelect() {}
 void AudioDirector::PlayMenuOpen() {}

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "turns/UndoManager.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
 
@@ -22,6 +23,10 @@ void ScriptedRun::Begin(const std::string& userDir) {
   Random::Seed(12345u);
   Time::Reset();
   Input::ReleaseAll();
+  // The held-undo rhythm counts on the game clock, which starts again with every session.
+  UndoInput::nextUndoTime = 0;
+  UndoInput::spacing = UndoInput::spacingMax;
+  UndoInput::undo = false;
   World::skipLanguageStartup = true;
   if (World::started) {
     World::ResetSession();
