@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/Time.h"
+#include "input/TouchControls.h"
 #include "HubBuildFixture.h"
 
 namespace {
@@ -139,6 +140,21 @@ TEST_F(HubBuild, WallsOfAnAreaAlreadyShownOpenAtOnceAndAClosedWallResetsIt) {
   EXPECT_FALSE(InWorld(wall));
   EXPECT_FALSE(World::unlocking);
   EXPECT_FALSE(World::wallUnlockAnimPlayed.count("Area_B"));
+}
+
+TEST_F(HubBuild, ACounterCutShortByLeavingTheHubDoesNotHoldBackTheNextBuild) {
+  RequiredAreas();
+  Level* area = OpenableArea("Area_A", 2, 2, "p");
+  Block* wall = Wall(area, 3, 6, "p");
+  World::hubLoaded = true;
+  World::counting = true;  // left over from a hub the player left while it counted
+  Build();
+  ASSERT_TRUE(wall->Unlocking);
+  Time::deltaTime = 0.25f;
+  for (int i = 0; i < 7 && InWorld(wall); ++i) wall->UpdateUnlocking();
+  EXPECT_FALSE(InWorld(wall));
+  EXPECT_EQ(area->GetBlock(3, 6), nullptr);
+  EXPECT_FALSE(World::unlocking);
 }
 
 TEST_F(HubBuild, LockWallsOpenByTheirUnlocker) {
@@ -630,6 +646,48 @@ TEST_F(HubBuild, FaultsOfTheHubOrItsPuzzleData) {
   RequiredAreas();
   Portal(Area("Area_A", 2, 2), 1, 1, "unknown");
   EXPECT_THROW(Build(), LevelFormatError);
+}
+
+TEST_F(HubBuild, ALonePortalOfACelebratedAreaPopsAfterTheLeadIn) {
+  RequiredAreas();
+  Puzzle("p");
+  Win("p");
+  Level* area = Area("Area_A", 2, 2);
+  Floor* portal = Portal(area, 1, 1, "p");
+  World::hubLoaded = true;
+  Build();
+  ASSERT_EQ(World::celebrationNumLevels, 1);
+  Time::deltaTime = 0.5f;
+  for (float t : {-1.25f, -0.5f}) {
+    World::celebrationT = t;
+    portal->UpdateAnimation();
+    EXPECT_FALSE(portal->celebrationPopped) << t;
+  }
+  World::celebrationT = 0;
+  portal->UpdateAnimation();
+  EXPECT_TRUE(portal->celebrationPopped);
+  portal->UpdateAnimation();
+  EXPECT_FLOAT_EQ(portal->celebrationSizeT, 1);
+}
+
+TEST_F(HubBuild, SignsFadeInUnderThePlayerAndTheDemoEndSharesItsFade) {
+  RequiredAreas();
+  Level* area = Area("Area_A", 2, 2);
+  Floor* sign = Floor::Create();
+  sign->Init(1, 1, area, Floor::FloorType::DemoEnd);
+  Player(area, 1, 1);
+  Time::deltaTime = 0.25f;
+  TouchControls::DemoEndAnimT = 0;
+  sign->UpdateAnimation();
+  EXPECT_FLOAT_EQ(sign->AnimT, 1.75f * 0.25f);
+  EXPECT_FLOAT_EQ(TouchControls::DemoEndAnimT, sign->AnimT);
+  for (int i = 0; i < 4; ++i) sign->UpdateAnimation();
+  EXPECT_FLOAT_EQ(sign->AnimT, 1);
+  World::State = World::WS::Paused;
+  sign->UpdateAnimation();
+  EXPECT_FLOAT_EQ(sign->AnimT, -0.4f);
+  EXPECT_FLOAT_EQ(TouchControls::DemoEndAnimT, -0.4f);
+  World::State = World::WS::Playing;
 }
 
 TEST_F(HubBuild, AreaNameShowsOnArrivalThenFadesAndTheStartAreaStaysQuiet) {
