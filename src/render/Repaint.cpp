@@ -7,11 +7,13 @@
 #include <cmath>
 
 #include "core/Log.h"
+#include "core/Time.h"
 #include "core/Util.h"
 #include "core/World.h"
 #include "extras/Break.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
+#include "render/SurfaceShim.h"
 #include "render/SurfaceShim.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
@@ -328,6 +330,16 @@ void Draw::DrawFastTravelOverlay(const Focus& focus, const DrawTicket& root) {
   ClampTicketSelfBounds(t);
   Enqueue(qStill, t);
   Drain();
+  // Arrows to the stations above and below bob beside the travelling block.
+  double a = Util::LerpDouble(h, 1.15 * h, Util::QuadOscillate((float)Time::time * 0.5f));
+  if (FastTravel::upIndex >= 0) {
+    SetDrawRect(x - 0.35 * w, y - a - 0.35 * h, 0.7 * w, 0.7 * h);
+    DrawTexture(Textures::UpArrow, neutralColor);
+  }
+  if (FastTravel::downIndex >= 0) {
+    SetDrawRect(x - 0.35 * w, y + a - 0.35 * h, 0.7 * w, 0.7 * h);
+    DrawTexture(Textures::DownArrow, neutralColor);
+  }
 }
 
 void Draw::DrawBreakOverlay(const DrawTicket& root) {

@@ -176,3 +176,19 @@ TEST(Repaint, MissingFocusWarnsAndDrawsNoWorld) {
   EXPECT_TRUE(Log::Contains("FocusBlock is null"));
   EXPECT_TRUE(Headless::quads.empty());
 }
+
+TEST(Repaint, TheHubDrawsItsPortalThumbnailOnceAndWarnsOfNothing) {
+  ScriptedRun::Begin("");
+  std::string error;
+  ASSERT_TRUE(ScriptedRun::Open("hub", error)) << error;
+  World::PostInitializingT = 10;
+  for (int i = 0; i < 10; ++i) ScriptedRun::Frame();
+  Draw::ClearThumbnailCache();
+  Log::Clear();
+  Repaint();
+  EXPECT_GE(Draw::numPortalTexLoaded, 1);
+  EXPECT_GT(Draw::numDrawBlockCalls, 1);
+  Repaint();
+  EXPECT_EQ(Draw::numPortalTexLoaded, 0) << "kept from the first repaint";
+  EXPECT_FALSE(Log::Contains("", 1));
+}

@@ -242,3 +242,54 @@ TEST(SceneTickets, WallShadowIsHiddenOnlyWhereNeighboursCoverIt) {
   Level* A = NewLevel(3, 3);
   EXPECT_TRUE(Draw::WallShadowCull(scene::Wall(A, 2, 0))) << "a bottom-right corner wall casts onto nothing";
 }
+
+TEST(SceneTickets, DrawLimitsFollowTheLevel) {
+  struct Case {
+    const char* level;
+    float minSize, minParticles;
+    int maxMovingDepth;
+    bool iii;
+  };
+  // On a 1080-pixel-high screen.
+  for (Case c : {Case{"custom_level", 1, 0.54f, -1, false}, Case{"3by3_fun_clone_heist", 14.04f, 10.8f, 2, false},
+                 Case{"infenter_zone_v2", 9.72f, 0.54f, -1, false}, Case{"iii", 3.24f, 3.24f, -1, true}}) {
+    scene::Fresh();
+    World::currentLevelName = c.level;
+    Draw::SetDrawLimits();
+    EXPECT_NEAR(Draw::minDrawSize, c.minSize, 1e-3) << c.level;
+    EXPECT_NEAR(Draw::minDrawSizeParticles, c.minParticles, 1e-3) << c.level;
+    EXPECT_EQ(Draw::maxDepthMovingBlocks, c.maxMovingDepth) << c.level;
+    EXPECT_EQ(Draw::iii, c.iii) << c.level;
+  }
+}
+
+TEST(SceneTickets, AnExitPhantomSlidesOutOfTheLevelItLeaves) {
+  scene::Fresh();
+  Level* A = NewLevel(3, 3);
+  Level* B = NewLevel(3, 3, 0.3f);
+  Block* leaving = Box(A, 2, 1, B, true);
+  Phantom ph;
+  ph.block = leaving;
+  ph.xpos = 2;
+  ph.ypos = 1;
+  ph.outerLevel = A;
+  ph.exiting = true;
+  ph.exitingDX = 1;
+  ph.xTo = 1;
+  ph.animT = 0.25f;
+  ph.animLength = 0.5f;
+  A->phantoms.push_back(ph);
+  scene::Finish();
+  Draw::DrawTicket root = scene::Root(A->GetExitBlock(), 300);
+  Draw::ProcessTicket(root);
+  std::vector<Draw::DrawTicket> tickets = TakeAll();
+  int phantoms = 0;
+  for (const auto& t : tickets) {
+    if (!t.phantom) continue;
+    ++phantoms;
+    EXPECT_DOUBLE_EQ(t.x, 960 + 100 + 50) << "half way through, half a cell out to the right";
+    EXPECT_TRUE(t.clamp);
+    EXPECT_DOUBLE_EQ(t.clampX + t.clampWidth, 960 + 150) << "cut at the edge of the level it leaves";
+  }
+  EXPECT_EQ(phantoms, 1);
+}
