@@ -21,6 +21,13 @@ bool Draw::textguiStyleCreated = false;
 
 void Draw::CreateTextStyle() { textguiStyleCreated = true; }
 
+void Draw::Init() {
+  ReadScreenSize();
+  Textures::Init();
+  InitVoid();
+  ShowInit();
+}
+
 void Draw::ReadScreenSize() {
   screenWidth = Platform::ScreenWidth();
   screenHeight = Platform::ScreenHeight();
