@@ -180,6 +180,13 @@ struct Draw {
   static TicketQueue qHighFloor, qStill, qBump, qPhant, qPhantMove, qPhantFace, qMove, qMoveSmall,
       qPortalMarker, qPossessable, qFace, qInfEffect, qShine, qLev, qInfo, qQuickAnimButtons;
   static std::vector<ParentLink> parentLinks;
+  // A level packed with copies of itself can ask for millions of tickets and cells; past
+  // these budgets in one repaint the deepest interiors are left out, so a repaint always
+  // ends quickly.
+  static constexpr int maxTicketsPerRepaint = 100000;
+  static constexpr long maxCellVisitsPerRepaint = 1000000;
+  static int numTicketsThisRepaint;
+  static long numCellVisitsThisRepaint;
   static float minDrawSize, minDrawSizeParticles;
   static int maxDepthMovingBlocks;
   static bool iii;

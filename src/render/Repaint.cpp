@@ -137,6 +137,8 @@ void Draw::DrawBlocks() {
   numDrawBlockCalls = 0;
   numDrawTextureCalls = 0;
   numPortalTexLoaded = 0;
+  numTicketsThisRepaint = 0;
+  numCellVisitsThisRepaint = 0;
   using WS = World::WS;
   if (World::State == WS::Paused && PauseMenu::Menu == PauseMenu::MenuType::LanguageStartup &&
       !World::LanguageStartupAnim)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Log.h"
 #include "core/Util.h"
 #include "core/World.h"
 #include "extras/Break.h"
@@ -31,7 +32,23 @@ static Draw::TicketQueue* const queuesInOrder[] = {
     &Draw::qPortalMarker, &Draw::qPossessable, &Draw::qFace,     &Draw::qInfEffect,
     &Draw::qShine,     &Draw::qLev,       &Draw::qInfo,          &Draw::qQuickAnimButtons};
 
-void Draw::Enqueue(TicketQueue& queue, const DrawTicket& ticket) { queue.items.push_back(ticket); }
+int Draw::numTicketsThisRepaint = 0;
+long Draw::numCellVisitsThisRepaint = 0;
+
+static void WarnBudget() {
+  static bool warned = false;
+  if (!warned) Log::Warning("Too many draw tickets in one repaint; the deepest levels are left out");
+  warned = true;
+}
+
+void Draw::Enqueue(TicketQueue& queue, const DrawTicket& ticket) {
+  if (numTicketsThisRepaint >= maxTicketsPerRepaint) {
+    WarnBudget();
+    return;
+  }
+  numTicketsThisRepaint += 1;
+  queue.items.push_back(ticket);
+}
 
 bool Draw::Dequeue(DrawTicket& out) {
   for (TicketQueue* q : queuesInOrder) {
@@ -356,6 +373,11 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
   if (ticket.type != DrawTicketType::BlockBacking || !B || !B->SubLevel) return;
 
   Level* L = B->SubLevel;
+  if (numCellVisitsThisRepaint > maxCellVisitsPerRepaint) {
+    WarnBudget();
+    return;
+  }
+  numCellVisitsThisRepaint += (long)(L->blockList.size() + L->floorList.size() + 1);
   const int d = ticket.depth;
   Interior in;
   in.W = L->width;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "core/LoadLevel.h"
 #include "core/Log.h"
 
 using scene::Box;
@@ -191,4 +192,26 @@ TEST(Repaint, TheHubDrawsItsPortalThumbnailOnceAndWarnsOfNothing) {
   Repaint();
   EXPECT_EQ(Draw::numPortalTexLoaded, 0) << "kept from the first repaint";
   EXPECT_FALSE(Log::Contains("", 1));
+}
+
+TEST(Repaint, ALevelPackedWithCopiesOfItselfStaysWithinTheTicketBudget) {
+  // 29 x 29 copies of the level inside itself: its cells stay just above a pixel two
+  // levels down, which would be some 700 000 boxes.
+  std::string text = "version 4\n#\nBlock 0 0 0 29 29 0.6 0.8 1 1 0 0 0 0 0 0 0\n";
+  text += "\tBlock 0 0 1 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0\n";
+  for (int x = 0; x < 29; ++x)
+    for (int y = 0; y < 29; ++y)
+      if (x || y) text += "\tRef " + std::to_string(x) + " " + std::to_string(y) + " 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  ScriptedRun::Begin("");
+  World::currentLevelName = "custom_level";
+  LoadLevel::Load(text);
+  World::PostInitializingT = 10;
+  ScriptedRun::Frame();
+  Headless::screenWidth = 1920;
+  Headless::screenHeight = 1080;
+  Log::Clear();
+  Repaint();
+  EXPECT_LE(Draw::numTicketsThisRepaint, Draw::maxTicketsPerRepaint);
+  EXPECT_LE(Draw::numDrawBlockCalls, Draw::maxTicketsPerRepaint + 1);
+  EXPECT_GT(Draw::numDrawBlockCalls, 800) << "the first levels are all drawn";
 }

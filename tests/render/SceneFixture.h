@@ -97,6 +97,8 @@ inline void DrawRoot(const Draw::DrawTicket& t) {
   Headless::quads.clear();
   Headless::texts.clear();
   Draw::numDrawBlockCalls = Draw::numDrawTextureCalls = 0;
+  Draw::numTicketsThisRepaint = 0;
+  Draw::numCellVisitsThisRepaint = 0;
   Draw::Enqueue(Draw::qStill, t);
   Draw::Drain();
 }
