@@ -214,6 +214,7 @@ bool InputActions::Parse(const std::string& text) {
 }
 
 bool InputActions::Load() {
+  if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
   std::string text;
   if (!Files::ReadResource("input_actions", text) || !Parse(text)) {
     Log::Error("The input action asset input_actions is missing or has no actions");

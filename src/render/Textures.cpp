@@ -302,6 +302,7 @@ void PackAndUpload(std::vector<Job>& jobs) {
 std::map<int, std::pair<int, QuarterShape>> QuarterNumbersFromTable() {
   std::map<int, std::pair<int, QuarterShape>> found;
   std::string text;
+  if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
   if (!Files::ReadResource("wall_big_data", text)) return found;
   int tile = 0;
   for (const std::string& line : Util::SplitLines(text)) {

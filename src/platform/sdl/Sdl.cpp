@@ -119,7 +119,15 @@ bool Platform::Init(const PlatformOptions& options, std::string& error) {
   // Offscreen pictures need no display: SDL's offscreen driver draws through EGL. A driver
   // named in the environment is kept, so `xvfb-run` and friends still work.
   if (offscreen && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Without any desktop session there is nothing to try (and the attempt makes the
+  // display libraries print complaints of their own).
+  if (!offscreen && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !std::getenv("XDG_RUNTIME_DIR")) {
+    error = "no display: there is no desktop session to open a window on";
+    return false;
+  }
+#endif
   Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (offscreen ? 0 : SDL_INIT_GAMECONTROLLER);
   if (SDL_Init(systems) != 0) {
     error = std::string("no display: ") + SDL_GetError();
