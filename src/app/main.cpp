@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "solver/Solver.h"
 #include "ui/SaveFile.h"
 
 namespace {
@@ -103,15 +104,24 @@ int Check(const std::vector<std::string>& files) {
       failed = true;
       failLine = Log::contextLine;
       failMessage = e.what();
+    } catch (...) {
+      failed = true;
+      failLine = Log::contextLine;
+      failMessage = "unknown failure";
     }
     Log::contextLine = 0;
+    // A logged error ends the file (an unsupported version sends the loader to the hub:
+    // what the hub's load logs after it is not about this file).
     for (const auto& line : Log::captured) {
-      if (line.level == 1) std::printf("%s:%d: warning: %s\n", file.c_str(), line.line, line.text.c_str());
-      if (line.level == 2 && !failed) {
-        failed = true;
-        failLine = line.line;
-        failMessage = line.text;
+      if (line.level == 2) {
+        if (!failed) {
+          failed = true;
+          failLine = line.line;
+          failMessage = line.text;
+        }
+        break;
       }
+      if (line.level == 1) std::printf("%s:%d: warning: %s\n", file.c_str(), line.line, line.text.c_str());
     }
     if (failed) {
       std::printf("%s:%d: error: %s\n", file.c_str(), failLine, failMessage.c_str());
@@ -153,7 +163,35 @@ int Run(const std::vector<std::string>& args) {
 }
 
 int Solve(const std::vector<std::string>& args) {
-  std::printf("unsolved: the solver is not part of this build yet\n");
+  std::string level;
+  long long maxStates = 2000000;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--max-states" && i + 1 < args.size()) {
+      char* end = nullptr;
+      maxStates = std::strtoll(args[++i].c_str(), &end, 10);
+      if (!end || *end || maxStates <= 0) return Usage("--max-states needs a positive number");
+    } else if (level.empty() && args[i].rfind("--", 0) != 0) {
+      level = args[i];
+    } else {
+      return Usage(("unknown argument: " + args[i]).c_str());
+    }
+  }
+  if (level.empty()) return Usage("solve needs a LEVEL");
+  QuietLog();
+  ScriptedRun::Begin("");
+  SaveFile::writesEnabled = false;
+  std::string error;
+  if (!ScriptedRun::Open(level, error)) {
+    std::printf("unsolved: %s\n", error.c_str());
+    return 1;
+  }
+  ScriptedRun::Settle();
+  Solver::Result r = Solver::Solve(maxStates);
+  if (r.solved) {
+    std::printf("%s\n", r.solution.c_str());
+    return 0;
+  }
+  std::printf("unsolved: %s\n", r.reason.c_str());
   return 1;
 }
 

@@ -9,8 +9,8 @@ void AudioDirector::DoImpulseMovedSounds(Block* player, float animLength) {}
 void AudioDirector::PlayLanding(int depthChange) {}
 void AudioDirector::PlayHopIn(int hard) {}
 void AudioDirector::StartWin() {}
-void AudioDirector::PlayUndo() {}
-void AudioDirector::PlayRedo() {}
+void AudioDirector::PlayUndo(bool push) {}
+void AudioDirector::PlayRedo(bool push) {}
 void AudioDirector::PlayRestart() {}
 void AudioDirector::PlayMenuSelect() {}
 void AudioDirector::PlayMenuOpen() {}

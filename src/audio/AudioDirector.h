@@ -16,8 +16,8 @@ struct AudioDirector {
   static void PlayLanding(int depthChange);
   static void PlayHopIn(int hard);
   static void StartWin();
-  static void PlayUndo();
-  static void PlayRedo();
+  static void PlayUndo(bool push);
+  static void PlayRedo(bool push);
   static void PlayRestart();
   static void PlayMenuSelect();
   static void PlayMenuOpen();

@@ -9,16 +9,24 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "turns/UndoManager.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
 
 void ScriptedRun::Begin(const std::string& userDir) {
+  // Start-up reads the shipped resources; tests and tools that never named a data folder
+  // get the one beside the executable or compiled in.
+  if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
   Files::userDir = userDir.empty() ? Platform::DefaultUserDir() : userDir;
   if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
   Files::MakeDirectories(Files::userDir);
   Random::Seed(12345u);
   Time::Reset();
   Input::ReleaseAll();
+  // The held-undo rhythm counts on the game clock, which starts again with every session.
+  UndoInput::nextUndoTime = 0;
+  UndoInput::spacing = UndoInput::spacingMax;
+  UndoInput::undo = false;
   World::skipLanguageStartup = true;
   if (World::started) {
     World::ResetSession();

@@ -77,6 +77,7 @@ struct World {
   static bool WinSoundPlayed;
   static bool EndZoom, FirstEndZoom;
   static bool ButtonsSatisfied, FinishesSatisfied, AnyBlockMoving;
+  static bool PlayerOutside;  // a player stands next to the block of the first player's level
   static bool unlocking, counting, celebration;
   static float celebrationT;
   static Level* celebrationLevel;

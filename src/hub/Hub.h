@@ -38,9 +38,18 @@ struct Hub {
   static std::map<std::string, PuzzleLineRef> puzzleLineRefs;
   static std::vector<Palette> palettes;
   static std::map<std::string, std::vector<std::string>> achievementGroups;
+  // "show_color_indices", in file order: the colour targets of show mode.
+  static std::vector<int> showColorIndices;
   static int dx, dy;
 
+  // Reads the five resources at start. A missing resource or a malformed line throws
+  // std::runtime_error naming the resource and line ("palettes:3: ...").
   static void LoadPuzzleData();
+  // The same from the resources' texts (every table is rebuilt from scratch).
+  static void ParsePuzzleData(const std::string& puzzleDataText, const std::string& puzzleLinesText,
+                              const std::string& palettesText, const std::string& achievementGroupsText,
+                              const std::string& showColorIndicesText);
+  // Only "0" and "1"; anything else throws FormatError "Unable to parse bool: " + arg.
   static bool ParseBool(const std::string& arg);
   static int GetSceneMusic(const std::string& sceneName);
   static int GetScenePalette(const std::string& sceneName);

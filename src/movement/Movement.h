@@ -65,6 +65,14 @@ struct Movement {
   static void SetJustEnteredArray(Block* block);
 
   // Infinite recursion and exit previews (movement/Infinite.cpp).
+  static constexpr int MaxInfExitNum = 18;   // exit tries: the ordinary exit, then 0..18
+  static constexpr int MaxInfEnterNum = 9;   // infinite enter and eat tries: 0..9
+  static constexpr int MaxStackSize = 200;
+  // The exit loop of a move whose target lies outside targetLevel.
+  static bool AttemptExitLoop(Block* block, Level* targetLevel, int targetX, int targetY, int dx, int dy);
+  // After an ordinary enter (or eat) failed: retry through the infinite-enter blocks.
+  static bool AttemptInfEnter(Block* block, Block* blockAtTarget, int dx, int dy);
+  static bool AttemptInfEat(Block* block, Block* blockAtTarget, int dx, int dy);
   static void DetectInfExitPreviews(Block* player);
   static void MarkInfExitPreview();
 
@@ -73,4 +81,10 @@ struct Movement {
   static void ResolveMove(Block* block, Level* toLevel, int toX, int toY, int dx, int dy);
   static bool HandleMovedOnPortal(Block* block, Level* toLevel, int toX, int toY, int dx, int dy);
   static void MoveBlock(Block* block, Level* toLevel, int toX, int toY);
+
+  // A block the rules can move: a box with an interior, a player, or the preview probe.
+  static bool IsMovable(const Block* b);
+  // The block exited through by the last infinite exit of b on the stack (or the exit
+  // block of b's level when b made no infinite exit).
+  static Block* ExitedFromBlock(Block* b);
 };

@@ -31,6 +31,8 @@ void Draw::DrawEverything() { DrawFlatPicture(); }
 void Draw::UpdateCameraMode() {}
 void Draw::PerpetualZoomOutPickNewBlock() {}
 void Draw::ResetCameraOffset() {}
+void Draw::SetCameraOffset(float x, float y, float xs, float ys, float length, bool flip) {}
+void Draw::QuickAnimCamOff(float x, float y, float xs, float ys) {}
 void Draw::UpdateHueShift() {}
 void Draw::ShowStart() {}
 

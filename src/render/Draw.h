@@ -12,12 +12,12 @@ struct Draw {
   enum class DS { NORMAL = 0, TUI, TUI_COLOR, QUICK_ANIM, GRID };
   enum class CM { Synced = 0, Gradual, PerpetualZoomOut, Title, SpecificBlock };
 
-  // A preview of where an endless exit leads, drawn at the edge of a level.
+  // A preview of where an endless exit leads, drawn at the edge of the player's level:
+  // leaving that level in direction (dx, dy) passes through exitBlocks, in order, the last
+  // one being the infinite-exit block the repetition leads into.
   struct InfExitPreview {
-    Block* block = nullptr;               // the block the preview is seen from
-    std::vector<Block*> exitBlocks;       // the chain of exit blocks passed
     int dx = 0, dy = 0;
-    int infExitNum = 0;
+    std::vector<Block*> exitBlocks;
   };
 
   // ---- Draw surface ------------------------------------------------------------------
@@ -152,6 +152,11 @@ struct Draw {
   static void UpdateCameraMode();
   static void PerpetualZoomOutPickNewBlock();
   static void ResetCameraOffset();
+  // Starts the camera's glide of a turn from offset (x, y) and scale (xs, ys) over length
+  // seconds; flip: the view mirrors during the glide.
+  static void SetCameraOffset(float x, float y, float xs, float ys, float length, bool flip);
+  // The camera offset of a move in the quick-animation style.
+  static void QuickAnimCamOff(float x, float y, float xs, float ys);
   static void UpdateHueShift();
   static void ShowStart();
 
