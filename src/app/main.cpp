@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "solver/Solver.h"
+#include "ui/Prefs.h"
 #include "ui/SaveFile.h"
 
 namespace {
@@ -52,6 +53,11 @@ int Play(const std::vector<std::string>& args) {
   Files::MakeDirectories(Files::userDir);
   Random::Seed((uint32_t)(Platform::Seconds() * 1000.0));
   World::Start();
+  // The display settings live in the preferences. Vsync follows them from the start; the
+  // window opens as a window, and goes full screen when the setting is switched in play.
+  int vsync = Prefs::VSyncCount;
+  bool fullScreen = Prefs::FullScreen;
+  Platform::SetVSyncCount(vsync);
   double last = Platform::Seconds();
   bool focus = Platform::HasFocus();
   while (Platform::PumpEvents()) {
@@ -66,6 +72,8 @@ int Play(const std::vector<std::string>& args) {
     if (dt < 0) dt = 0;
     Time::Advance(dt);
     World::Update();
+    if (Prefs::VSyncCount != vsync) Platform::SetVSyncCount(vsync = Prefs::VSyncCount);
+    if (Prefs::FullScreen != fullScreen) Platform::SetFullScreen(fullScreen = Prefs::FullScreen);
     Platform::BeginFrame();
     World::OnRepaint();
     Platform::EndFrame();

@@ -65,7 +65,9 @@ struct Draw {
     bool facePhantom = false;
     double staticWidth = 0, staticHeight = 0;
     int depth = 0;
-    std::vector<Block*> parents;  // innermost first
+    // The enclosing blocks, innermost first, as the head of a chain in Draw::parentLinks
+    // (-1 for none): tickets share their parents' chains, so making one never allocates.
+    int parents = -1;
     bool cloneFade = false;
   };
 

@@ -20,11 +20,6 @@ bool Draw::textguiStyleCreated = false;
 int Draw::screenWidth = 0, Draw::screenHeight = 0;
 int Draw::numDrawTextureCalls = 0;
 
-void Draw::Init() {
-  ReadScreenSize();
-  Textures::Init();
-}
-
 void Draw::ReadScreenSize() {
   screenWidth = Platform::ScreenWidth();
   screenHeight = Platform::ScreenHeight();

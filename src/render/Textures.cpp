@@ -491,23 +491,23 @@ void Textures::Init() {
   AddMask(jobs, &PossessEye, 128, [](P p) { return Ring(Ellipse(p, {0.5f, 0.5f}, 0.3f, 0.44f), 0.15f); });
   AddMask(jobs, &PossessEyeSmall, 48, [](P p) { return Ring(Ellipse(p, {0.5f, 0.5f}, 0.35f, 0.47f), 0.24f); });
 
-  Shape smile = [](P p) { return Stroke(p, Arc({0.5f, 0.22f}, 0.36f, 0.36f, 22, 150), 0.075f); };
-  Shape frown = [](P p) { return Stroke(p, Arc({0.5f, 0.8f}, 0.34f, 0.3f, 207, 333), 0.075f); };
-  Shape flat = [](P p) { return Capsule(p, {0.2f, 0.5f}, {0.8f, 0.5f}, 0.075f); };
+  Shape smile = [](P p) { return Stroke(p, Arc({0.5f, 0.2f}, 0.36f, 0.36f, 22, 150), 0.1f); };
+  Shape frown = [](P p) { return Stroke(p, Arc({0.5f, 0.82f}, 0.34f, 0.3f, 207, 333), 0.1f); };
+  Shape flat = [](P p) { return Capsule(p, {0.2f, 0.5f}, {0.8f, 0.5f}, 0.1f); };
   Shape open = [](P p) {
     // A wide open grin: flat top, round bottom.
     return Subtract(Ellipse(p, {0.5f, 0.36f}, 0.32f, 0.34f), RoundBox(p, {0.5f, 0.12f}, 0.5f, 0.24f, 0));
   };
-  Shape vee = [](P p) { return Stroke(p, {{0.22f, 0.3f}, {0.46f, 0.7f}, {0.8f, 0.26f}}, 0.075f); };
+  Shape vee = [](P p) { return Stroke(p, {{0.22f, 0.3f}, {0.46f, 0.7f}, {0.8f, 0.26f}}, 0.1f); };
   Shape meh = [](P p) {
     std::vector<P> pts;
     for (int i = 0; i <= 24; ++i) {
       float t = (float)i / 24;
       pts.push_back({0.16f + 0.68f * t, 0.5f + 0.1f * std::sin(t * 2 * Util::PI) - 0.06f * t});
     }
-    return Stroke(p, pts, 0.07f);
+    return Stroke(p, pts, 0.095f);
   };
-  Shape square = [](P p) { return RoundBox(p, {0.5f, 0.5f}, 0.26f, 0.22f, 0.08f); };
+  Shape square = [](P p) { return RoundBox(p, {0.5f, 0.5f}, 0.3f, 0.26f, 0.09f); };
   AddMask(jobs, &SmileMouth, 192, smile);
   AddMask(jobs, &SmileMouthFlip, 192, smile, true);
   AddMask(jobs, &FrownyMouth, 192, frown);
