@@ -486,27 +486,26 @@ void Textures::Init() {
   // Faces.
   AddMask(jobs, &EyeOpen, 128, EyeOval(0.3f, 0.46f));
   AddMask(jobs, &EyeOpenSmall, 48, EyeOval(0.36f, 0.48f));
-  AddMask(jobs, &EyeClosed, 128, [](P p) { return Stroke(p, Arc({0.5f, 0.2f}, 0.38f, 0.42f, 25, 155), 0.085f); });
+  AddMask(jobs, &EyeClosed, 128,
+          [arc = Arc({0.5f, 0.2f}, 0.38f, 0.42f, 25, 155)](P p) { return Stroke(p, arc, 0.085f); });
   AddMask(jobs, &EyeClosedSmall, 48, [](P p) { return Capsule(p, {0.16f, 0.55f}, {0.84f, 0.55f}, 0.16f); });
   AddMask(jobs, &PossessEye, 128, [](P p) { return Ring(Ellipse(p, {0.5f, 0.5f}, 0.3f, 0.44f), 0.15f); });
   AddMask(jobs, &PossessEyeSmall, 48, [](P p) { return Ring(Ellipse(p, {0.5f, 0.5f}, 0.35f, 0.47f), 0.24f); });
 
-  Shape smile = [](P p) { return Stroke(p, Arc({0.5f, 0.2f}, 0.36f, 0.36f, 22, 150), 0.1f); };
-  Shape frown = [](P p) { return Stroke(p, Arc({0.5f, 0.82f}, 0.34f, 0.3f, 207, 333), 0.1f); };
+  Shape smile = [arc = Arc({0.5f, 0.2f}, 0.36f, 0.36f, 22, 150)](P p) { return Stroke(p, arc, 0.1f); };
+  Shape frown = [arc = Arc({0.5f, 0.82f}, 0.34f, 0.3f, 207, 333)](P p) { return Stroke(p, arc, 0.1f); };
   Shape flat = [](P p) { return Capsule(p, {0.2f, 0.5f}, {0.8f, 0.5f}, 0.1f); };
   Shape open = [](P p) {
     // A wide open grin: flat top, round bottom.
     return Subtract(Ellipse(p, {0.5f, 0.36f}, 0.32f, 0.34f), RoundBox(p, {0.5f, 0.12f}, 0.5f, 0.24f, 0));
   };
   Shape vee = [](P p) { return Stroke(p, {{0.22f, 0.3f}, {0.46f, 0.7f}, {0.8f, 0.26f}}, 0.1f); };
-  Shape meh = [](P p) {
-    std::vector<P> pts;
-    for (int i = 0; i <= 24; ++i) {
-      float t = (float)i / 24;
-      pts.push_back({0.16f + 0.68f * t, 0.5f + 0.1f * std::sin(t * 2 * Util::PI) - 0.06f * t});
-    }
-    return Stroke(p, pts, 0.095f);
-  };
+  std::vector<P> wave;
+  for (int i = 0; i <= 24; ++i) {
+    float t = (float)i / 24;
+    wave.push_back({0.16f + 0.68f * t, 0.5f + 0.1f * std::sin(t * 2 * Util::PI) - 0.06f * t});
+  }
+  Shape meh = [wave](P p) { return Stroke(p, wave, 0.095f); };
   Shape square = [](P p) { return RoundBox(p, {0.5f, 0.5f}, 0.3f, 0.26f, 0.09f); };
   AddMask(jobs, &SmileMouth, 192, smile);
   AddMask(jobs, &SmileMouthFlip, 192, smile, true);
@@ -553,10 +552,10 @@ void Textures::Init() {
   AddMask(jobs, &InfoFloorTex, 256, [](P p) {
     return Union(Circle(p, {0.5f, 0.31f}, 0.07f), Capsule(p, {0.5f, 0.47f}, {0.5f, 0.7f}, 0.055f));
   });
-  AddMask(jobs, &SmileFloorTex, 256, [](P p) {
+  AddMask(jobs, &SmileFloorTex, 256, [arc = Arc({0.5f, 0.5f}, 0.2f, 0.18f, 25, 155)](P p) {
     float face = Ring(Circle(p, {0.5f, 0.5f}, 0.42f), 0.07f);
     float eyes = Union(Ellipse(p, {0.37f, 0.4f}, 0.05f, 0.075f), Ellipse(p, {0.63f, 0.4f}, 0.05f, 0.075f));
-    float mouth = Stroke(p, Arc({0.5f, 0.5f}, 0.2f, 0.18f, 25, 155), 0.045f);
+    float mouth = Stroke(p, arc, 0.045f);
     return Union(face, Union(eyes, mouth));
   });
   AddMask(jobs, &QuickAnimButtonTex, 64, [](P p) { return Ring(RoundBox(p, {0.5f, 0.5f}, 0.4f, 0.4f, 0.04f), 0.1f); });
@@ -582,8 +581,8 @@ void Textures::Init() {
   AddMask(jobs, &DownArrow, 128, Arrow(90));
   AddMask(jobs, &LeftArrow, 128, Arrow(180));
   AddMask(jobs, &UpArrow, 128, Arrow(270));
-  AddMask(jobs, &BackArrow, 128, [](P p) {
-    float shaft = Stroke(p, Arc({0.5f, 0.52f}, 0.27f, 0.25f, 180, 450, 40), 0.06f);
+  AddMask(jobs, &BackArrow, 128, [arc = Arc({0.5f, 0.52f}, 0.27f, 0.25f, 180, 450, 40)](P p) {
+    float shaft = Stroke(p, arc, 0.06f);
     float cut = RoundBox(p, {0.23f, 0.62f}, 0.1f, 0.14f, 0);
     float head = Polygon(p, {{0.1f, 0.5f}, {0.36f, 0.5f}, {0.23f, 0.7f}}) - 0.02f;
     return Union(Subtract(shaft, cut), head);
