@@ -128,6 +128,15 @@ const Control* Lookup(const std::string& path) {
   return it == table.end() ? nullptr : &it->second;
 }
 
+const Control* Resolve(const InputBinding& b) {
+  const std::string& p = b.effectivePath();
+  if (b.resolvedPath != p) {
+    b.resolvedPath = p;
+    b.control = Lookup(p);
+  }
+  return static_cast<const Control*>(b.control);
+}
+
 // A stick's raw position with its dead zone taken out, y upward.
 Vector2 StickValue(int axisX) {
   float x = Input::padAxis[(size_t)axisX], y = -Input::padAxis[(size_t)axisX + 1];
@@ -246,8 +255,9 @@ std::string InputActions::DisplayName(const std::string& path) {
   return rest;
 }
 
-float InputActions::ControlValue(const std::string& path) {
-  const Control* c = Lookup(path);
+namespace {
+
+float ValueOf(const Control* c) {
   if (!c) return 0;
   switch (c->kind) {
     case Kind::Key:
@@ -266,11 +276,15 @@ float InputActions::ControlValue(const std::string& path) {
   return 0;
 }
 
-Vector2 InputActions::ControlVector(const std::string& path) {
-  const Control* c = Lookup(path);
+Vector2 VectorOf(const Control* c) {
   if (!c || c->kind != Kind::Stick) return {0, 0};
   return StickValue(c->index);
 }
+
+}  // namespace
+
+float InputActions::ControlValue(const std::string& path) { return ValueOf(Lookup(path)); }
+Vector2 InputActions::ControlVector(const std::string& path) { return VectorOf(Lookup(path)); }
 
 bool InputActions::Update() {
   bool performed = false;
@@ -279,12 +293,12 @@ bool InputActions::Update() {
     float value = 0;
     Vector2 vec{0, 0};
     for (const InputBinding& b : a.bindings) {
-      const std::string& p = b.effectivePath();
+      const Control* c = Resolve(b);
       if (a.stick) {
-        Vector2 v = ControlVector(p);
+        Vector2 v = VectorOf(c);
         if (v.x * v.x + v.y * v.y > vec.x * vec.x + vec.y * vec.y) vec = v;
       } else {
-        value = std::max(value, ControlValue(p));
+        value = std::max(value, ValueOf(c));
       }
     }
     if (a.stick) value = std::sqrt(vec.x * vec.x + vec.y * vec.y);

@@ -16,6 +16,9 @@ struct InputBinding {
   std::string path;          // the default
   std::string overridePath;  // empty: none
   const std::string& effectivePath() const { return overridePath.empty() ? path : overridePath; }
+  // The control the effective path names, looked up again only when the path changes.
+  mutable std::string resolvedPath;
+  mutable const void* control = nullptr;
 };
 
 struct InputAction {
