@@ -444,15 +444,15 @@ void Textures::Init() {
 
   // Plain fills.
   AddJob(jobs, &FullWhiteTex, 4, 4, [] { return Blank(4, 4); });
-  AddJob(jobs, &CenterGradientTex, 64, 64, [] {
-    Image img = Blank(64, 64);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) {
-        float u = ((float)x + 0.5f) / 64 - 0.5f, v = ((float)y + 0.5f) / 64 - 0.5f;
+  AddJob(jobs, &CenterGradientTex, 128, 128, [] {
+    Image img = Blank(128, 128);
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        float u = ((float)x + 0.5f) / 128 - 0.5f, v = ((float)y + 0.5f) / 128 - 0.5f;
         float d = std::sqrt(u * u + v * v) / 0.7071f;
         float a = std::clamp((d - 0.15f) / 0.85f, 0.f, 1.f);
         a = a * a * (3 - 2 * a);
-        img.rgba[((size_t)y * 64 + (size_t)x) * 4 + 3] = (uint8_t)std::lround(a * 255);
+        img.rgba[((size_t)y * 128 + (size_t)x) * 4 + 3] = (uint8_t)std::lround(a * 255);
       }
     return img;
   });

@@ -119,6 +119,7 @@ bool Platform::Init(const PlatformOptions& options, std::string& error) {
   // Offscreen pictures need no display: SDL's offscreen driver draws through EGL. A driver
   // named in the environment is kept, so `xvfb-run` and friends still work.
   if (offscreen && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 #if defined(__linux__) && !defined(__ANDROID__)
   // Without any desktop session there is nothing to try (and the attempt makes the
   // display libraries print complaints of their own).
