@@ -205,6 +205,12 @@ void Platform::Shutdown() {
   window = nullptr;
   if (sdlStarted) SDL_Quit();
   sdlStarted = false;
+  // The tools' temporary user folder goes with them.
+  if (!tempUserDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempUserDir, ec);
+    tempUserDir.clear();
+  }
 }
 
 bool Platform::PumpEvents() {

@@ -198,6 +198,7 @@ void ResetAtlas() {
 }
 
 bool Place(int w, int h, int& page, int& x, int& y) {
+  if (w > kPageSize - 2 || h > kPageSize - 2) return false;
   for (int attempt = 0; attempt < 2; ++attempt) {
     for (size_t i = 0; i < pages.size(); ++i) {
       Page& p = pages[i];
