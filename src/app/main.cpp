@@ -279,7 +279,7 @@ int Screenshot(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   Files::LocateDataDir(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0].rfind("--", 0) == 0) {
@@ -293,4 +293,15 @@ int main(int argc, char** argv) {
   if (cmd == "solve") return Solve(rest);
   if (cmd == "screenshot") return Screenshot(rest);
   return Usage(("unknown command: " + cmd).c_str());
+}
+
+int main(int argc, char** argv) {
+  // The game's own resources are expected to be well formed; if one is not, say which in
+  // one line instead of dying on an uncaught exception.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "nestbox: %s\n", e.what());
+    return 1;
+  }
 }

@@ -20,7 +20,14 @@ struct LevelFormatError : std::runtime_error {
   LevelFormatError(int line, const std::string& message) : std::runtime_error(message), line(line) {}
 };
 
+// A hub lock wall met by the build: its cell and whether it opens in this build.
+struct UnlockableWall {
+  int wallX = 0, wallY = 0;
+  bool open = false;
+};
+
 struct LoadLevel {
+  using UnlockableWall = ::UnlockableWall;
   struct RefLine {
     std::vector<std::string> args;
     Block* parentBlock = nullptr;
@@ -79,6 +86,8 @@ struct LoadLevel {
   static void CheckDesignMistakes(const std::vector<Block*>& players);
   static void ParseAttemptOrderStr(const std::string& order);
 
-  // Hub construction from the save's progress.
+  // Hub construction from the save's progress. unlockableWalls: the lock walls by their
+  // unlocker, filled during a build and emptied at its end.
+  static std::map<std::string, std::vector<UnlockableWall>> unlockableWalls;
   static void DoHubModifications();
 };

@@ -459,11 +459,14 @@ void World::PlayingSteps(bool firstHubFrame) {
 
   // 7. Animations (skipped on the first frame after the hub is built).
   if (!firstHubFrame) {
-    for (size_t i = 0; i < blocks.size(); ++i) {
+    for (size_t i = 0; i < blocks.size();) {
       Block* b = blocks[i];
+      // A wall that finishes opening leaves the list; the next block then takes its place.
       if (b->Unlocking) b->UpdateUnlocking();
+      if (i >= blocks.size() || blocks[i] != b) continue;
       b->UpdateCounting();
       if (Animatable(b)) b->UpdateAnimation(true, true);
+      ++i;
     }
     for (size_t i = 0; i < blocks.size(); ++i)
       if (Animatable(blocks[i])) blocks[i]->UpdateAnimation(false, false);

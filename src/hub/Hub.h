@@ -55,6 +55,13 @@ struct Hub {
   static int GetScenePalette(const std::string& sceneName);
   static bool AchievementGroupWon(const std::string& groupName);
 
-  // Hub arrival (placing the player next to the portal it came from).
+  // Hub arrival: places the first player of a freshly built hub next to the portal of the
+  // puzzle just left, at a requested spot, or at the top of the area last visited.
   static void PositionPlayerOnHubStart(Block* player);
+  // The offset from `floor` at which the player is placed, into dx, dy.
+  static void ComputeDelta(Floor* floor);
+  // The cell lies inside the level and holds neither a block nor a floor item.
+  static bool SpaceEmpty(Level* level, int x, int y);
+  // Turns the player's eyes away from the portal it came out of.
+  static void PlayerLookPortalExit();
 };
