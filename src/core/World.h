@@ -85,6 +85,7 @@ struct World {
   static int numAreasAllWon;
   static bool AudioUndoMode;
   static bool smile;
+  static bool InspectMouseIdle, InspectMovedSinceTouch;
 
   // Rules switches of the loaded level.
   static std::vector<Attempt> attemptOrder;
@@ -145,7 +146,7 @@ struct World {
   // Inspect mode (ui/Inspect.cpp): the block zoomed into, and the camera steps it shares
   // with the endless zoom.
   static Block* InspectBlock;
-  static bool InspectFlipH, InspectMouseIdle;
+  static bool InspectFlipH;
   static float InspectAnimT;
   static void DoInspectZoomIn(Block* block);
   static void DoInspectZoomOut(Block* from, Block* to);

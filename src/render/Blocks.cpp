@@ -13,7 +13,7 @@
 #include "core/Util.h"
 #include "core/World.h"
 #include "render/Draw.h"
-#include "render/SurfaceShim.h"
+#include "render/Textures.h"
 #include "ui/Prefs.h"
 
 const Color Draw::shadowColor{0, 0, 0, 0.15f};

@@ -12,7 +12,7 @@
 #include "input/Controls.h"
 #include "platform/Platform.h"
 #include "render/Draw.h"
-#include "render/SurfaceShim.h"
+#include "render/Textures.h"
 #include "ui/Achievements.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"

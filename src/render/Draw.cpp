@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/World.h"
+#include "render/Textures.h"
 #include "ui/Localization.h"
 #include "ui/SaveFile.h"
 
@@ -29,6 +30,12 @@ float Draw::hueOffsetT = 8.8f;
 bool Draw::infPossessableHack = false, Draw::receptionPerformanceHack = false, Draw::infEnterVoidBandaid = false;
 std::vector<Draw::InfExitPreview> Draw::infExitPreviews;
 
+void Draw::Init() {
+  ReadScreenSize();
+  Textures::Init();
+  InitVoid();
+  ShowInit();
+}
 void Draw::ShowStart() {}
 
 // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----

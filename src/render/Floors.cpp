@@ -11,7 +11,7 @@
 #include "hub/Hub.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
-#include "render/SurfaceShim.h"
+#include "render/Textures.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
 

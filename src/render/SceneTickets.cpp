@@ -12,7 +12,7 @@
 #include "extras/Break.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
-#include "render/SurfaceShim.h"
+#include "render/Textures.h"
 #include "ui/Prefs.h"
 
 Draw::TicketQueue Draw::qHighFloor, Draw::qStill, Draw::qBump, Draw::qPhant, Draw::qPhantMove, Draw::qPhantFace,

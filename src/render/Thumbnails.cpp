@@ -16,7 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "render/Draw.h"
-#include "render/SurfaceShim.h"
+#include "render/Textures.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "turns/Projection.h"
 
 Block* World::InspectBlock = nullptr;
-bool World::InspectFlipH = false, World::InspectMouseIdle = true;
+bool World::InspectFlipH = false;
 float World::InspectAnimT = 0;
 
 void World::ResetInspect() {}

@@ -102,7 +102,7 @@ TEST(Blocks, WallTileFollowsTheViewAndLargeWallsUseQuarterTiles) {
     Headless::quads.clear();
     Draw::DrawWall(500, 500, c.size, c.size, w, c.flip, Draw::neutralColor);
     std::vector<int> got;
-    for (const auto& q : Headless::quads) got.push_back(q.texture);
+    for (const auto& q : Headless::quads) got.push_back(q.image);
     EXPECT_EQ(got, c.textures) << "flip " << c.flip << " size " << c.size;
   }
   Autotile::quads[2] = saved2;
@@ -209,20 +209,20 @@ TEST(Blocks, FaceMouthDependsOnPlayerOrder) {
     Headless::quads.clear();
     Draw::DrawFace(500, 500, 200, 200, p, false, false, false);
     ASSERT_GE(Headless::quads.size(), 2u);
-    EXPECT_EQ(Headless::quads[0].texture, Textures::EyeOpen);
+    EXPECT_EQ(Headless::quads[0].image, Textures::EyeOpen);
     EXPECT_EQ(Headless::quads.size(), c.mouth ? 3u : 2u) << "order " << c.order;
-    if (c.mouth) EXPECT_EQ(Headless::quads[2].texture, c.mouth) << "order " << c.order;
+    if (c.mouth) EXPECT_EQ(Headless::quads[2].image, c.mouth) << "order " << c.order;
     if (c.order == 2) EXPECT_NEAR(Headless::quads[2].h / Headless::quads[2].w, 0.05 / 0.2666, 0.05);
   }
   World::smile = false;
   // Small faces use the small eyes; a possessable block has the possession eyes.
   Headless::quads.clear();
   Draw::DrawFace(500, 500, 40, 40, p, false, false, false);
-  EXPECT_EQ(Headless::quads[0].texture, Textures::EyeOpenSmall);
+  EXPECT_EQ(Headless::quads[0].image, Textures::EyeOpenSmall);
   p->IsPlayer = p->DrawIsPlayer = false;
   p->Possessable = true;
   Headless::quads.clear();
   Draw::DrawFace(500, 500, 200, 200, p, false, false, false);
   ASSERT_EQ(Headless::quads.size(), 2u);
-  EXPECT_EQ(Headless::quads[0].texture, Textures::PossessEye);
+  EXPECT_EQ(Headless::quads[0].image, Textures::PossessEye);
 }

@@ -17,7 +17,7 @@ namespace {
 
 std::vector<int> PaintedTextures() {
   std::vector<int> out;
-  for (const auto& q : Headless::quads) out.push_back(q.texture);
+  for (const auto& q : Headless::quads) out.push_back(q.image);
   return out;
 }
 
@@ -139,7 +139,7 @@ TEST(Floors, OpenUnwonPortalsLieAboveTheOtherFloors) {
   // Thumbnails are the only textured squares of cell size (300 px) after the box.
   std::vector<float> order;
   for (const auto& q : Headless::quads)
-    if (q.w == 300 && q.h == 300 && q.texture == Textures::FullWhiteTex && q.a == 0.5f) order.push_back(q.x);
+    if (q.w == 300 && q.h == 300 && q.image == Textures::FullWhiteTex && q.a == 0.5f) order.push_back(q.x);
   ASSERT_GE(order.size(), 3u);
   EXPECT_EQ(order.back(), 510) << "the open portal at the left is drawn last";
 }
@@ -160,7 +160,7 @@ TEST(Floors, MissingThumbnailIsAPlainSquareRememberedAsMissing) {
   Draw::DrawPortal(700, 500, 100, 100, locked);
   EXPECT_EQ(Draw::numPortalTexLoaded, 1) << "one attempt for the name, shared by both portals";
   ASSERT_EQ(Headless::quads.size(), 2u);
-  EXPECT_EQ(Headless::quads[0].texture, Textures::FullWhiteTex);
+  EXPECT_EQ(Headless::quads[0].image, Textures::FullWhiteTex);
   EXPECT_FLOAT_EQ(Headless::quads[0].r, Draw::wonPortalColor.r);
   EXPECT_FLOAT_EQ(Headless::quads[1].r, Draw::lockedPortalColor.r);
   Draw::numPortalTexLoaded = 0;
@@ -185,7 +185,7 @@ TEST(Floors, ThumbnailsAreMadeFromTheLevelTextAtMostThirtyPerRepaint) {
   auto portalTextures = [&] {
     std::vector<int> tex;
     for (const auto& q : Headless::quads)
-      if (q.w == q.h && q.w >= 50 && q.w <= 62 && q.a == 0.5f && q.r == 0.5f) tex.push_back(q.texture);
+      if (q.w == q.h && q.w >= 50 && q.w <= 62 && q.a == 0.5f && q.r == 0.5f) tex.push_back(q.image);
     return tex;
   };
   // A row of 60 px cells across the screen.

@@ -81,7 +81,7 @@ TEST(Repaint, InfiniteExitPreviewIsClippedToTheRegionBeyondTheOutermostLevel) {
     double edge = flip ? 960 + BaseSize() / 2 : 960 - BaseSize() / 2;
     int shades = 0;
     for (const auto& q : Headless::quads) {
-      if (q.texture != Textures::FullWhiteTex || q.r != 0 || std::fabs(q.a - 0.2f) > 1e-6) continue;
+      if (q.image != Textures::FullWhiteTex || q.r != 0 || std::fabs(q.a - 0.2f) > 1e-6) continue;
       ++shades;
       EXPECT_EQ(q.y, 0);
       EXPECT_EQ(q.h, 1080);

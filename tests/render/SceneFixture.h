@@ -10,7 +10,7 @@
 #include "core/World.h"
 #include "platform/headless/Headless.h"
 #include "render/Draw.h"
-#include "render/SurfaceShim.h"
+#include "render/Textures.h"
 #include "ui/Prefs.h"
 
 namespace scene {
@@ -106,7 +106,7 @@ inline void DrawRoot(const Draw::DrawTicket& t) {
 inline std::vector<PlatformQuad> WithTexture(int texture) {
   std::vector<PlatformQuad> out;
   for (const PlatformQuad& q : Headless::quads)
-    if (q.texture == texture) out.push_back(q);
+    if (q.image == texture) out.push_back(q);
   return out;
 }
 

@@ -137,7 +137,7 @@ TEST(SceneTickets, NestedClipsStackSoInnerBoxesAreCroppedToEveryEnclosingBox) {
   for (const PlatformQuad& q : Headless::quads) {
     EXPECT_GE(q.x, std::floor(aLeft)) << "nothing crosses the root's clip";
     float h = scene::HueOf(q);
-    if (q.texture == Textures::FullWhiteTex && std::fabs(h - 0.7f) < 0.02f && q.w > 20 && q.h > 50) {
+    if (q.image == Textures::FullWhiteTex && std::fabs(h - 0.7f) < 0.02f && q.w > 20 && q.h > 50) {
       ++cBoxes;
       EXPECT_FLOAT_EQ(q.x, std::floor(aLeft)) << "the inner box is cut at A's edge";
       EXPECT_NEAR(q.w, 50, 1);
