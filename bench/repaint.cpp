@@ -19,7 +19,9 @@
 #include "render/Draw.h"
 #include "ui/SaveFile.h"
 
-// Every allocation of the program is counted here.
+// Every allocation of the program is counted here. (The compiler cannot see that these
+// replace the global ones, and would warn about free() on their memory.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> allocations{0};
 
 void* operator new(std::size_t n) {

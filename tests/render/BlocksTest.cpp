@@ -211,8 +211,12 @@ TEST(Blocks, FaceMouthDependsOnPlayerOrder) {
     ASSERT_GE(Headless::quads.size(), 2u);
     EXPECT_EQ(Headless::quads[0].image, Textures::EyeOpen);
     EXPECT_EQ(Headless::quads.size(), c.mouth ? 3u : 2u) << "order " << c.order;
-    if (c.mouth) EXPECT_EQ(Headless::quads[2].image, c.mouth) << "order " << c.order;
-    if (c.order == 2) EXPECT_NEAR(Headless::quads[2].h / Headless::quads[2].w, 0.05 / 0.2666, 0.05);
+    if (c.mouth) {
+      EXPECT_EQ(Headless::quads[2].image, c.mouth) << "order " << c.order;
+    }
+    if (c.order == 2) {
+      EXPECT_NEAR(Headless::quads[2].h / Headless::quads[2].w, 0.05 / 0.2666, 0.05);
+    }
   }
   World::smile = false;
   // Small faces use the small eyes; a possessable block has the possession eyes.

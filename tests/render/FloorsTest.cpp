@@ -88,8 +88,12 @@ TEST(Floors, EachFloorTypeDrawsItsSymbolOrQueuesItsTicket) {
     Headless::quads.clear();
     Draw::DrawOrEnqueueFloor(f, 960, 540, 100, 100, parent);
     EXPECT_EQ(PaintedTextures(), c.textures) << FloorTypeName(c.type);
-    if (c.queue) EXPECT_EQ(Queued(*c.queue), 1) << FloorTypeName(c.type);
-    if (c.type == FT::LevelPortal) EXPECT_EQ(Queued(Draw::qStill), 1);
+    if (c.queue) {
+      EXPECT_EQ(Queued(*c.queue), 1) << FloorTypeName(c.type);
+    }
+    if (c.type == FT::LevelPortal) {
+      EXPECT_EQ(Queued(Draw::qStill), 1);
+    }
     DropQueues();
   }
   // In the simplified style buttons wait for the last layer.
@@ -119,7 +123,9 @@ TEST(Floors, ButtonFrameKeepsHairlinesAndDropsLinesThatRoundAway) {
     Headless::quads.clear();
     Draw::DrawButton(500, 500, c.cell, c.cell, f, false, false, Draw::neutralColor);
     ASSERT_EQ(Headless::quads.size(), c.quads) << c.cell;
-    if (c.quads) EXPECT_EQ(Headless::quads[0].h, c.line) << c.cell;
+    if (c.quads) {
+      EXPECT_EQ(Headless::quads[0].h, c.line) << c.cell;
+    }
   }
 }
 
@@ -234,8 +240,11 @@ TEST(Floors, InfoBubbleOpensAwayFromTheNearerEdge) {
     ASSERT_EQ(Headless::quads.size(), 1u);
     const PlatformQuad& q = Headless::quads[0];
     float centreY = q.y + q.h / 2;
-    if (row == 1) EXPECT_LT(centreY, 500) << "a sign in the lower half opens upward";
-    else EXPECT_GT(centreY, 500) << "a sign in the upper half opens downward";
+    if (row == 1) {
+      EXPECT_LT(centreY, 500) << "a sign in the lower half opens upward";
+    } else {
+      EXPECT_GT(centreY, 500) << "a sign in the upper half opens downward";
+    }
     ASSERT_EQ(Headless::texts.size(), 1u);
     EXPECT_EQ(Headless::texts[0].text, "Hello");
   }

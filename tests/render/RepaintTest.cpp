@@ -85,10 +85,11 @@ TEST(Repaint, InfiniteExitPreviewIsClippedToTheRegionBeyondTheOutermostLevel) {
       ++shades;
       EXPECT_EQ(q.y, 0);
       EXPECT_EQ(q.h, 1080);
-      if (flip)
+      if (flip) {
         EXPECT_NEAR(q.x, edge, 1.0) << "mirrored, a left exit lies to the right";
-      else
+      } else {
         EXPECT_NEAR(q.x + q.w, edge, 1.0);
+      }
     }
     EXPECT_EQ(shades, 1);
   }
