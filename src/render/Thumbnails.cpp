@@ -195,16 +195,16 @@ struct Canvas {
   int size;
   std::vector<uint8_t>& px;
   void Fill(double x0, double y0, double x1, double y1, Color c) {
-    // c is a half-scale tint on white: the painted colour is twice the tint.
-    int ix0 = std::max(0, (int)std::floor(x0)), iy0 = std::max(0, (int)std::floor(y0));
-    int ix1 = std::min(size, (int)std::ceil(x1)), iy1 = std::min(size, (int)std::ceil(y1));
-    float a = std::clamp(c.a * 2, 0.0f, 1.0f);
+    // c is a half-scale tint on white: the painted colour is twice the tint. Edges snap to
+    // whole pixels so that neighbouring cells meet without a seam.
+    int ix0 = std::max(0, (int)std::lround(x0)), iy0 = std::max(0, (int)std::lround(y0));
+    int ix1 = std::min(size, (int)std::lround(x1)), iy1 = std::min(size, (int)std::lround(y1));
+    if (ix1 <= ix0 && x1 > x0 && ix0 < size) ix1 = ix0 + 1;  // a sliver still shows
+    if (iy1 <= iy0 && y1 > y0 && iy0 < size) iy1 = iy0 + 1;
+    float k = std::clamp(c.a * 2, 0.0f, 1.0f);
     float r = std::clamp(c.r * 2, 0.0f, 1.0f), g = std::clamp(c.g * 2, 0.0f, 1.0f), b = std::clamp(c.b * 2, 0.0f, 1.0f);
     for (int y = iy0; y < iy1; ++y)
       for (int x = ix0; x < ix1; ++x) {
-        // Coverage of the pixel keeps small shapes from snapping to the grid.
-        double cov = (std::min(x1, x + 1.0) - std::max(x0, (double)x)) * (std::min(y1, y + 1.0) - std::max(y0, (double)y));
-        float k = a * (float)std::clamp(cov, 0.0, 1.0);
         uint8_t* p = &px[(size_t)(y * size + x) * 4];
         p[0] = (uint8_t)std::lround(p[0] * (1 - k) + 255 * r * k);
         p[1] = (uint8_t)std::lround(p[1] * (1 - k) + 255 * g * k);
@@ -285,12 +285,8 @@ bool Draw::RenderThumbnail(const std::string& levelText, const std::string& scen
   rgba.assign((size_t)size * size * 4, 0);
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   Canvas cv{size, rgba};
-  const SketchLevel& lv = sk.levels[(size_t)root];
-  // Non-square levels are centred in the square with the box colour around them.
-  double s = (double)size / std::max(lv.width, lv.height);
-  double w = s * lv.width, h = s * lv.height;
-  cv.Fill(0, 0, size, size, BoxColor(lv, portalFraction));
-  PaintLevel(cv, sk, root, (size - w) / 2, (size - h) / 2, w, h, 0);
+  // Every level fills its square, as the scene draws it.
+  PaintLevel(cv, sk, root, 0, 0, size, size, 0);
   return true;
 }
 
