@@ -37,6 +37,7 @@ inline void Fresh(int width = 1920, int height = 1080) {
   Draw::ResetCameraOffset();
   Draw::DisableClamp();
   Draw::SetDrawLimits();
+  Draw::numTicketsThisRepaint = 0;  // a budget test may have spent it outside a repaint
   Prefs::Grid = true;
 }
 
