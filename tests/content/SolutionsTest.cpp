@@ -121,8 +121,8 @@ TEST(ShippedContent, EverySolutionWinsThroughTheFrameLoop) {
 }
 
 // The solver proves each recorded solution shortest. The budget is a few times the largest
-// search any puzzle needs (about 40 000 positions, for "packing"); the whole table takes about
-// a second in an optimised build.
+// search any puzzle needs ("packing" sees between 40 000 and 60 000 positions, every other
+// puzzle fewer than 40 000); the whole table takes under a second in an optimised build.
 TEST(ShippedContent, SolverProvesEachSolutionShortest) {
   const Shipped& s = Content();
   for (const auto& name : s.puzzles) {
