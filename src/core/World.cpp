@@ -83,6 +83,7 @@ int World::celebrationNumLevels = 0;
 int World::numAreasAllWon = 0;
 bool World::AudioUndoMode = false;
 bool World::smile = false;
+bool World::InspectMouseIdle = true, World::InspectMovedSinceTouch = false;
 std::vector<World::Attempt> World::attemptOrder = {World::Attempt::Push, World::Attempt::Enter,
                                                    World::Attempt::Eat, World::Attempt::Possess};
 bool World::showAttemptOrder = false;
@@ -335,7 +336,7 @@ void World::UpdateInner() {
 }
 
 void World::CreditsStep(bool fadeFinishedThisFrame) {
-  bool press = Controls::confirm || Controls::escape || Controls::cancel;
+  bool press = Controls::confirmPressed || Controls::escapePressed || Controls::cancelPressed;
   bool leave = false;
   if (press && (CreditsFromPause || !FirstEndZoom)) {
     AudioDirector::PlayMenuSelect();
@@ -397,7 +398,7 @@ void World::PlayingSteps(bool firstHubFrame) {
   float dt = Time::deltaTime;
 
   // 1. Escape.
-  if (Controls::escape) {
+  if (Controls::escapePressed) {
     if (Transitioning) {
       Controls::undo = true;
     } else if (!EndZoom) {
@@ -437,7 +438,7 @@ void World::PlayingSteps(bool firstHubFrame) {
   // 4. Held undo and restart.
   if ((!EndZoom || SaveFile::Current.NexusUnlocked) && Draw::CameraMode != Draw::CM::Title) {
     UndoInput::Update();
-    if (Controls::restart) {
+    if (Controls::restartPressed) {
       if (Transitioning) {
         UndoInput::CancelJumpIn();
       } else {
@@ -557,14 +558,14 @@ void World::PlayingSteps(bool firstHubFrame) {
   }
 
   // 17. Title.
-  if ((Controls::mousePrimaryPressed || Controls::confirm) && Draw::TitleStuck && PostInitializingT >= initFadeLength) {
+  if ((Controls::lmbPressed || Controls::confirmPressed) && Draw::TitleStuck && PostInitializingT >= initFadeLength) {
     Draw::TitleStuck = false;
     if (Draw::CameraMode == Draw::CM::Title) AudioDirector::PlayMenuSelect();
   }
 
   // 18. Fast travel by confirm.
   P2 = FindPlayerBlock();
-  if (!AnyBlockMoving && P2 && P2->OuterLevel && Controls::confirm && Draw::CameraMode != Draw::CM::Title) {
+  if (!AnyBlockMoving && P2 && P2->OuterLevel && Controls::confirmPressed && Draw::CameraMode != Draw::CM::Title) {
     Floor* f = P2->OuterLevel->GetFloor(P2->xpos, P2->ypos);
     if (f && f->Type == Floor::FloorType::FastTravel) {
       AudioDirector::PlayMenuOpen();

@@ -85,6 +85,7 @@ struct World {
   static int numAreasAllWon;
   static bool AudioUndoMode;
   static bool smile;
+  static bool InspectMouseIdle, InspectMovedSinceTouch;
 
   // Rules switches of the loaded level.
   static std::vector<Attempt> attemptOrder;

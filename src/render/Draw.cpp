@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "render/Textures.h"
 #include "ui/Localization.h"
 
 Block* Draw::FocusBlock = nullptr;
@@ -25,9 +26,13 @@ float Draw::hueOffsetT = 8.8f;
 bool Draw::infPossessableHack = false, Draw::receptionPerformanceHack = false, Draw::infEnterVoidBandaid = false;
 std::vector<Draw::InfExitPreview> Draw::infExitPreviews;
 
-void Draw::Init() {}
+void Draw::Init() {
+  ReadScreenSize();
+  Textures::Init();
+}
 void Draw::Update(bool moveCamera) {}
-void Draw::DrawEverything() {}
+// Until the nested scene is drawn, a repaint shows the flat picture of the current grid.
+void Draw::DrawEverything() { DrawFlatPicture(); }
 void Draw::UpdateCameraMode() {}
 void Draw::PerpetualZoomOutPickNewBlock() {}
 void Draw::ResetCameraOffset() {}

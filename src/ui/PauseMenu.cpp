@@ -8,6 +8,7 @@ std::vector<std::string> PauseMenu::OptionNames;
 int PauseMenu::recurseDepth = 0;
 float PauseMenu::zoomT = 0, PauseMenu::controlsZoomT = 0;
 double PauseMenu::CLErrorT = -100;
+int PauseMenu::rebindIgnoreCancel = 0;
 
 void PauseMenu::Update() {}
 void PauseMenu::UpdateOptionNames() {}

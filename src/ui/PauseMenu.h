@@ -13,6 +13,7 @@ struct PauseMenu {
   static int recurseDepth;
   static float zoomT, controlsZoomT;
   static double CLErrorT;
+  static int rebindIgnoreCancel;
 
   static void Update();
   static void UpdateOptionNames();
