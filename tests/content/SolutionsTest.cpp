@@ -190,11 +190,9 @@ TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
 
 namespace {
 
-// The solver answers in moves of the world, but an answer is typed on keys, and keys are
-// mirrored while the view is: after entering the mirrored box below, the last step is
-// world-left but key-right. Disabled until the solver prints keys; the recorded solutions
-// of the mirrored puzzles are keys.
-TEST(ShippedContent, DISABLED_SolverAnswerReplaysOnKeysInAMirroredBox) {
+// An answer is typed on keys, and keys are mirrored while the view is: after entering the
+// mirrored box below, the last step is world-left but key-right. The solver answers in keys.
+TEST(ShippedContent, SolverAnswerReplaysOnKeysInAMirroredBox) {
   FreshGame();
   World::currentLevelName = "custom_level";
   LoadLevel::Load(R"(version 4
