@@ -1,6 +1,8 @@
 // nestbox: the game, and the command-line tools that tests, designers and CI use.
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ int Usage(const char* message) {
                "       nestbox check FILE...\n"
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--user-dir DIR]\n"
                "       nestbox solve LEVEL [--max-states N]\n"
-               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH]\n");
+               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n");
   return 2;
 }
 
@@ -217,14 +219,31 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   return number(text.substr(0, x), w) && number(text.substr(x + 1), h);
 }
 
+// "0.25" -> seconds, from 0 to 60.
+bool ParseSeconds(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return end && *end == 0 && out >= 0 && out <= 60;
+}
+
+void Repaint() {
+  Platform::BeginFrame();
+  World::OnRepaint();
+  Platform::EndFrame();
+}
+
 int Screenshot(const std::vector<std::string>& args) {
   std::string level, out, moves;
   int width = 1280, height = 720;
+  double after = -1;  // seconds after the last press; negative: once everything has settled
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
     else if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i];
     else if (args[i] == "--size" && i + 1 < args.size()) {
       if (!ParseSize(args[++i], width, height)) return Usage(("bad --size (use WxH, 1 to 8192): " + args[i]).c_str());
+    } else if (args[i] == "--after" && i + 1 < args.size()) {
+      if (!ParseSeconds(args[++i], after)) return Usage(("bad --after (use seconds, 0 to 60): " + args[i]).c_str());
     } else if (level.empty() && args[i].rfind("--", 0) != 0) level = args[i];
     else return Usage(("unknown argument: " + args[i]).c_str());
   }
@@ -244,22 +263,50 @@ int Screenshot(const std::vector<std::string>& args) {
   ScriptedRun::Begin("");
   SaveFile::writesEnabled = false;
   int status = 0;
+  // The picture as a player sees it once the start-up fade is over.
+  auto waitForFade = [] {
+    for (int i = 0; i < 600 && World::PostInitializingT < World::initFadeLength; ++i) ScriptedRun::Frame();
+  };
   if (!ScriptedRun::Open(level, error)) {
     std::fprintf(stderr, "nestbox: %s\n", error.c_str());
     status = 1;
-  } else {
+  } else if (after < 0) {
     ScriptedRun::Settle();
     if (!ScriptedRun::Play(moves, error)) {
       std::fprintf(stderr, "nestbox: %s\n", error.c_str());
       status = 2;
     }
+    waitForFade();
+    Repaint();
+  } else {
+    // Mid-animation: the fade is over before the last press, and every frame from then on
+    // is painted as in play, since camera glides start from the pose last drawn.
+    ScriptedRun::Settle();
+    waitForFade();
+    size_t last = moves.find_last_not_of(" \t\r\n");
+    bool press = last != std::string::npos && moves[last] != '_';
+    int frames = (int)std::ceil(after / ScriptedRun::frameTime - 1e-3);
+    if (!ScriptedRun::Play(press ? moves.substr(0, last) : moves, error)) {
+      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+      status = 2;
+    } else {
+      Repaint();
+      if (press) {
+        // The press frame itself is the first frame after the press.
+        if (!ScriptedRun::Press(moves[last], error)) {
+          std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+          status = 2;
+        }
+        Repaint();
+        frames -= 1;
+      }
+      for (int i = 0; status == 0 && i < frames; ++i) {
+        ScriptedRun::Frame();
+        Repaint();
+      }
+    }
   }
   if (status == 0) {
-    // The picture as a player sees it once the start-up fade is over.
-    for (int i = 0; i < 600 && World::PostInitializingT < World::initFadeLength; ++i) ScriptedRun::Frame();
-    Platform::BeginFrame();
-    World::OnRepaint();
-    Platform::EndFrame();
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     if (!Platform::ReadPixels(w, h, rgba)) {

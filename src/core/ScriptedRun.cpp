@@ -100,17 +100,22 @@ bool ScriptedRun::Play(const std::string& seq, std::string& error) {
       for (int i = 0; i < 30; ++i) Frame();
       continue;
     }
-    Key key;
-    if (!KeyFor(c, key)) {
-      error = std::string("unknown input '") + c + "' (use U D L R z y r c e _)";
-      return false;
-    }
-    Input::SetKey(key, true);
-    Frame();
-    Input::SetKey(key, false);
+    if (!Press(c, error)) return false;
     Frame();
     Settle();
   }
+  return true;
+}
+
+bool ScriptedRun::Press(char input, std::string& error) {
+  Key key;
+  if (!KeyFor(input, key)) {
+    error = std::string("unknown input '") + input + "' (use U D L R z y r c e _)";
+    return false;
+  }
+  Input::SetKey(key, true);
+  Frame();
+  Input::SetKey(key, false);
   return true;
 }
 

@@ -21,6 +21,9 @@ struct ScriptedRun {
   static bool Open(const std::string& level, std::string& error);
   // Plays an input string; false with a message on an unknown input character.
   static bool Play(const std::string& seq, std::string& error);
+  // Holds one key input (U D L R z y r c e) for one frame and releases it, without waiting
+  // for anything to settle; false with a message when `input` is not a key.
+  static bool Press(char input, std::string& error);
   static void Frame();
   static void Settle();
   static bool Busy();
