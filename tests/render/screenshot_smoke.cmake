@@ -35,8 +35,9 @@ endfunction()
 
 shoot(1280 720)
 shoot(333 201 --size 333x201 --moves "R U")
+shoot(320 180 --size 320x180 --moves "R U" --after 0.05)
 
-foreach(bad "--size 0x10" "--size 12" "--size 100x100x3")
+foreach(bad "--size 0x10" "--size 12" "--size 100x100x3" "--after -1" "--after 61" "--after 0.5s")
   separate_arguments(args UNIX_COMMAND "${bad}")
   execute_process(COMMAND ${NESTBOX} screenshot ${level} --out ${WORK_DIR}/never.png ${args}
                   RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
