@@ -94,7 +94,7 @@ void Block::UpdateAnimation(bool increment, bool incrementNonMovement) {
     }
   }
 
-  if (incrementNonMovement && !Prefs::DisableEyeMovement) {
+  if (!Prefs::DisableEyeMovement) {
     if (Moving || World::State == World::WS::FastTravel) {
       LookAnimT = 0;
     } else if (LookAnimT > 10) {
@@ -110,7 +110,7 @@ void Block::UpdateAnimation(bool increment, bool incrementNonMovement) {
     }
   }
   if (!DrawIsPlayer) eyeXOffsetTo = eyeYOffsetTo = 0;
-  if (incrementNonMovement && (IsPlayer || Possessable)) {
+  if (IsPlayer || Possessable) {
     eyeXOffset = Util::Lerp(eyeXOffset, eyeXOffsetTo, dt * 13);
     eyeYOffset = Util::Lerp(eyeYOffset, eyeYOffsetTo, dt * 13);
   }
