@@ -10,6 +10,8 @@
 #include "core/Util.h"
 #include "hub/Hub.h"
 #include "platform/Files.h"
+#include "platform/headless/Headless.h"
+#include "render/Textures.h"
 #include "turns/Projection.h"
 
 using namespace tw;
@@ -226,6 +228,56 @@ TEST_F(Motion, ExitingGrowsOutOfTheBoxWhileAPhantomSlidesThroughTheEdgeInside) {
   FramesWhile([&] { return p->Anim == Block::AnimType::ENTER_EXIT; }, 5);
   EXPECT_EQ(p->Anim, Block::AnimType::BUMP_HALT);
   EXPECT_TRUE(p->SmallBumpHalt);
+}
+
+// tests/fixtures/motion_clone_door.txt: a room with a door on its right, seen through its
+// own box and through a copy of that box two cells further right; the player stands in
+// the room. Leaving through the door, the player grows out of the box it left, while the
+// copy shows it sliding out through its own edge.
+TEST_F(Motion, ACopyOfTheRoomShowsThePlayerLeavingThroughItsOwnEdge) {
+  std::string err;
+  ASSERT_TRUE(ScriptedRun::Open(std::string(NESTBOX_FIXTURE_DIR) + "/motion_clone_door.txt", err)) << err;
+  World::FirstFrameInHub = false;
+  Headless::screenWidth = 1280;
+  Headless::screenHeight = 720;
+  Block* p = World::FindPlayerBlock();
+  ASSERT_NE(p, nullptr);
+  Level* room = p->OuterLevel;
+  Block* main = room->GetExitBlock();
+  Block* copy = nullptr;
+  for (Block* b : room->BlocksWithThisAsTheirSubLevel)
+    if (b != main) copy = b;
+  ASSERT_NE(copy, nullptr);
+  // Eyes drawn in a repaint (an eye outside the clip of the box it is seen in is not drawn).
+  // Every frame is painted, as in play: the camera's glides start from the pose last drawn.
+  auto eyes = [] {
+    Headless::quads.clear();
+    Draw::DrawEverything();
+    int eyes = 0;
+    for (const PlatformQuad& q : Headless::quads)
+      if (q.image == Textures::EyeOpen || q.image == Textures::EyeOpenSmall || q.image == Textures::EyeClosed ||
+          q.image == Textures::EyeClosedSmall)
+        ++eyes;
+    return eyes;
+  };
+  auto paintedFrames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ScriptedRun::Frame();
+      eyes();
+    }
+  };
+  Play("R");  // to the door
+  EXPECT_EQ(eyes(), 2) << "at rest the copy lies off the screen";
+
+  Press('R');
+  eyes();
+  ASSERT_EQ(room->phantoms.size(), 1u);
+  EXPECT_EQ(room->phantoms[0].exitedFrom, main) << "drawn in every view of the room but the one left";
+  paintedFrames(14);
+  EXPECT_GT(eyes(), 2) << "the player in the outer room, and its phantom in the copy";
+  paintedFrames(17);
+  EXPECT_TRUE(room->phantoms.empty());
+  EXPECT_EQ(eyes(), 2);
 }
 
 TEST_F(Motion, ABumpIntoAWallDentsThePlayerAndHoldsUpTheNextMove) {
