@@ -12,3 +12,15 @@ endfunction()
 
 expect_output("bogus" 2 "unknown command")
 expect_output("check" 2 "check needs")
+
+# check: one line per file, the failing line named, exit 1 when any file fails.
+expect_output("check;tests/fixtures/check_good.txt" 0 "^tests/fixtures/check_good.txt: ok\n$")
+expect_output("check;tests/fixtures/check_bad.txt" 1
+              "^tests/fixtures/check_bad.txt:5: error: Wall at \\(7, 1\\) lies outside its level of size 5x5\n$")
+expect_output("check;tests/fixtures/check_good.txt;tests/fixtures/check_bad.txt;tests/fixtures/no_such_file.txt" 1
+              "check_good.txt: ok\n.*check_bad.txt:5: error: .*no_such_file.txt:0: error: cannot read file")
+expect_output("check;tests/fixtures/check_warning.txt" 0
+              "^tests/fixtures/check_warning.txt:5: warning: Unrecognized floor type: Trampoline\ntests/fixtures/check_warning.txt: ok\n$")
+expect_output("check;tests/fixtures/check_version.txt" 1
+              "^tests/fixtures/check_version.txt:1: error: Unsupported level version 5\n$")
+expect_output("check;data/levels/hub.txt;data/levels/first_puzzle.txt" 0 "hub.txt: ok\n.*first_puzzle.txt: ok")

@@ -104,15 +104,24 @@ int Check(const std::vector<std::string>& files) {
       failed = true;
       failLine = Log::contextLine;
       failMessage = e.what();
+    } catch (...) {
+      failed = true;
+      failLine = Log::contextLine;
+      failMessage = "unknown failure";
     }
     Log::contextLine = 0;
+    // A logged error ends the file (an unsupported version sends the loader to the hub:
+    // what the hub's load logs after it is not about this file).
     for (const auto& line : Log::captured) {
-      if (line.level == 1) std::printf("%s:%d: warning: %s\n", file.c_str(), line.line, line.text.c_str());
-      if (line.level == 2 && !failed) {
-        failed = true;
-        failLine = line.line;
-        failMessage = line.text;
+      if (line.level == 2) {
+        if (!failed) {
+          failed = true;
+          failLine = line.line;
+          failMessage = line.text;
+        }
+        break;
       }
+      if (line.level == 1) std::printf("%s:%d: warning: %s\n", file.c_str(), line.line, line.text.c_str());
     }
     if (failed) {
       std::printf("%s:%d: error: %s\n", file.c_str(), failLine, failMessage.c_str());

@@ -14,5 +14,10 @@ void AudioDirector::PlayRedo(bool push) {}
 void AudioDirector::PlayRestart() {}
 void AudioDirector::PlayMenuSelect() {}
 void AudioDirector::PlayMenuOpen() {}
+void AudioDirector::PlayMenuUp() {}
+void AudioDirector::PlayMenuDown() {}
+void AudioDirector::PlayHopOut() {}
+void AudioDirector::PlayHubWallPop() {}
+void AudioDirector::PlayCelebrationPop(float popT) {}
 void AudioDirector::PlayBoxOnTarget() {}
 void AudioDirector::PlayBoxOffTarget() {}

@@ -21,6 +21,11 @@ struct AudioDirector {
   static void PlayRestart();
   static void PlayMenuSelect();
   static void PlayMenuOpen();
+  static void PlayMenuUp();
+  static void PlayMenuDown();
+  static void PlayHopOut();
+  static void PlayHubWallPop();
+  static void PlayCelebrationPop(float popT);
   static void PlayBoxOnTarget();
   static void PlayBoxOffTarget();
 };

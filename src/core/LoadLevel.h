@@ -1,10 +1,15 @@
 #pragma once
 // The level text format (version 4) and its loader, with the steps that derive what the
 // text leaves implicit: infinite zones, filled donuts, borders, palettes, design checks.
+//
+// A level text is a header (key value lines) ended by a line "#", then a body of Block,
+// Wall, Floor and Ref lines whose leading tabs give their nesting. Lines starting with "@"
+// are comments. Every malformed text fails with a LevelFormatError naming its line.
 
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Records.h"
@@ -15,13 +20,34 @@ struct LevelFormatError : std::runtime_error {
   LevelFormatError(int line, const std::string& message) : std::runtime_error(message), line(line) {}
 };
 
+// A hub lock wall met by the build: its cell and whether it opens in this build.
+struct UnlockableWall {
+  int wallX = 0, wallY = 0;
+  bool open = false;
+};
+
 struct LoadLevel {
+  using UnlockableWall = ::UnlockableWall;
   struct RefLine {
     std::vector<std::string> args;
     Block* parentBlock = nullptr;
     int depth = 0;
     int lineNumber = 0;
   };
+  // One line of the text being loaded (comments already dropped); views into the text.
+  struct TextLine {
+    std::string_view text;
+    int number = 0;  // 1-based line in the file
+  };
+
+  // Bounds that keep a hostile text from exhausting memory. Cells count every level of the
+  // load, the infinite zone each level will get included; records are Block, Wall, Floor
+  // and Ref lines.
+  static constexpr long long maxCells = 1000000;
+  static constexpr int maxRecords = 100000;
+  static constexpr int maxLines = 1000000;
+  static constexpr int maxInfNumber = 1000;
+  static constexpr int zoneSize = 7;
 
   static bool header;
   static std::vector<Block*> blockStack;
@@ -33,8 +59,18 @@ struct LoadLevel {
   static int customLevelPalette;
   static bool allWon;
 
+  // Loads a level text into the world; throws LevelFormatError on a malformed text.
   static void Load(const std::string& data);
+  // Load, with every failure logged and answered by going to the hub. True on success.
   static bool LoadWithFailsafe(const std::string& data);
+
+  // Steps of a load.
+  static std::vector<TextLine> SplitText(const std::string& data);
+  static std::vector<std::string> SplitFields(std::string_view line);
+  static bool ParseLine(const std::vector<std::string>& fields);  // true: stop the load
+  static void ProcessRefLine(const RefLine& line);
+  static void SetRandomization(const std::vector<TextLine>& lines);
+  static void Transform(int& x, int& y, int width, int height, int depth);
 
   // Post-load derivations; also used by the move engine at run time.
   static Block* CreateInfZone();
@@ -43,12 +79,15 @@ struct LoadLevel {
   static void CreateInfEnterZone(Level* level, int infEnterNum);
   static void FillLevelWithWalls(Level* level);
   static void MaybeFillDonut(Level* level);
+  static void MaybeFillDonuts();  // MaybeFillDonut for every level, tidying the world once
   static void ComputeLevelBorders(Level* level);
   static void ApplyPalette(int paletteIndex);
   static void ComputeBorderColors();
   static void CheckDesignMistakes(const std::vector<Block*>& players);
   static void ParseAttemptOrderStr(const std::string& order);
 
-  // Hub construction from the save's progress.
+  // Hub construction from the save's progress. unlockableWalls: the lock walls by their
+  // unlocker, filled during a build and emptied at its end.
+  static std::map<std::string, std::vector<UnlockableWall>> unlockableWalls;
   static void DoHubModifications();
 };

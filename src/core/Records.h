@@ -9,6 +9,7 @@
 struct Level;
 struct Block;
 struct Floor;
+struct UnlockableWall;  // core/LoadLevel.h
 
 struct Color {
   float r = 0, g = 0, b = 0, a = 0;
@@ -52,6 +53,8 @@ struct Particle {
   static void Init();
   static void Update();
   static void PreWarm();
+  static Particle* SpawnParticleBlock(Level* level, Block* block);
+  static Particle* SpawnParticlePortal(Level* level, Floor* floor, bool celebration);
   static void SpawnCelebrationEdgeParticles(Level* level);
 };
 
@@ -226,6 +229,10 @@ struct Floor {
 
   void Init(int x, int y, Level* outerLevel, FloorType type);
   void UpdateAnimation();  // hub/HubBuild.cpp
+  // The shape of an unlock line from `floor` (to `otherFloor` when it leads to a portal);
+  // `uws` are the lock walls that the portal's puzzle opens, or null.
+  static LS ComputeUnlockLineShape(Floor* floor, Floor* otherFloor, const UnlockLine& line, bool unlockWall,
+                                   const std::vector<UnlockableWall>* uws);
 };
 
 const char* FloorTypeName(Floor::FloorType t);

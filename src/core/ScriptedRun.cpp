@@ -14,6 +14,9 @@
 #include "ui/SaveFile.h"
 
 void ScriptedRun::Begin(const std::string& userDir) {
+  // Start-up reads the shipped resources; tests and tools that never named a data folder
+  // get the one beside the executable or compiled in.
+  if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
   Files::userDir = userDir.empty() ? Platform::DefaultUserDir() : userDir;
   if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
   Files::MakeDirectories(Files::userDir);

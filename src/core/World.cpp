@@ -252,7 +252,7 @@ void World::ResetSession() {
   Movement::dxLast = Movement::dyLast = 0;
   Controls::Init();
   Achievements::achieved.clear();
-  Prefs::ResetToDefaults();
+  Prefs::DefaultPrefs();
   SaveFile::Current = SaveFile::SaveData{};
   SaveFile::Slot = 0;
   Prefs::Load();

@@ -60,3 +60,4 @@ void Controls::Update() {
 
 void Controls::WriteBindings(std::vector<std::string>& lines) {}
 void Controls::ReadBindings(const std::vector<std::string>& lines) {}
+void Controls::UnbindAll() {}

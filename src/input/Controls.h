@@ -20,4 +20,6 @@ struct Controls {
   // The rebinding lines kept after the "#" line of the preferences file.
   static void WriteBindings(std::vector<std::string>& lines);
   static void ReadBindings(const std::vector<std::string>& lines);
+  // Removes every rebinding (back to the default controls).
+  static void UnbindAll();
 };

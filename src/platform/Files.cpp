@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,7 @@ bool Files::WriteTextAtomic(const std::string& path, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;  // a signal is not a failed write
     if (n <= 0) {
       ::close(fd);
       ::unlink(tmp.c_str());

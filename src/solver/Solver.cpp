@@ -11,15 +11,12 @@
 
 namespace {
 
-// Blocks made during play (infinite zones built on demand) are ignored while they still
-// lie where they were made, so positions that differ only in such zones compare equal.
-size_t initialBlockCount = 0;
 
 struct StateHash {
   size_t operator()(const Solver::State& s) const {
     uint64_t h = 1469598103934665603ull;
     for (const auto& b : s) {
-      uint64_t v = (uint64_t)(uint32_t)b.level * 0x9E3779B97F4A7C15ull ^ ((uint64_t)(uint32_t)b.x << 20) ^
+      uint64_t v = (uint64_t)(uint32_t)b.index * 0xC2B2AE3D27D4EB4Full ^ (uint64_t)(uint32_t)b.level * 0x9E3779B97F4A7C15ull ^ ((uint64_t)(uint32_t)b.x << 20) ^
                    ((uint64_t)(uint32_t)b.y << 40) ^ ((uint64_t)b.flipH << 62) ^ ((uint64_t)b.isPlayer << 63) ^
                    (uint64_t)(uint16_t)b.playerOrder;
       h = (h ^ v) * 1099511628211ull;
@@ -38,15 +35,23 @@ bool AtCreationPlace(const Block* b) {
 
 }  // namespace
 
+// Blocks that can never take part in a position are left out of it: blocks that lie in no
+// level (the holders of levels and zones), and blocks made in infinite zones during play
+// while they still stand where they were made. So positions that differ only in which
+// zones some attempt happened to build compare equal.
+static bool PartOfPosition(const Block* b) {
+  if (!b->OuterLevel && !b->OuterLevelStart) return false;
+  if (b->GeneratedInf && AtCreationPlace(b)) return false;
+  return true;
+}
+
 Solver::State Solver::Capture() {
   State s;
-  size_t n = World::blocks.size();
-  // Trailing blocks made during play that never moved are not part of the position.
-  while (n > initialBlockCount && AtCreationPlace(World::blocks[n - 1])) --n;
-  s.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
+  s.reserve(World::blocks.size());
+  for (size_t i = 0; i < World::blocks.size(); ++i) {
     const Block* b = World::blocks[i];
-    s.push_back({LevelIndex(b->OuterLevel), b->xpos, b->ypos, (uint8_t)b->FlipH, (uint8_t)b->IsPlayer,
+    if (!PartOfPosition(b)) continue;
+    s.push_back({(int32_t)i, LevelIndex(b->OuterLevel), b->xpos, b->ypos, (uint8_t)b->FlipH, (uint8_t)b->IsPlayer,
                  (int16_t)b->PlayerOrder});
   }
   return s;
@@ -54,10 +59,11 @@ Solver::State Solver::Capture() {
 
 void Solver::Restore(const State& state) {
   for (Level* l : World::levels) std::fill(l->blocks.begin(), l->blocks.end(), nullptr);
+  size_t k = 0;
   for (size_t i = 0; i < World::blocks.size(); ++i) {
     Block* b = World::blocks[i];
-    if (i < state.size()) {
-      const BlockState& s = state[i];
+    if (k < state.size() && state[k].index == (int32_t)i) {
+      const BlockState& s = state[k++];
       b->OuterLevel = s.level >= 0 ? World::levels[(size_t)s.level] : nullptr;
       b->xpos = s.x;
       b->ypos = s.y;
@@ -90,10 +96,12 @@ bool Solver::Step(int dx, int dy) {
   World::multiPlayerAnyMoved = false;
   World::MoveCount += 1;
   Movement::SkipSounds = true;
+  // The queue forgets whether anyone moved once it is drained; the turns it stored say so.
+  size_t turnsBefore = UndoManager::past.size();
   int guard = 0;
   while (World::multiPlayerQueued && guard++ < 1000) World::DoNextMultiPlayerImpulse();
   Movement::SkipSounds = false;
-  bool moved = World::multiPlayerAnyMoved;
+  bool moved = UndoManager::past.size() > turnsBefore;
   UndoManager::past.clear();
   UndoManager::future.clear();
   if (moved) UndoManager::CheckWinCondition();
@@ -109,7 +117,6 @@ Solver::Result Solver::Solve(long long maxStates) {
   bool savedWrites = SaveFile::writesEnabled;
   SaveFile::writesEnabled = false;
 
-  initialBlockCount = World::blocks.size();
   State start = Capture();
 
   struct Node {
@@ -141,7 +148,7 @@ Solver::Result Solver::Solve(long long maxStates) {
       Restore(states[(size_t)at]);
       if (!Step(d.dx, d.dy)) continue;
       State next = Capture();
-      if (seen.count(next)) continue;
+      if (next == states[(size_t)at] || seen.count(next)) continue;
       int id = (int)nodes.size();
       nodes.push_back({at, d.c});
       seen.emplace(next, id);

@@ -19,6 +19,7 @@ struct Solver {
 
   // One block's place in a position.
   struct BlockState {
+    int32_t index;  // position in World::blocks
     int32_t level;  // index into World::levels, -1 for none
     int32_t x, y;
     uint8_t flipH, isPlayer;

@@ -5,5 +5,7 @@
 
 struct Localization {
   static void Load();
+  // Whether the table has a column for this language code.
+  static bool HasLanguage(const std::string& code);
   static std::string Get(const std::string& key, const std::string& language);
 };

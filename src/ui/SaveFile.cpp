@@ -1,30 +1,173 @@
 #include "ui/SaveFile.h"
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "core/Log.h"
+#include "core/Util.h"
+#include "core/World.h"
 #include "hub/Hub.h"
+#include "platform/Files.h"
+
+namespace fs = std::filesystem;
 
 SaveFile::SaveData SaveFile::Current;
 int SaveFile::Slot = 0;
 bool SaveFile::writesEnabled = true;
 
-void SaveFile::Load() {}
-void SaveFile::Save() {}
+// ---------------------------------------------------------------------------------------
+// Files of the user folder
+
+UserFile::ReadStatus UserFile::Read(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  std::error_code ec;
+  fs::file_status st = fs::status(path, ec);
+  if (st.type() == fs::file_type::not_found) return ReadStatus::Missing;
+  if (ec || !fs::is_regular_file(st)) return ReadStatus::Unreadable;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ReadStatus::Unreadable;
+  // Read in pieces up to one byte past the limit, so neither a huge file nor one that
+  // grows while we read it can take the memory.
+  char buf[64 * 1024];
+  while (in) {
+    in.read(buf, sizeof buf);
+    bytes.append(buf, (size_t)in.gcount());
+    if (bytes.size() > MAX_BYTES) {
+      bytes.clear();
+      return ReadStatus::TooLarge;
+    }
+  }
+  if (in.bad()) {
+    bytes.clear();
+    return ReadStatus::Unreadable;
+  }
+  return ReadStatus::Read;
+}
+
+std::vector<std::string> UserFile::Lines(const std::string& bytes, bool& terminated) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  if (bytes.size() >= 3 && (unsigned char)bytes[0] == 0xEF && (unsigned char)bytes[1] == 0xBB &&
+      (unsigned char)bytes[2] == 0xBF)
+    i = 3;
+  std::string cur;
+  terminated = true;
+  for (; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      lines.push_back(std::move(cur));
+      cur.clear();
+      terminated = true;
+    } else {
+      cur += c;
+      terminated = false;
+    }
+  }
+  if (!terminated) lines.push_back(std::move(cur));
+  return lines;
+}
+
+const char* UserFile::Eol() {
+#ifdef _WIN32
+  return "\r\n";
+#else
+  return "\n";
+#endif
+}
+
+static std::string AsidePath(const std::string& path, int i) {
+  return path + ".bad" + (i == 0 ? std::string() : "." + std::to_string(i));
+}
+
+static constexpr int MAX_ASIDE_COPIES = 10;
+
+void UserFile::KeepAside(const std::string& path, const std::string& bytes, const std::string& what) {
+  if (!SaveFile::writesEnabled) return;
+  std::string target;
+  for (int i = 0; i < MAX_ASIDE_COPIES; ++i) {
+    std::string candidate = AsidePath(path, i);
+    std::string old;
+    ReadStatus st = Read(candidate, old);
+    if (st == ReadStatus::Read && old == bytes) return;  // this damage is kept already
+    if (st == ReadStatus::Missing || i == MAX_ASIDE_COPIES - 1) {
+      target = candidate;
+      break;
+    }
+  }
+  if (Files::WriteTextAtomic(target, bytes))
+    Log::Warning("Kept a copy of the unreadable " + what + " as " + target);
+  else
+    Log::Warning("Could not keep the unreadable " + what + " aside as " + target);
+}
+
+void UserFile::MoveAside(const std::string& path, const std::string& what) {
+  if (!SaveFile::writesEnabled) return;
+  std::string target = AsidePath(path, MAX_ASIDE_COPIES - 1);
+  for (int i = 0; i < MAX_ASIDE_COPIES; ++i) {
+    if (!Files::Exists(AsidePath(path, i))) {
+      target = AsidePath(path, i);
+      break;
+    }
+  }
+  if (Files::Rename(path, target))
+    Log::Warning("Moved the unreadable " + what + " aside as " + target);
+  else
+    Log::Warning("Could not move the unreadable " + what + " aside as " + target);
+}
+
+bool UserFile::PlausibleKey(const std::string& key) {
+  if (key.empty()) return false;
+  for (unsigned char c : key)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+std::string UserFile::Quote(const std::string& line) {
+  constexpr size_t maxShown = 80;
+  std::string out;
+  for (size_t i = 0; i < line.size() && i < maxShown; ++i) {
+    unsigned char c = (unsigned char)line[i];
+    out += (c >= 0x20 && c < 0x7F) ? (char)c : '?';
+  }
+  if (line.size() > maxShown) out += "...";
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Progress queries and changes
+
+std::string SaveFile::GetSaveFilePath(int slot) {
+  if (Files::userDir.empty()) return "";
+  return Files::Join(Files::userDir, "save" + std::to_string(slot) + ".txt");
+}
+
+bool SaveFile::IsEmpty(const SaveData& data) { return data.LevelWon.empty() && !data.NexusUnlocked; }
 
 bool SaveFile::IsLevelWon(const std::string& name) { return Current.LevelWon.count(name) > 0; }
 
+bool SaveFile::IsLevelAttempted(const std::string& name) { return Current.LevelAttempted.count(name) > 0; }
+
+// "hub" and "custom_level" are never puzzles, so they never enter the sets.
+static bool CountsAsPuzzle(const std::string& name) { return name != "custom_level" && name != "hub"; }
+
 void SaveFile::WinLevel(const std::string& name) {
+  if (!CountsAsPuzzle(name)) return;
   Current.LevelWon[name] = true;
   Current.LevelAttempted[name] = true;
   Save();
 }
 
 void SaveFile::AttemptLevel(const std::string& name) {
-  if (name == "hub" || name == "custom_level") return;
+  if (!CountsAsPuzzle(name)) return;
+  bool before = IsLevelAttempted(name);
   Current.LevelAttempted[name] = true;
+  if (!before) Save();
 }
 
 bool SaveFile::AllWon(const SaveData& data) {
-  if (Hub::puzzleNamesSorted.empty()) return false;
-  for (const auto& name : Hub::puzzleNamesSorted)
+  for (const auto& [name, puzzle] : Hub::puzzleData)
     if (!data.LevelWon.count(name)) return false;
   return true;
 }
@@ -32,8 +175,229 @@ bool SaveFile::AllWon(const SaveData& data) {
 int SaveFile::NumWon(const SaveData& data) {
   int n = 0;
   for (const auto& [name, won] : data.LevelWon)
-    if (name != "hub" && name != "custom_level") ++n;
+    if (CountsAsPuzzle(name)) ++n;
   return n;
 }
 
-bool SaveFile::IsEmpty(const SaveData& data) { return data.LevelWon.empty() && data.LevelAttempted.empty(); }
+// ---------------------------------------------------------------------------------------
+// The file format
+
+std::string SaveFile::ToText(const SaveData& data) {
+  const std::string eol = UserFile::Eol();
+  auto flag = [](bool b) { return b ? "1" : "0"; };
+  std::string out;
+  out += "version " + std::to_string(FORMAT_VERSION) + eol;
+  // An area name that the reader would split or cut is left out rather than written torn.
+  bool areaWritable = data.hasRecentArea && !data.RecentArea.empty() &&
+                      data.RecentArea.find_first_of(" \r\n") == std::string::npos;
+  if (areaWritable) out += "recent_area " + data.RecentArea + eol;
+  out += std::string("unlock_puzzles ") + flag(data.UnlockPuzzles) + eol;
+  out += std::string("randomize ") + flag(data.Randomize) + eol;
+  out += std::string("randomize_music ") + flag(data.RandomizeMusic) + eol;
+  out += "playtime " + Util::FloatToString(data.Playtime) + eol;
+  out += std::string("nexus_unlocked ") + flag(data.NexusUnlocked) + eol;
+  out += eol;
+  out += "-section levels" + eol;
+  std::set<std::string> written;
+  for (const auto& name : Hub::puzzleNamesSorted) {
+    if (!written.insert(name).second) continue;
+    bool won = data.LevelWon.count(name) > 0;
+    bool attempted = won || data.LevelAttempted.count(name) > 0;
+    out += name + " " + flag(won) + " " + flag(attempted) + eol;
+  }
+  return out;
+}
+
+namespace {
+
+bool ParsesAs(const std::string& text, bool& value) {
+  try {
+    value = Util::ParseBool(text);
+    return true;
+  } catch (const FormatError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+SaveFile::SaveData SaveFile::FromText(const std::string& bytes, bool& clean) {
+  SaveData data;
+  clean = true;
+  bool terminated = true;
+  std::vector<std::string> lines = UserFile::Lines(bytes, terminated);
+  const std::string first = lines.empty() ? std::string() : lines[0];
+  if (first != "version 4" && first != "version 5" && first != "version 6") {
+    Log::Warning("Unspported save file version: " + UserFile::Quote(first) + ". Starting a new save file.");
+    clean = false;
+    return SaveData{};
+  }
+  const int version = first.back() - '0';
+
+  int problems = 0;
+  auto problem = [&](const std::string& text) {
+    clean = false;
+    if (++problems <= UserFile::MAX_LINE_WARNINGS) Log::Warning(text);
+  };
+  auto malformed = [&](const std::string& line) { problem("Malformed line in save file, skipped: " + UserFile::Quote(line)); };
+  auto unrecognized = [&](const std::string& name, bool carriedProgress) {
+    // Puzzles that left the game drop out of the save; a copy of the file keeps them.
+    if (carriedProgress) clean = false;
+    if (++problems <= UserFile::MAX_LINE_WARNINGS)
+      Log::Warning("Unrecognized level name in save file: " + UserFile::Quote(name));
+  };
+
+  enum class Mode { Keys, Won, Breaks, Levels };
+  Mode mode = Mode::Keys;
+  bool sawLevels = false;
+  std::set<std::string> listed;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.empty()) continue;
+    if (line == "-section won") { mode = Mode::Won; continue; }
+    if (line == "-section breaks") { mode = Mode::Breaks; continue; }
+    if (line == "-section levels") { mode = Mode::Levels; sawLevels = true; continue; }
+    if (line[0] == '#') continue;
+
+    switch (mode) {
+      case Mode::Keys: {
+        std::vector<std::string> f = Util::SplitFields(line);
+        const std::string& key = f[0];
+        bool known = key == "recent_area" || key == "unlock_puzzles" || key == "randomize" ||
+                     key == "randomize_music" || key == "nexus_unlocked" || key == "playtime";
+        if (!known) {
+          if (!UserFile::PlausibleKey(key)) malformed(line);
+          break;
+        }
+        if (f.size() != 2 || f[1].empty()) {
+          malformed(line);
+          break;
+        }
+        const std::string& value = f[1];
+        bool b = false;
+        if (key == "recent_area") {
+          data.RecentArea = value;
+          data.hasRecentArea = true;
+        } else if (key == "playtime") {
+          float t = 0;
+          try {
+            t = Util::ParseFloat(value);
+          } catch (const FormatError&) {
+            t = -1;
+          }
+          if (t < 0) malformed(line);
+          else data.Playtime = t;
+        } else if (!ParsesAs(value, b)) {
+          malformed(line);
+        } else if (key == "unlock_puzzles") {
+          data.UnlockPuzzles = b;
+        } else if (key == "randomize") {
+          data.Randomize = b;
+        } else if (key == "randomize_music") {
+          data.RandomizeMusic = b;
+        } else {
+          data.NexusUnlocked = b;
+        }
+        break;
+      }
+      case Mode::Won: {
+        std::string name = line.substr(0, line.find(','));
+        if (!Hub::puzzleData.count(name)) {
+          unrecognized(name, true);
+          break;
+        }
+        data.LevelWon[name] = true;
+        data.LevelAttempted[name] = true;
+        break;
+      }
+      case Mode::Breaks:
+        break;
+      case Mode::Levels: {
+        std::vector<std::string> f = Util::SplitFields(line);
+        const std::string& name = f[0];
+        bool won = false, attempted = false;
+        bool fieldsOk = f.size() >= 3 && ParsesAs(f[1], won) && ParsesAs(f[2], attempted);
+        if (!Hub::puzzleData.count(name)) {
+          unrecognized(name, !(fieldsOk && f.size() == 3 && !won && !attempted));
+          break;
+        }
+        if (!fieldsOk) {
+          malformed(line);
+          break;
+        }
+        if (f.size() > 3) malformed(line);  // the first three fields still count
+        if (!listed.insert(name).second) problem("Puzzle listed twice in save file: " + UserFile::Quote(name));
+        if (won) {
+          data.LevelWon[name] = true;
+          data.LevelAttempted[name] = true;
+        } else if (attempted) {
+          data.LevelAttempted[name] = true;
+        }
+        break;
+      }
+    }
+  }
+  if (problems > UserFile::MAX_LINE_WARNINGS)
+    Log::Warning("Further problems in save file not listed: " + std::to_string(problems - UserFile::MAX_LINE_WARNINGS));
+  // The writer ends every line and always writes the levels section: without them the
+  // file was cut short.
+  if (!terminated || (version >= 6 && !sawLevels)) {
+    clean = false;
+    Log::Warning("Save file is truncated; keeping what could be read.");
+  }
+  data.AllWonComputedForMenu = AllWon(data);
+  return data;
+}
+
+// ---------------------------------------------------------------------------------------
+// Slots on disk
+
+void SaveFile::Save() {
+  if (!writesEnabled || IsEmpty(Current)) return;
+  std::string path = GetSaveFilePath(Slot);
+  if (path.empty()) return;
+  if (!Files::WriteTextAtomic(path, ToText(Current))) Log::Warning("Could not write save file: " + path);
+}
+
+void SaveFile::Load() {
+  Current = ReadSlot(Slot);
+  World::smile = false;
+  World::RecentPuzzle.clear();
+}
+
+SaveFile::SaveData SaveFile::ReadSlot(int slot) {
+  std::string path = GetSaveFilePath(slot);
+  if (path.empty()) return SaveData{};
+  std::string bytes;
+  switch (UserFile::Read(path, bytes)) {
+    case UserFile::ReadStatus::Missing:
+      return SaveData{};
+    case UserFile::ReadStatus::TooLarge:
+      Log::Warning("Save file is too large to be a save file: " + path + ". Starting a new save file.");
+      UserFile::MoveAside(path, "save file");
+      return SaveData{};
+    case UserFile::ReadStatus::Unreadable:
+      // Moved aside too, or the next write would replace it unseen.
+      Log::Warning("Save file could not be read: " + path + ". Starting a new save file.");
+      UserFile::MoveAside(path, "save file");
+      return SaveData{};
+    case UserFile::ReadStatus::Read:
+      break;
+  }
+  bool clean = true;
+  SaveData data = FromText(bytes, clean);
+  if (!clean) UserFile::KeepAside(path, bytes, "save file");
+  return data;
+}
+
+std::array<SaveFile::SaveData, SaveFile::NUM_SLOTS> SaveFile::ReadSlots() {
+  std::array<SaveData, NUM_SLOTS> slots;
+  for (int i = 0; i < NUM_SLOTS; ++i) slots[i] = ReadSlot(i);
+  return slots;
+}
+
+void SaveFile::Erase(int slot) {
+  if (!writesEnabled) return;
+  std::string path = GetSaveFilePath(slot);
+  if (!path.empty() && Files::Exists(path)) Files::Delete(path);
+}

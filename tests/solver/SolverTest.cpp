@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/LoadLevel.h"
+#include "core/Log.h"
+#include "core/ScriptedRun.h"
+#include "core/World.h"
+#include "solver/Solver.h"
+
+namespace {
+
+void LoadCustom(const std::string& text) {
+  ScriptedRun::Begin("");
+  Log::echo = false;
+  World::currentLevelName = "custom_level";
+  LoadLevel::Load(text);
+  ScriptedRun::Settle();
+}
+
+// A box two cells left of its target; the player must walk round it to push it right.
+const char* kWalkAround = R"(version 4
+#
+Block 0 0 0 6 4 0 0 0.8 1 0 0 0 0 0 0 0
+	Block 1 1 1 3 3 0.1 0.8 1 1 1 0 0 0 0 0 0
+	Block 2 2 2 3 3 0.9 1 0.7 1 1 1 0 0 0 0 0
+	Floor 3 1 Button
+	Floor 0 3 PlayerButton
+)";
+
+}  // namespace
+
+TEST(Solver, FindsAShortestSolutionThatTheGameAccepts) {
+  LoadCustom(kWalkAround);
+  Solver::Result r = Solver::Solve(100000);
+  ASSERT_TRUE(r.solved) << r.reason;
+  // The player at (2, 2) goes left and down to stand left of the box, pushes it twice,
+  // then walks to the player target in the top-left corner: nine moves at the least.
+  EXPECT_EQ(r.solution.size(), 9u) << r.solution;
+  // Replaying it through the frame loop must win.
+  LoadCustom(kWalkAround);
+  std::string err;
+  ASSERT_TRUE(ScriptedRun::Play(r.solution, err)) << err;
+  EXPECT_TRUE(World::Winning) << r.solution;
+}
+
+TEST(Solver, LeavesTheWorldAtItsStartAndReportsWhyItFailed) {
+  // The box sits in a corner: it can never reach the target.
+  LoadCustom(R"(version 4
+#
+Block 0 0 0 4 4 0 0 0.8 1 0 0 0 0 0 0 0
+	Block 0 0 1 3 3 0.1 0.8 1 1 1 0 0 0 0 0 0
+	Block 2 2 2 3 3 0.9 1 0.7 1 1 1 0 0 0 0 0
+	Floor 3 3 Button
+	Floor 1 1 PlayerButton
+)");
+  Solver::State before = Solver::Capture();
+  Solver::Result r = Solver::Solve(100000);
+  EXPECT_FALSE(r.solved);
+  EXPECT_NE(r.reason.find("no solution"), std::string::npos) << r.reason;
+  EXPECT_EQ(Solver::Capture(), before);
+
+  Solver::Result capped = Solver::Solve(3);
+  EXPECT_FALSE(capped.solved);
+  EXPECT_NE(capped.reason.find("state limit"), std::string::npos) << capped.reason;
+}

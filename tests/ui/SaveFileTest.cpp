@@ -1,0 +1,295 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "core/World.h"
+#include "SaveTestSupport.h"
+
+namespace {
+
+using Names = std::set<std::string>;
+
+Names Keys(const std::map<std::string, bool>& m) {
+  Names out;
+  for (const auto& [k, v] : m) out.insert(k);
+  return out;
+}
+
+class SaveFileTest : public UserFolderTest {};
+
+TEST_F(SaveFileTest, WritesTheCurrentFormatAndReadsItBack) {
+  auto& c = SaveFile::Current;
+  c.LevelWon = {{"boxes", true}};
+  c.LevelAttempted = {{"boxes", true}, {"ascent", true}, {"gone_puzzle", true}};
+  c.RecentArea = "Area_Intro";
+  c.hasRecentArea = true;
+  c.Randomize = true;
+  c.Playtime = 1234.5f;
+  SaveFile::Slot = 2;
+  SaveFile::Save();
+
+  EXPECT_EQ(Get("save2.txt"),
+            "version 6\nrecent_area Area_Intro\nunlock_puzzles 0\nrandomize 1\nrandomize_music 0\n"
+            "playtime 1234.5\nnexus_unlocked 0\n\n-section levels\n"
+            "first_puzzle 0 0\nboxes 1 1\nascent 0 1\n");
+
+  SaveFile::SaveData back = SaveFile::ReadSlot(2);
+  EXPECT_EQ(Keys(back.LevelWon), (Names{"boxes"}));
+  EXPECT_EQ(Keys(back.LevelAttempted), (Names{"boxes", "ascent"}));
+  EXPECT_TRUE(back.hasRecentArea);
+  EXPECT_EQ(back.RecentArea, "Area_Intro");
+  EXPECT_TRUE(back.Randomize);
+  EXPECT_FALSE(back.UnlockPuzzles);
+  EXPECT_FLOAT_EQ(back.Playtime, 1234.5f);
+  EXPECT_FALSE(back.AllWonComputedForMenu);
+  EXPECT_TRUE(Log::captured.empty());
+  EXPECT_EQ(Get("save2.txt.bad"), "<missing>");
+
+  // Loading replaces Current and forgets the session's smile and recent puzzle.
+  World::smile = true;
+  World::RecentPuzzle = "boxes";
+  SaveFile::Current = SaveFile::SaveData{};
+  SaveFile::Load();
+  EXPECT_TRUE(SaveFile::IsLevelWon("boxes"));
+  EXPECT_TRUE(SaveFile::IsLevelAttempted("ascent"));
+  EXPECT_FALSE(SaveFile::IsLevelWon("ascent"));
+  EXPECT_FALSE(World::smile);
+  EXPECT_TRUE(World::RecentPuzzle.empty());
+}
+
+TEST_F(SaveFileTest, OlderVersionsAndOtherLineEndsRead) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Names won, attempted;
+  };
+  const Case cases[] = {
+      {"version 4 with won and breaks sections",
+       "version 4\nunlock_puzzles 1\n-section won\nboxes,3,17\n# a comment\nascent\n-section breaks\nfirst_puzzle 1 1\n",
+       {"boxes", "ascent"}, {"boxes", "ascent"}},
+      {"version 5 levels with every spelling of a truth value",
+       "version 5\n-section levels\nfirst_puzzle 0 1\nboxes True False\nascent False False\n",
+       {"boxes"}, {"boxes", "first_puzzle"}},
+      {"CR LF line ends and a byte-order mark",
+       "\xEF\xBB\xBFversion 6\r\nunlock_puzzles 1\r\n\r\n-section levels\r\nboxes 1 1\r\nascent 0 1\r\n",
+       {"boxes"}, {"boxes", "ascent"}},
+      {"lone CR line ends",
+       "version 6\runlock_puzzles 1\r-section levels\rascent 1 0\r",
+       {"ascent"}, {"ascent"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Log::Clear();
+    Put("save0.txt", c.text);
+    SaveFile::SaveData d = SaveFile::ReadSlot(0);
+    EXPECT_EQ(Keys(d.LevelWon), c.won);
+    EXPECT_EQ(Keys(d.LevelAttempted), c.attempted);
+    EXPECT_TRUE(Log::captured.empty()) << Log::captured[0].text;
+    EXPECT_EQ(Get("save0.txt.bad"), "<missing>");
+  }
+}
+
+TEST_F(SaveFileTest, NoFileUntilTheFirstWinAndNoneForCustomLevels) {
+  SaveFile::AttemptLevel("boxes");
+  SaveFile::Current.Playtime = 50;
+  SaveFile::Current.UnlockPuzzles = true;
+  SaveFile::WinLevel("custom_level");
+  SaveFile::AttemptLevel("custom_level");
+  SaveFile::Save();
+  EXPECT_EQ(Get("save0.txt"), "<missing>");
+  EXPECT_TRUE(SaveFile::IsEmpty(SaveFile::ReadSlot(0)));
+  EXPECT_FALSE(SaveFile::Current.LevelAttempted.count("custom_level"));
+
+  SaveFile::WinLevel("ascent");
+  ASSERT_NE(Get("save0.txt"), "<missing>");
+  // Re-entering a puzzle that was attempted before writes nothing.
+  Files::Delete(Path("save0.txt"));
+  SaveFile::AttemptLevel("boxes");
+  SaveFile::AttemptLevel("ascent");
+  EXPECT_EQ(Get("save0.txt"), "<missing>");
+  SaveFile::AttemptLevel("first_puzzle");
+  EXPECT_NE(Get("save0.txt"), "<missing>");
+
+  // Writing can be turned off for tools.
+  Files::Delete(Path("save0.txt"));
+  SaveFile::writesEnabled = false;
+  SaveFile::WinLevel("boxes");
+  EXPECT_EQ(Get("save0.txt"), "<missing>");
+}
+
+TEST_F(SaveFileTest, SlotsAreReadSeparatelyAndErased) {
+  Put("save1.txt", "version 6\nnexus_unlocked 1\n-section levels\n");
+  Put("save3.txt", "version 6\n-section levels\nfirst_puzzle 1 1\nboxes 1 1\nascent 1 1\n");
+  auto slots = SaveFile::ReadSlots();
+  EXPECT_TRUE(SaveFile::IsEmpty(slots[0]));
+  EXPECT_FALSE(SaveFile::IsEmpty(slots[1]));  // finished once, nothing won
+  EXPECT_FALSE(slots[1].AllWonComputedForMenu);
+  EXPECT_TRUE(slots[3].AllWonComputedForMenu);
+  EXPECT_TRUE(SaveFile::Current.LevelWon.empty());  // reading never changes Current
+
+  SaveFile::Erase(3);
+  SaveFile::Erase(2);  // no file: nothing happens
+  EXPECT_EQ(Get("save3.txt"), "<missing>");
+  EXPECT_NE(Get("save1.txt"), "<missing>");
+}
+
+TEST_F(SaveFileTest, PuzzlesAddedToTheTableAreWrittenAsUntouched) {
+  Put("save0.txt", "version 6\n-section levels\nboxes 1 1\n");
+  SetPuzzles({"first_puzzle", "boxes", "ascent", "newcomer"});
+  SaveFile::Load();
+  EXPECT_FALSE(SaveFile::AllWon(SaveFile::Current));
+  SaveFile::Save();
+  EXPECT_NE(Get("save0.txt").find("\nboxes 1 1\nascent 0 0\nnewcomer 0 0\n"), std::string::npos);
+  EXPECT_TRUE(Log::captured.empty());
+}
+
+// A damaged file: the game starts with what could be kept, says so, and a copy of the
+// file is kept aside, even after the next write replaces the file itself.
+TEST_F(SaveFileTest, DamagedFilesKeepWhatTheyCanAndAreKeptAside) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Names won, attempted;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"another version", "version 3\n-section levels\nboxes 1 1\n", {}, {},
+       "Unspported save file version: version 3. Starting a new save file."},
+      {"empty file", "", {}, {}, "Unspported save file version: . Starting a new save file."},
+      {"binary garbage", std::string("\x00\xff\x13garbage\n\x01\x02", 13), {}, {}, "Unspported save file version: ???garbage."},
+      {"key without value and a value that is no number",
+       "version 6\nrandomize\nplaytime lots\n-section levels\nboxes 1 1\n", {"boxes"}, {"boxes"},
+       "Malformed line in save file, skipped: randomize"},
+      {"levels lines too short or with bad truth values",
+       "version 6\n-section levels\nboxes 1\nascent yes 1\nfirst_puzzle 1 1\n", {"first_puzzle"}, {"first_puzzle"},
+       "Malformed line in save file, skipped: ascent yes 1"},
+      {"garbage among the keys", "version 6\n\x7f\x80junk\n-section levels\nboxes 0 1\n", {}, {"boxes"},
+       "Malformed line in save file, skipped: ??junk"},
+      {"cut short in a levels line", "version 6\n-section levels\nboxes 1 1\nascent 1", {"boxes"}, {"boxes"},
+       "Save file is truncated"},
+      {"cut short before the levels section", "version 6\nunlock_puzzles 1\n", {}, {}, "Save file is truncated"},
+      {"a puzzle listed twice", "version 6\n-section levels\nboxes 0 1\nboxes 1 1\n", {"boxes"}, {"boxes"},
+       "Puzzle listed twice in save file: boxes"},
+      {"progress of a puzzle that left the game", "version 6\n-section levels\nold_one 1 1\nboxes 1 1\n",
+       {"boxes"}, {"boxes"}, "Unrecognized level name in save file: old_one"},
+      {"key lines after the levels section", "version 6\n-section levels\nboxes 1 1\nrandomize 1\n",
+       {"boxes"}, {"boxes"}, "Unrecognized level name in save file: randomize"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Log::Clear();
+    Put("save0.txt", c.text);
+    SaveFile::Current = SaveFile::SaveData{};
+    SaveFile::Load();
+    EXPECT_EQ(Keys(SaveFile::Current.LevelWon), c.won);
+    EXPECT_EQ(Keys(SaveFile::Current.LevelAttempted), c.attempted);
+    EXPECT_TRUE(Log::Contains(c.warning, 1)) << (Log::captured.empty() ? "" : Log::captured[0].text);
+    EXPECT_TRUE(Log::Contains("Kept a copy of the unreadable save file as " + Path("save0.txt.bad"), 1));
+    EXPECT_EQ(Get("save0.txt.bad"), c.text);
+
+    SaveFile::WinLevel("ascent");
+    EXPECT_EQ(Get("save0.txt.bad"), c.text);
+    EXPECT_EQ(SaveFile::ReadSlot(0).LevelWon.count("ascent"), 1u);
+  }
+}
+
+TEST_F(SaveFileTest, KeptCopiesAreNotPiledUpNorOverwritten) {
+  Put("save0.txt", "version 2\n");
+  SaveFile::ReadSlot(0);
+  SaveFile::ReadSlot(0);  // the same damage is kept once
+  Put("save0.txt", "version 1\n");
+  SaveFile::ReadSlot(0);
+  EXPECT_EQ(Get("save0.txt.bad"), "version 2\n");
+  EXPECT_EQ(Get("save0.txt.bad.1"), "version 1\n");
+  EXPECT_EQ(Get("save0.txt.bad.2"), "<missing>");
+}
+
+TEST_F(SaveFileTest, FilesTooLargeOrUnreadableAreMovedAside) {
+  Put("save0.txt", "version 6\n-section levels\n" + std::string(UserFile::MAX_BYTES, '\n'));
+  EXPECT_TRUE(SaveFile::IsEmpty(SaveFile::ReadSlot(0)));
+  EXPECT_TRUE(Log::Contains("Save file is too large", 1));
+  EXPECT_EQ(Get("save0.txt"), "<missing>");
+  EXPECT_TRUE(Files::Exists(Path("save0.txt.bad")));
+
+  std::filesystem::create_directories(Path("save1.txt"));
+  EXPECT_TRUE(SaveFile::IsEmpty(SaveFile::ReadSlot(1)));
+  EXPECT_TRUE(Log::Contains("Save file could not be read: " + Path("save1.txt"), 1));
+  EXPECT_TRUE(Files::IsDirectory(Path("save1.txt.bad")));
+}
+
+// Every prefix of a good file, as a cut-off copy would leave it: the reader never invents
+// progress, and a file cut inside a line is always reported.
+TEST_F(SaveFileTest, CutOffFilesNeverInventProgress) {
+  SaveFile::SaveData full;
+  full.LevelWon = {{"first_puzzle", true}, {"ascent", true}};
+  full.LevelAttempted = {{"first_puzzle", true}, {"boxes", true}, {"ascent", true}};
+  full.hasRecentArea = true;
+  full.RecentArea = "Area_Intro";
+  full.Playtime = 98.25f;
+  const std::string text = SaveFile::ToText(full);
+  for (size_t n = 0; n < text.size(); ++n) {
+    SCOPED_TRACE(n);
+    bool clean = true;
+    SaveFile::SaveData d = SaveFile::FromText(text.substr(0, n), clean);
+    for (const auto& [name, won] : d.LevelWon) EXPECT_TRUE(full.LevelWon.count(name));
+    for (const auto& [name, att] : d.LevelAttempted) EXPECT_TRUE(full.LevelAttempted.count(name));
+    if (n > 0 && text[n - 1] != '\n') {
+      EXPECT_FALSE(clean);
+    }
+  }
+}
+
+// A crash while writing leaves the old file or the new one, never a torn one.
+TEST_F(SaveFileTest, AKilledWriteLeavesTheOldOrTheNewFile) {
+  SaveFile::SaveData a, b;
+  a.LevelWon = {{"boxes", true}};
+  b.LevelWon = {{"boxes", true}, {"ascent", true}};
+  b.hasRecentArea = true;
+  b.RecentArea = "Area_Long_" + std::string(2000, 'x');  // a larger file, so writes take longer
+  const std::string textA = SaveFile::ToText(a), textB = SaveFile::ToText(b);
+
+  // A temporary file left by a crash before the rename changes nothing.
+  SaveFile::Current = a;
+  SaveFile::Save();
+  Put("save0.txt.tmp", textB.substr(0, textB.size() / 2));
+  EXPECT_EQ(Keys(SaveFile::ReadSlot(0).LevelWon), Keys(a.LevelWon));
+  SaveFile::Current = b;
+  SaveFile::Save();
+  EXPECT_EQ(Get("save0.txt"), textB);
+  Prefs::MusicVolume = 10;
+  Prefs::Save();
+
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) {
+        SaveFile::Current = (i % 2) ? a : b;
+        SaveFile::Save();
+        Prefs::MusicVolume = (i % 2) ? 10 : 95;
+        Prefs::Save();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    std::string now = Get("save0.txt");
+    EXPECT_TRUE(now == textA || now == textB) << now.size() << " bytes";
+    Log::Clear();
+    Prefs::Load();
+    EXPECT_TRUE(Prefs::MusicVolume == 10 || Prefs::MusicVolume == 95) << Prefs::MusicVolume;
+    EXPECT_TRUE(Log::captured.empty());
+  }
+}
+
+}  // namespace
