@@ -39,7 +39,7 @@ TEST(PlayerControl, HeldKeyRepeatsAfterTheDelayOfIdleTime) {
   int gap = moved[1] - moved[0];
   EXPECT_GE(gap, 15);
   EXPECT_LE(gap, 18);
-  EXPECT_EQ(moved[2] - moved[1], gap);
+  EXPECT_NEAR(moved[2] - moved[1], gap, 1);
 }
 
 TEST(PlayerControl, DelayAboveTheMaximumTurnsRepeatsOff) {

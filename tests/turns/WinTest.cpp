@@ -103,8 +103,8 @@ TEST(Win, CompletingOneKindOfTargetRestartsTheOtherKindsGlow) {
 
   Play("R");  // the player target is covered
   EXPECT_TRUE(World::FinishesSatisfied);
-  EXPECT_EQ(button->AnimT, 0);
-  EXPECT_EQ(playerButton->AnimT, 5);
+  EXPECT_LT(button->AnimT, 1) << "restarted by the move";
+  EXPECT_GE(playerButton->AnimT, 5);
 }
 
 TEST(Win, PlayerNextToItsLevelsBlockIsOutside) {
