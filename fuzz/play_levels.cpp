@@ -12,7 +12,9 @@
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
+#include "core/Time.h"
 #include "core/World.h"
+#include "input/Controls.h"
 #include "movement/Movement.h"
 #include "platform/Input.h"
 #include "render/Draw.h"
@@ -49,7 +51,18 @@ void ResetWorld() {
   Movement::WaitForMoveDirChange = true;
   Movement::dirs.clear();
   Movement::dxLast = Movement::dyLast = 0;
+  Movement::moveDelayCounter = 1000;
+  Movement::SkipSounds = false;
+  World::AnyBlockMoving = false;
+  World::smile = false;
+  // Every input plays the same from the same start: clocks, dice and held keys too.
+  Time::Reset();
+  Random::Seed(12345u);
+  UndoInput::nextUndoTime = 0;
+  UndoInput::spacing = UndoInput::spacingMax;
+  UndoInput::undo = false;
   Input::ReleaseAll();
+  Controls::Init();
 }
 
 // Level texts may place two blocks in one cell (the older one still believes it lies
