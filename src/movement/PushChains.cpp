@@ -207,6 +207,7 @@ void Movement::ResetAttemptState() {
   InfExitPreviewMode = InfExitDetected = false;
   CancelAllMovement = false;
   InfExitUnwindTo = InfEnterUnwindTo = -1;
+  attemptSteps = 0;
   for (Block* b : World::blocks) {
     b->TempFlipH = b->FlipH;
     b->TempInnerPush = false;
@@ -317,6 +318,11 @@ bool Movement::AttemptToMoveToSpot(Block* block, Level* targetLevel, int targetX
     return false;
   }
   if (CancelAllMovement) return false;
+  if (++attemptSteps > MaxAttemptSteps) {
+    Log::Warning("Too many move attempts, returning to hopefully prevent freezing. This should not happen!");
+    CancelAllMovement = true;
+    return false;
+  }
   // A block in no level (the probe once detached) has nowhere to go.
   if (!targetLevel || moves.empty()) return Fail();
 

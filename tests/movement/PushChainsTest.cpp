@@ -307,4 +307,26 @@ TEST(PushChains, StackGuardCutsRunawayChains) {
   }
 }
 
+TEST(PushChains, ExponentialSearchIsCutShort) {
+  // Levels nested ten deep, each a row of boxes that open onto the next level and end at a
+  // wall: every failed push is retried by entering, level after level, 8^10 ways.
+  Begin();
+  const int n = 8, depth = 10;
+  std::vector<Level*> l{Root(n + 1, 1)};
+  for (int k = 1; k <= depth; ++k) l.push_back(Root(n + 1, 1));
+  Block* p = Player(Wall(l[0], 0, 0));
+  for (int k = 0; k < depth; ++k) {
+    for (int i = k == 0 ? 1 : 0; i < n; ++i) Box(l[(size_t)k], i, 0, l[(size_t)k + 1]);
+    Wall(l[(size_t)k], n, 0);
+  }
+  for (int i = 0; i <= n; ++i) Wall(l[depth], i, 0);
+  Finish();
+  Log::Clear();
+
+  Play("R");
+  EXPECT_TRUE(IsAt(p, l[0], 0, 0));
+  EXPECT_EQ(Log::Count("Too many move attempts"), 1);
+  EXPECT_TRUE(UndoManager::past.empty());
+}
+
 }  // namespace
