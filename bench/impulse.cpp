@@ -163,6 +163,24 @@ void BM_ExhaustedInfiniteExits(benchmark::State& state) {
 }
 BENCHMARK(BM_ExhaustedInfiniteExits)->Unit(benchmark::kMicrosecond);
 
+// Nested rows whose failed pushes are all retried by entering: the search is cut off by
+// the step limit of one attempt (a pathological level, for reference).
+void BM_SearchCutByStepLimit(benchmark::State& state) {
+  Begin();
+  const int n = 8, depth = 10;
+  std::vector<Level*> l{Root(n + 1, 1)};
+  for (int k = 1; k <= depth; ++k) l.push_back(Root(n + 1, 1));
+  Player(Box(l[0], 0, 0, nullptr));
+  for (int k = 0; k < depth; ++k) {
+    for (int i = k == 0 ? 1 : 0; i < n; ++i) Box(l[(size_t)k], i, 0, l[(size_t)k + 1]);
+    Box(l[(size_t)k], n, 0, nullptr);
+  }
+  for (int i = 0; i <= n; ++i) Box(l[depth], i, 0, nullptr);
+  Finish();
+  TimeImpulses(state, 1, 0);
+}
+BENCHMARK(BM_SearchCutByStepLimit)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

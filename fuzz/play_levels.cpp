@@ -71,11 +71,11 @@ bool overlapping = false;
 
 void Build(Bytes& in) {
   overlapping = in.Chance(1);
-  const int nLevels = 1 + in.Below(4);
+  const int nLevels = 1 + in.Below(5);
   std::vector<Level*> levels;
   for (int i = 0; i < nLevels; ++i) {
     Level* l = Level::Create();
-    l->Init(1 + in.Below(5), 1 + in.Below(5));
+    l->Init(1 + in.Below(7), 1 + in.Below(7));
     levels.push_back(l);
   }
   // Each level's own block: in no level, or somewhere in one of the levels (itself too).
