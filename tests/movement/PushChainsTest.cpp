@@ -198,6 +198,33 @@ TEST(PushChains, PortalsTakeOnlyPlayersAndOnlyWhenUnlocked) {
   }
 }
 
+TEST(PushChains, HopIntoAPortalLeavesNothingBehindInTheTurn) {
+  // A box stands on the portal; the player pushes it off and hops in. No turn is stored,
+  // and the push is not carried into the next turn once the hop is cancelled.
+  Begin();
+  Level* r = Root(5, 1);
+  Block* p = Player(Wall(r, 1, 0));
+  Block* box = Solid(r, 2, 0);
+  Floor* portal = AddFloor(r, 2, 0, Floor::FloorType::LevelPortal);
+  portal->SceneName = "somewhere";
+  portal->Unlocked = true;
+  Finish();
+
+  Tap(Key::Right);
+  ASSERT_TRUE(World::Transitioning);
+  EXPECT_TRUE(UndoManager::CurrentTurn.moves.empty());
+  EXPECT_TRUE(IsAt(box, r, 2, 0)) << "nothing moved on the grid";
+  Tap(Key::Z);
+  ASSERT_FALSE(World::Transitioning);
+  ScriptedRun::Settle();
+
+  Play("L");
+  ASSERT_EQ(UndoManager::past.size(), 1u);
+  ASSERT_EQ(UndoManager::past[0].moves.size(), 1u);
+  EXPECT_EQ(UndoManager::past[0].moves[0].block, p);
+  ExpectGridConsistent();
+}
+
 TEST(PushChains, PossessionSwitchesPlayersAndMovesNothing) {
   Begin();
   Level* r = Root(4, 1);
