@@ -247,8 +247,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     step[0] = inputs[in.Below(16)];
     std::string err;
     ScriptedRun::Play(step, err);
-    // A portal hop loads another level: this world is gone.
-    if (World::currentLevelName != "custom_level") {
+    // A portal hop loads another level, a completed win loads the level again: either way
+    // this world is gone (a load numbers its blocks from 0 again).
+    if (World::currentLevelName != "custom_level" || World::blocks.size() < startCount ||
+        Block::DebugIDCounter < (int)startCount) {
       sameWorld = false;
       break;
     }
