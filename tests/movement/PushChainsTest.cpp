@@ -2,6 +2,7 @@
 // attempt order, portals, possession and the runaway guard.
 
 #include "TestWorld.h"
+#include "core/Time.h"
 
 using namespace tw;
 
@@ -236,7 +237,9 @@ TEST(PushChains, PossessionSwitchesPlayersAndMovesNothing) {
   Finish();
   Snapshot before = Snap();
 
+  int frames = Time::frameCount;
   Play("R");
+  EXPECT_LT(Time::frameCount - frames, 60) << "the run settles once the possession has played";
   EXPECT_FALSE(p->IsPlayer);
   EXPECT_TRUE(body->IsPlayer);
   EXPECT_EQ(body->PlayerOrder, 3) << "the new body takes the player's order";
