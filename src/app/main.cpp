@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "solver/Solver.h"
+#include "ui/Prefs.h"
 #include "ui/SaveFile.h"
 
 namespace {
@@ -52,6 +53,11 @@ int Play(const std::vector<std::string>& args) {
   Files::MakeDirectories(Files::userDir);
   Random::Seed((uint32_t)(Platform::Seconds() * 1000.0));
   World::Start();
+  // The display settings live in the preferences. Vsync follows them from the start; the
+  // window opens as a window, and goes full screen when the setting is switched in play.
+  int vsync = Prefs::VSyncCount;
+  bool fullScreen = Prefs::FullScreen;
+  Platform::SetVSyncCount(vsync);
   double last = Platform::Seconds();
   bool focus = Platform::HasFocus();
   while (Platform::PumpEvents()) {
@@ -66,6 +72,8 @@ int Play(const std::vector<std::string>& args) {
     if (dt < 0) dt = 0;
     Time::Advance(dt);
     World::Update();
+    if (Prefs::VSyncCount != vsync) Platform::SetVSyncCount(vsync = Prefs::VSyncCount);
+    if (Prefs::FullScreen != fullScreen) Platform::SetFullScreen(fullScreen = Prefs::FullScreen);
     Platform::BeginFrame();
     World::OnRepaint();
     Platform::EndFrame();
@@ -195,14 +203,83 @@ int Solve(const std::vector<std::string>& args) {
   return 1;
 }
 
+// "1280x720" -> width and height; false when it is not two sizes the renderer can make.
+bool ParseSize(const std::string& text, int& w, int& h) {
+  size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  auto number = [](const std::string& digits, int& out) {
+    if (digits.empty() || digits.size() > 5) return false;
+    for (char c : digits)
+      if (c < '0' || c > '9') return false;
+    out = std::stoi(digits);
+    return out >= 1 && out <= 8192;
+  };
+  return number(text.substr(0, x), w) && number(text.substr(x + 1), h);
+}
+
 int Screenshot(const std::vector<std::string>& args) {
-  std::fprintf(stderr, "nestbox: screenshots are not part of this build yet\n");
-  return 1;
+  std::string level, out, moves;
+  int width = 1280, height = 720;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
+    else if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i];
+    else if (args[i] == "--size" && i + 1 < args.size()) {
+      if (!ParseSize(args[++i], width, height)) return Usage(("bad --size (use WxH, 1 to 8192): " + args[i]).c_str());
+    } else if (level.empty() && args[i].rfind("--", 0) != 0) level = args[i];
+    else return Usage(("unknown argument: " + args[i]).c_str());
+  }
+  if (level.empty()) return Usage("screenshot needs a LEVEL");
+  if (out.empty()) return Usage("screenshot needs --out FILE.png");
+  QuietLog();
+  PlatformOptions options;
+  options.width = width;
+  options.height = height;
+  options.offscreen = true;
+  options.vsync = false;
+  std::string error;
+  if (!Platform::Init(options, error)) {
+    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    return 1;
+  }
+  ScriptedRun::Begin("");
+  SaveFile::writesEnabled = false;
+  int status = 0;
+  if (!ScriptedRun::Open(level, error)) {
+    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    status = 1;
+  } else {
+    ScriptedRun::Settle();
+    if (!ScriptedRun::Play(moves, error)) {
+      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+      status = 2;
+    }
+  }
+  if (status == 0) {
+    // The picture as a player sees it once the start-up fade is over.
+    for (int i = 0; i < 600 && World::PostInitializingT < World::initFadeLength; ++i) ScriptedRun::Frame();
+    Platform::BeginFrame();
+    World::OnRepaint();
+    Platform::EndFrame();
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!Platform::ReadPixels(w, h, rgba)) {
+      std::fprintf(stderr, "nestbox: this build cannot read back a rendered picture\n");
+      status = 1;
+    } else if (!Platform::WritePNG(out, w, h, rgba, error)) {
+      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+      status = 1;
+    } else {
+      std::printf("%s: %dx%d\n", out.c_str(), w, h);
+    }
+  }
+  World::OnQuit();
+  Platform::Shutdown();
+  return status;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   Files::LocateDataDir(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0].rfind("--", 0) == 0) {
@@ -216,4 +293,15 @@ int main(int argc, char** argv) {
   if (cmd == "solve") return Solve(rest);
   if (cmd == "screenshot") return Screenshot(rest);
   return Usage(("unknown command: " + cmd).c_str());
+}
+
+int main(int argc, char** argv) {
+  // The game's own resources are expected to be well formed; if one is not, say which in
+  // one line instead of dying on an uncaught exception.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "nestbox: %s\n", e.what());
+    return 1;
+  }
 }

@@ -83,6 +83,7 @@ int World::celebrationNumLevels = 0;
 int World::numAreasAllWon = 0;
 bool World::AudioUndoMode = false;
 bool World::smile = false;
+bool World::InspectMouseIdle = true, World::InspectMovedSinceTouch = false;
 std::vector<World::Attempt> World::attemptOrder = {World::Attempt::Push, World::Attempt::Enter,
                                                    World::Attempt::Eat, World::Attempt::Possess};
 bool World::showAttemptOrder = false;
@@ -335,7 +336,7 @@ void World::UpdateInner() {
 }
 
 void World::CreditsStep(bool fadeFinishedThisFrame) {
-  bool press = Controls::confirm || Controls::escape || Controls::cancel;
+  bool press = Controls::confirmPressed || Controls::escapePressed || Controls::cancelPressed;
   bool leave = false;
   if (press && (CreditsFromPause || !FirstEndZoom)) {
     AudioDirector::PlayMenuSelect();
@@ -397,7 +398,7 @@ void World::PlayingSteps(bool firstHubFrame) {
   float dt = Time::deltaTime;
 
   // 1. Escape.
-  if (Controls::escape) {
+  if (Controls::escapePressed) {
     if (Transitioning) {
       Controls::undo = true;
     } else if (!EndZoom) {
@@ -437,7 +438,7 @@ void World::PlayingSteps(bool firstHubFrame) {
   // 4. Held undo and restart.
   if ((!EndZoom || SaveFile::Current.NexusUnlocked) && Draw::CameraMode != Draw::CM::Title) {
     UndoInput::Update();
-    if (Controls::restart) {
+    if (Controls::restartPressed) {
       if (Transitioning) {
         UndoInput::CancelJumpIn();
       } else {
@@ -458,11 +459,14 @@ void World::PlayingSteps(bool firstHubFrame) {
 
   // 7. Animations (skipped on the first frame after the hub is built).
   if (!firstHubFrame) {
-    for (size_t i = 0; i < blocks.size(); ++i) {
+    for (size_t i = 0; i < blocks.size();) {
       Block* b = blocks[i];
+      // A wall that finishes opening leaves the list; the next block then takes its place.
       if (b->Unlocking) b->UpdateUnlocking();
+      if (i >= blocks.size() || blocks[i] != b) continue;
       b->UpdateCounting();
       if (Animatable(b)) b->UpdateAnimation(true, true);
+      ++i;
     }
     for (size_t i = 0; i < blocks.size(); ++i)
       if (Animatable(blocks[i])) blocks[i]->UpdateAnimation(false, false);
@@ -554,14 +558,14 @@ void World::PlayingSteps(bool firstHubFrame) {
   }
 
   // 17. Title.
-  if ((Controls::mousePrimaryPressed || Controls::confirm) && Draw::TitleStuck && PostInitializingT >= initFadeLength) {
+  if ((Controls::lmbPressed || Controls::confirmPressed) && Draw::TitleStuck && PostInitializingT >= initFadeLength) {
     Draw::TitleStuck = false;
     if (Draw::CameraMode == Draw::CM::Title) AudioDirector::PlayMenuSelect();
   }
 
   // 18. Fast travel by confirm.
   P2 = FindPlayerBlock();
-  if (!AnyBlockMoving && P2 && P2->OuterLevel && Controls::confirm && Draw::CameraMode != Draw::CM::Title) {
+  if (!AnyBlockMoving && P2 && P2->OuterLevel && Controls::confirmPressed && Draw::CameraMode != Draw::CM::Title) {
     Floor* f = P2->OuterLevel->GetFloor(P2->xpos, P2->ypos);
     if (f && f->Type == Floor::FloorType::FastTravel) {
       AudioDirector::PlayMenuOpen();

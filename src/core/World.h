@@ -85,6 +85,7 @@ struct World {
   static int numAreasAllWon;
   static bool AudioUndoMode;
   static bool smile;
+  static bool InspectMouseIdle, InspectMovedSinceTouch;
 
   // Rules switches of the loaded level.
   static std::vector<Attempt> attemptOrder;
@@ -142,6 +143,15 @@ struct World {
   static void UpdateCoveringButtonSounds(bool playSounds);
   static void ResetInspect();
   static void InspectUpdate();
+  // Inspect mode (ui/Inspect.cpp): the block zoomed into, and the camera steps it shares
+  // with the endless zoom.
+  static Block* InspectBlock;
+  static bool InspectFlipH;
+  static float InspectAnimT;
+  static void DoInspectZoomIn(Block* block);
+  static void DoInspectZoomOut(Block* from, Block* to);
+  // The first repaint has been drawn (render/Repaint.cpp).
+  static bool RenderedFirstFrame;
   static void KeyboardShortcuts();
 
  private:

@@ -1,6 +1,8 @@
 #include "extras/Break.h"
 
 Floor* Break::floorToMove = nullptr;
+float Break::transitionT = 0, Break::breakT = 0;
+float Break::blockXFrom = 0, Break::blockYFrom = 0, Break::blockWFrom = 0, Break::blockHFrom = 0;
 void Break::Start() {}
 void Break::Update() {}
 void Break::UpdateBreakBlocks(int dx, int dy) {}

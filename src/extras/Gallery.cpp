@@ -1,4 +1,6 @@
 #include "extras/Gallery.h"
 
+float Gallery::galleryT = 0;
+
 void Gallery::Start() {}
 void Gallery::Update() {}

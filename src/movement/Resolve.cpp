@@ -32,10 +32,11 @@ void Movement::ResolveMove(Block* block, Level* toLevel, int toX, int toY, int d
 
   // The block's own records on the stack: the first direction, exits, infinite moves.
   const Move* earliest = nullptr;
-  bool exits = false, infEnter = false, infEaten = false;
+  bool exits = false, infEnter = false, infEaten = false, entersOrExits = false;
   for (const Move& r : moves) {
     if (r.block != block) continue;
     if (!earliest) earliest = &r;
+    if (r.moveType != MoveType::Slide) entersOrExits = true;
     if (r.moveType == MoveType::Exit) exits = true;
     if (r.moveType == MoveType::Enter && r.infEnterNum != -1) infEnter = true;
     if (r.moveType == MoveType::Enter && r.infEaten) infEaten = true;
@@ -78,7 +79,9 @@ void Movement::ResolveMove(Block* block, Level* toLevel, int toX, int toY, int d
   UndoManager::RegisterMove(u);
 
   UndoManager::Turn& turn = UndoManager::CurrentTurn;
-  if (block->IsPlayer && toLevel != block->OuterLevel) {
+  // Entering a box that shows the player's own level (or leaving it for a copy of it) is a
+  // change of level too, though the Level is the same: the camera must follow.
+  if (block->IsPlayer && (toLevel != block->OuterLevel || entersOrExits)) {
     // The camera follows the player into the other level.
     Projection::ComputeProjectionParent(block, turn.CamXS, turn.CamYS, turn.CamX, turn.CamY);
     if (block->TempFlipH != block->FlipH) turn.ToCameraFlipH = !Draw::FlipH;

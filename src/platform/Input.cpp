@@ -4,6 +4,7 @@ std::array<bool, (int)Key::Count> Input::keyHeld{};
 std::array<bool, (int)PadButton::Count> Input::padHeld{};
 std::array<float, (int)PadAxis::Count> Input::padAxis{};
 bool Input::padConnected = false;
+int Input::padStyle = 0;
 float Input::mouseX = 0, Input::mouseY = 0;
 std::array<bool, 3> Input::mouseHeld{};
 float Input::mouseWheel = 0;

@@ -40,7 +40,8 @@ struct Input {
   static std::array<bool, (int)PadButton::Count> padHeld;
   static std::array<float, (int)PadAxis::Count> padAxis;  // -1 .. 1
   static bool padConnected;
-  static float mouseX, mouseY;        // screen pixels
+  static int padStyle;                // 0 Xbox-like, 1 PlayStation, 2 Switch: the first pad's button faces
+  static float mouseX, mouseY;        // screen pixels from the top-left corner
   static std::array<bool, 3> mouseHeld;  // left, right, middle
   static float mouseWheel;            // accumulated this frame
   static bool mouseMoved;             // this frame

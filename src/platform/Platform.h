@@ -20,10 +20,13 @@ struct PlatformOptions {
 };
 
 // A textured rectangle as the draw surface hands it over: destination in screen pixels
-// (origin top-left, y downward), source in texture coordinates (v upward), half-scale tint
-// (0.5 leaves the texel unchanged; the shader paints texel x 2 x tint).
+// (origin top-left, y downward), half-scale tint (0.5 leaves the texel unchanged; the
+// shader paints texel x 2 x tint). Texture coordinates have v upward, 0 at the bottom row
+// of the platform texture: (u0, v0) lands on the rectangle's lower-left corner, (u1, v1)
+// on its upper-right one.
 struct PlatformQuad {
-  int texture = 0;
+  int texture = 0;               // platform texture (CreateTexture); 0 paints nothing
+  int image = 0;                 // the game's texture id it came from (tests, debugging)
   float x = 0, y = 0, w = 0, h = 0;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   float r = 0.5f, g = 0.5f, b = 0.5f, a = 0.5f;
@@ -40,9 +43,10 @@ struct PlatformText {
   float size = 16;                // pixels
   bool monospace = false;
   bool bold = false;
-  bool wrap = true;
+  bool wrap = true;               // break lines at word boundaries inside w
   PlatformTextAnchor anchor = PlatformTextAnchor::UpperLeft;
   float r = 1, g = 1, b = 1, a = 1;  // full-scale text colour
+  std::string language;           // language code of the text ("JA", "KO", ...): picks glyph forms
 };
 
 struct Platform {
@@ -62,13 +66,30 @@ struct Platform {
   static bool IsMobile();
   static std::string SystemLanguage();   // English name of the system language, e.g. "French"
   static void OpenURL(const std::string& url);
-  static std::string DefaultUserDir();   // the preference folder for the game, ends with '/'
+  // The preference folder for the game, ends with '/'. Without an open window (the tools)
+  // it is a fresh temporary folder, so no tool reads or writes the player's own files.
+  static std::string DefaultUserDir();
   static double Seconds();               // monotonic clock
+
+  // Display settings the preferences carry.
+  static void SetVSyncCount(int count);  // 0 off, 1 every refresh
+  static int VSyncCount();
+  static void SetFullScreen(bool fullScreen);
+  static bool FullScreen();
+
+  // The system cursor, hidden while the keys are in use and shown when the mouse moves.
+  static void SetCursorVisible(bool visible);
+  static bool PointerInWindow();
 
   // Diagnostics; level 0 info, 1 warning, 2 error.
   static void LogLine(int level, const std::string& text);
 
   // Drawing. A repaint is BeginFrame, quads and texts in painting order, EndFrame.
+  // False when nothing is rasterised (headless, or no window yet): textures then need no
+  // pixels and CreateTexture may be given none.
+  static bool RendersPixels();
+  // RGBA rows from the top. Smooth textures are filtered and mipmapped (their images keep
+  // a margin, so the levels do not mix neighbours); others are sampled nearest.
   static int CreateTexture(int width, int height, const uint8_t* rgba, bool smooth);
   static void BeginFrame();
   static void DrawQuad(const PlatformQuad& quad);
@@ -78,6 +99,9 @@ struct Platform {
   static void EndFrame();
   // The last finished frame as RGBA rows from the top; false when nothing can be read.
   static bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba);
+  // Writes RGBA rows from the top as a PNG file; false with a message on failure.
+  static bool WritePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                       std::string& error);
 
   // Sound: the audio director's events reach the mixer here.
   static void SoundEvent(const std::string& path, float volume, float pitch);

@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include <algorithm>
+
+#include "core/World.h"
+#include "render/Textures.h"
 #include "ui/Localization.h"
+#include "ui/SaveFile.h"
 
 Block* Draw::FocusBlock = nullptr;
 Block* Draw::MultiplePlayerFocusBlock = nullptr;
@@ -25,16 +30,66 @@ float Draw::hueOffsetT = 8.8f;
 bool Draw::infPossessableHack = false, Draw::receptionPerformanceHack = false, Draw::infEnterVoidBandaid = false;
 std::vector<Draw::InfExitPreview> Draw::infExitPreviews;
 
-void Draw::Init() {}
-void Draw::Update(bool moveCamera) {}
-void Draw::DrawEverything() {}
-void Draw::UpdateCameraMode() {}
-void Draw::PerpetualZoomOutPickNewBlock() {}
-void Draw::ResetCameraOffset() {}
-void Draw::SetCameraOffset(float x, float y, float xs, float ys, float length, bool flip) {}
-void Draw::QuickAnimCamOff(float x, float y, float xs, float ys) {}
-void Draw::UpdateHueShift() {}
+void Draw::Init() {
+  ReadScreenSize();
+  Textures::Init();
+  InitVoid();
+  ShowInit();
+}
 void Draw::ShowStart() {}
+
+// ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
+int Draw::creditsLines = 0;
+void Draw::InitVoid() {}
+void Draw::UpdateVoid() {}
+void Draw::DrawVoid() {}
+void Draw::DrawVoidOld() {}
+void Draw::ShowInit() {}
+void Draw::ShowUpdate() {}
+void Draw::ShowDraw() {}
+bool Draw::ShowActive() { return false; }
+void Draw::DrawPauseMenu() {}
+void Draw::DrawNumWon() {}
+int Draw::PauseMenuFontSize() {
+  float s = (float)std::min(screenWidth, screenHeight);
+  return (int)(GetFocusFractPause() * s * 0.075f * 0.64f);
+}
+void Draw::DrawControlsText(double, double, double, double, double) {}
+void Draw::DrawControl(const std::string&, const std::string&, const std::string&, double, double, int, Color) {}
+void Draw::DrawButtons() {}
+void Draw::DrawTUI() {}
+void Draw::DrawDemoEnd(float at) {}
+void Draw::DrawCreditsText(double centerY) {}
+void Draw::ConstructCreditsString() {}
+
+// The level list of the flat styles: every level worth showing, widest first outside
+// the hub.
+std::vector<Level*> Draw::ComputeTUILevels() {
+  std::vector<Level*> list;
+  for (Level* l : World::levels) {
+    if (l->FilledWithWalls) continue;
+    if (World::LevelIsInfZone(l) && (!World::WentToInfZone || l->blockList.size() < 2)) continue;
+    Block* exit = l->GetExitBlock();
+    if (!exit || exit->SpecialEffect == 11) continue;
+    if (World::InHub() && !SaveFile::Current.NexusUnlocked && !SaveFile::Current.UnlockPuzzles && !l->hubShowInTUI)
+      continue;
+    if (World::currentLevelName == "no_walls_seven" && exit->startSat == 0) continue;
+    list.push_back(l);
+  }
+  if (!World::InHub())
+    std::stable_sort(list.begin(), list.end(), [](Level* a, Level* b) { return a->width > b->width; });
+  return list;
+}
+
+const char* const Draw::AuthorName = "the Nestbox team";
+const char* const Draw::ComposerName = "the Nestbox team";
+
+std::string Draw::TitleLine(const std::string& key, const std::string& name) {
+  std::string text = _(key);
+  size_t at = text.find("{0}");
+  if (at != std::string::npos) text.replace(at, 3, name);
+  return text;
+}
 
 Color Draw::HSVToRGBGUI(float h, float s, float v, float a) {
   // Hue wraps; saturation and value clamp to 0..1.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Records.h"
+#include "core/Util.h"
 
 struct Draw {
   enum class DS { NORMAL = 0, TUI, TUI_COLOR, QUICK_ANIM, GRID };
@@ -18,6 +19,105 @@ struct Draw {
     int dx = 0, dy = 0;
     std::vector<Block*> exitBlocks;
   };
+
+  // ---- Draw surface ------------------------------------------------------------------
+  // One destination rectangle in whole screen pixels (origin top-left, y down), painted
+  // with a texture and a half-scale tint or written with text. The clamp is a clip
+  // rectangle applied arithmetically: textured rectangles are cropped together with their
+  // texture coordinates, so nothing is ever squeezed at a clip edge.
+
+  struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    float xMax() const { return x + width; }
+    float yMax() const { return y + height; }
+  };
+  enum class SquareFont { Main = 0, FixedWidth = 1 };
+  enum class TextAnchor { UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                          LowerLeft, LowerCenter, LowerRight };
+  // How DrawText writes: full-scale colour, anchor, size in pixels, font, weight. Long
+  // lines wrap at word boundaries inside the rectangle; text may run past its bottom.
+  struct TextStyle {
+    Color textColor{1, 1, 1, 1};
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    int fontSize = 20;
+    SquareFont font = SquareFont::Main;
+    bool bold = true;
+    bool wordWrap = true;
+  };
+
+  enum class DrawTicketType {
+    BlockBacking = 0, BlockBorder = 1, Face = 2, Press = 3, EditorSelected = 4, InspectHover = 5,
+    LevelPortal = 6, LevelPortalMarker = 7, LevelInfo = 8, FlipShine = 9, CloneShine = 10, Info = 11,
+    BlockLines = 12, FinishGlow = 13, QuickAnimButton = 14, Item = 15, InfEffect = 16, AreaName = 17,
+    BreakFloor = 18, DemoEnd = 19
+  };
+  // One piece of work of the nested scene: where a block (or floor) lies on the screen,
+  // with the clip it is drawn under. x, y are the centre; the clip is top-left and size.
+  struct DrawTicket {
+    DrawTicketType type = DrawTicketType::BlockBacking;
+    Block* block = nullptr;
+    Floor* floor = nullptr;
+    double x = 0, y = 0, width = 0, height = 0;
+    bool flipH = false;
+    bool phantom = false;
+    bool clamp = false;
+    double clampX = 0, clampY = 0, clampWidth = 0, clampHeight = 0;
+    bool facePhantom = false;
+    double staticWidth = 0, staticHeight = 0;
+    int depth = 0;
+    // The enclosing blocks, innermost first, as the head of a chain in Draw::parentLinks
+    // (-1 for none): tickets share their parents' chains, so making one never allocates.
+    int parents = -1;
+    bool cloneFade = false;
+  };
+
+  static Rect drawRect;
+  static Rect sourceRect;  // normalized texture coordinates, v upward
+  static const Rect sourceRectFull;
+  static bool clamp;
+  static Rect clampRect;
+  static TextStyle textguiStyle;
+  static bool textguiStyleCreated;
+  static int screenWidth, screenHeight;
+  static int numDrawTextureCalls;
+
+  // Tints every drawing Part shares (half scale).
+  static constexpr Color neutralColor{0.5f, 0.5f, 0.5f, 0.5f};
+  static constexpr Color blackColor{0, 0, 0, 1};
+
+  // Reads the screen size from the platform (each frame update and repaint).
+  static void ReadScreenSize();
+  // The text style starts as a bold 20-pixel main font; DrawText overrides it per call.
+  static void CreateTextStyle();
+
+  // Left and top truncate toward zero, and so do the right and bottom edges, so rectangles
+  // that share an edge in real numbers share it in pixels.
+  static void SetDrawRect(double x, double y, double width, double height);
+  static void SetDrawRectBounds(double x, double y, double x2, double y2);
+  // Whether a rectangle given by its centre and size overlaps the screen (strictly).
+  static bool RectOnScreen(double xCenter, double yCenter, double width, double height);
+  static bool DrawRectOnScreen();
+  // Paints a texture (Textures.h) into drawRect; skipped off screen and outside the clamp.
+  static void DrawTexture(int texture, Color color);
+  // Writes text into drawRect; text ignores the clamp and is not counted.
+  static void DrawText(const std::string& text, Color color, TextAnchor alignment, int fontSize,
+                       SquareFont font = SquareFont::Main);
+  // A straight bar of the given width from start to end, rotated about the start.
+  static void DrawLine(Vector2 start, Vector2 end, float width, Color color);
+  static void DrawLine(float x1, float y1, float x2, float y2, float width, Color color);
+
+  static void EnableClamp(float x, float y, float width, float height);
+  static void EnableTicketClamp(const DrawTicket& ticket);
+  // Narrows an active clamp to its intersection with the rectangle; may leave it empty,
+  // and an empty clamp suppresses every textured rectangle until it is changed.
+  static void EnableClampAndStack(float x, float y, float width, float height);
+  static void EnableClampAndStackTicket(const DrawTicket& ticket);
+  static void DisableClamp();
+  static void ClampTicket(DrawTicket& ticket, double centerX, double centerY, double width, double height);
+  static void ClampTicketSelfBounds(DrawTicket& ticket);
+  static void StackClampTicket(DrawTicket& ticket, double centerX, double centerY, double width, double height);
+  static void ClampTicketMinMax(DrawTicket& ticket, double xMin, double yMin, double xMax, double yMax);
+
 
   // Focus and camera.
   static Block* FocusBlock;
@@ -63,4 +163,180 @@ struct Draw {
   static Color HSVToRGBGUI(float h, float s, float v, float a);
   // Localized text by key; the empty language means the current one.
   static std::string _(const std::string& key, const std::string& language = "");
+
+
+  // ---- Camera (render/Camera.cpp) ------------------------------------------------------
+  static float AnimT, AnimLength;
+  static float newCamT;
+  static float newX, newY, newXS, newYS;
+  static float usedX, usedY, usedXS, usedYS;
+  static float drawOffsetXStart, drawOffsetYStart, drawOffsetXScaleStart, drawOffsetYScaleStart;
+  static float focusFractNormal, focusFractQuickAnim, focusFractPause;
+  static double blockXLast, blockYLast, blockWLast, blockHLast;
+  static float hueOffset;
+  static float portalFlashT;
+  static float tuiAnimT;
+  static float creditsT;
+  static int TitleTex;  // the title picture, 0 while there is none
+  static bool creditsUpReleased, creditsDownReleased;
+
+  // What the focus computation hands to the rest of the scene pass.
+  struct Focus {
+    Block* block = nullptr;
+    double x = 0, y = 0, width = 0, height = 0;
+    bool flipH = false;
+    float titleAlpha = 0;
+    bool hasCloneFade = false;
+    DrawTicket cloneFadeTicket;
+  };
+
+  static float GetFocusFractPause();
+  static bool UseGridOrTUIDrawStyle();
+  // The glide fraction of the camera animation, 0 when no glide runs.
+  static float CameraGlideFraction();
+  static bool SecondHalfOfGlide();
+  // Chooses the focus block (null with a warning when there is none) and its rectangle.
+  static void ComputeFocus(Focus& focus);
+  static void DrawTitleOverlay(const Focus& focus);
+  // A title line: the localized text with the name put in place of "{0}".
+  static std::string TitleLine(const std::string& key, const std::string& name);
+  static const char* const AuthorName;
+  static const char* const ComposerName;
+
+  // ---- Recursive scene drawing (render/SceneTickets.cpp) --------------------------------
+  struct TicketQueue {
+    std::vector<DrawTicket> items;
+    size_t head = 0;
+    bool Empty() const { return head >= items.size(); }
+  };
+  struct ParentLink {
+    Block* block = nullptr;
+    int next = -1;
+  };
+  static TicketQueue qHighFloor, qStill, qBump, qPhant, qPhantMove, qPhantFace, qMove, qMoveSmall,
+      qPortalMarker, qPossessable, qFace, qInfEffect, qShine, qLev, qInfo, qQuickAnimButtons;
+  static std::vector<ParentLink> parentLinks;
+  // A level packed with copies of itself can ask for millions of tickets and cells; past
+  // these budgets in one repaint the deepest interiors are left out, so a repaint always
+  // ends quickly.
+  static constexpr int maxTicketsPerRepaint = 100000;
+  static constexpr long maxCellVisitsPerRepaint = 1000000;
+  static int numTicketsThisRepaint;
+  static long numCellVisitsThisRepaint;
+  static float minDrawSize, minDrawSizeParticles;
+  static int maxDepthMovingBlocks;
+  static bool iii;
+
+  static void Enqueue(TicketQueue& queue, const DrawTicket& ticket);
+  static bool Dequeue(DrawTicket& out);
+  static void Drain();
+  static void ProcessTicket(const DrawTicket& ticket);
+  static void DrawThisTicket(const DrawTicket& ticket);
+  static void GoOutOneLevel(const Block* block, double& x, double& y, double& width, double& height, bool& flipH);
+  static void DrawOrEnqueueFloor(Floor* floor, double childX, double childY, double staticChildWidth,
+                                 double staticChildHeight, const DrawTicket& ticket);
+  static bool WallShadowCull(const Block* block);
+  static bool ShouldSimpleSlide(const DrawTicket& ticket, const Block* childBlock);
+  static void SquishySlideX(double& xs, double& ys, float time);
+  static void SquishySlideY(double& xs, double& ys, float time);
+  // The k-th enclosing block of a ticket (0 = innermost), or null past the chain's end.
+  static Block* TicketParent(const DrawTicket& ticket, int k);
+  static int PushParent(Block* block, int next);
+  // Sets the per-repaint limits from the current level.
+  static void SetDrawLimits();
+
+  // ---- Blocks, walls and faces (render/Blocks.cpp) --------------------------------------
+  static const Color shadowColor, blockGradientColor;
+  static bool hubBorderThicknessHack;
+  static int numDrawBlockCalls;
+
+  static void ComputeBlockColor(const Block* block, float fractionOfScreen, bool cloneFade, float& hue, float& sat,
+                                float& val);
+  static Color ComputeWallColor(const Block* parentBlock, float fractionOfScreen, bool cloneFade);
+  static Color LineColor(const Block* block, bool active, float fractionOfScreen);
+  static float cloneIntensity(const Block* block, bool cloneFade);
+  static float flipIntensity(const Block* block, bool cloneFade);
+  static void DrawBlock(const DrawTicket& ticket);
+  static void DrawWall(float x, float y, float w, float h, const Block* block, bool wallFlipH, Color color);
+  static float ComputeBorderThickness(float width, float height);
+  static float ComputeBorderThicknessBlock(float width, float height, const Block* block, float staticWidth,
+                                           float staticHeight);
+  static void DrawBlockBorder(float centerX, float centerY, float width, float height, float staticWidth,
+                              float staticHeight, const Block* block, bool flipH, int depth);
+  static void DrawBlockShadow(float centerX, float centerY, float width, float height, const Block* block, bool flipH,
+                              float staticWidth, float staticHeight);
+  static void DrawInfEffect(float xCenter, float yCenter, float width, float height, const Block* block,
+                            bool cloneFade);
+  static void DrawFlipShine(float xc, float yc, float width, float height, const Block* block, bool flipH,
+                            bool cloneFade, int depth);
+  static void DrawFace(float cx, float cy, float width, float height, const Block* block, bool facePhantom,
+                       bool flipH, bool cloneFade);
+  static void DrawGlyphs(const DrawTicket& ticket);
+  // A block covers a button (or a player button, for a player) in its level.
+  static bool CoveringButton(const Block* block);
+
+  // ---- Floors, portals and labels (render/Floors.cpp, render/Thumbnails.cpp) ------------
+  static const Color wonPortalColor, lockedPortalColor;
+  static int numPortalTexLoaded;
+  static constexpr int maxPortalTexLoadsPerRepaint = 30;
+
+  static void DrawButton(float centerX, float centerY, float width, float height, const Floor* floor,
+                         bool playerButton, bool infoButton, Color infoColor);
+  static void DrawPortal(float centerX, float centerY, float width, float height, Floor* floor);
+  static void DrawPortalMarker(float centerX, float centerY, float width, float height, const Floor* floor);
+  static void DrawPortalShadow(float centerX, float centerY, float width, float height, const Floor* floor,
+                               bool flipH, float staticWidth, float staticHeight);
+  static void DrawPortalLines(const Floor* floor, float childX, float childY, float staticChildWidth,
+                              float staticChildHeight, Color lineColorActive, Color lineColorInactive);
+  static void DrawPortalLine(float fromX, float fromY, float toX, float toY, int sm, int sp, Color lineColor);
+  static void DrawSmileFloor(float xCenter, float yCenter, float width, float height, const Floor* floor, Color color);
+  static void DrawFastTravel(float xCenter, float yCenter, float width, float height, const Floor* floor, Color color);
+  static void DrawBreakFloor(float xCenter, float yCenter, float width, float height, const Floor* floor, Color color);
+  static void DrawGalleryFloor(float xCenter, float yCenter, float width, float height, const Floor* floor,
+                               Color color);
+  static void DrawInfo(float xCenter, float yCenter, float width, float height, const Floor* floor);
+  static void DrawAreaName(const DrawTicket& ticket);
+  static bool ShouldDisplayAreaName(const std::string& area);
+  static void DrawInspectHover(float centerX, float centerY, float width, float height);
+  // The thumbnail texture of a puzzle, made on first use from its level text; 0 when the
+  // puzzle has none (and a load was not possible this repaint).
+  static int PortalThumbnail(const std::string& sceneName);
+  // Renders a level text into a square RGBA picture of side `size`; false when the text
+  // holds nothing to draw.
+  static bool RenderThumbnail(const std::string& levelText, const std::string& sceneName, int size,
+                              std::vector<uint8_t>& rgba);
+  static void ClearThumbnailCache();
+
+  // ---- Repaint order and scene pass (render/Repaint.cpp) --------------------------------
+  static int numLevelsUp;
+  static bool firstRepaintDone;
+
+  static void DrawBlocks();
+  static void DrawGridStyle();
+  static void DrawFastTravelOverlay(const Focus& focus, const DrawTicket& root);
+  static void DrawBreakOverlay(const DrawTicket& root);
+  static void DrawGalleryOverlay(const Focus& focus);
+
+  // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
+  static void InitVoid();
+  static void UpdateVoid();
+  static void DrawVoid();
+  static void DrawVoidOld();
+  static void ShowInit();
+  static void ShowUpdate();
+  static void ShowDraw();
+  static bool ShowActive();
+  static void DrawPauseMenu();
+  static void DrawNumWon();
+  static int PauseMenuFontSize();
+  static void DrawControlsText(double focusX, double focusY, double focusW, double focusH, double centeredSize);
+  static void DrawButtons();
+  static void DrawTUI();
+  static std::vector<Level*> ComputeTUILevels();
+  static void DrawDemoEnd(float at);
+  static void DrawCreditsText(double centerY);
+  static void ConstructCreditsString();
+  static void DrawControl(const std::string& actionName, const std::string& displayName, const std::string& groupName,
+                          double xCenter, double yCenter, int fontSize, Color color);
+  static int creditsLines;
 };

@@ -13,10 +13,15 @@ struct PauseMenu {
   static int recurseDepth;
   static float zoomT, controlsZoomT;
   static double CLErrorT;
+  static int rebindIgnoreCancel;
 
   static void Update();
   static void UpdateOptionNames();
   static void IncrementZoomT();
   static bool InBreakMenu();
   static std::string RootCustomLevelsDir();
+  // Sideways shift of the paused scene while the controls menu is open, and the vertical
+  // shift of the first-run language screen, in pixels.
+  static float GetControlsOffset();
+  static float GetLanguageStartupOffset(bool menu);
 };

@@ -37,8 +37,8 @@ class UserFolderTest : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     Files::userDir = savedUserDir;
-    Hub::puzzleData.clear();
-    Hub::puzzleNamesSorted.clear();
+    // Later suites in the same process play the shipped puzzles: put their table back.
+    Hub::LoadPuzzleData();
     SaveFile::Current = SaveFile::SaveData{};
     SaveFile::Slot = 0;
     Prefs::DefaultPrefs();

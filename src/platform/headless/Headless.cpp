@@ -7,15 +7,18 @@
 
 std::vector<PlatformQuad> Headless::quads;
 std::vector<PlatformText> Headless::texts;
+std::vector<Headless::Texture> Headless::textures;
 std::vector<Headless::Sound> Headless::sounds;
 std::vector<std::string> Headless::logLines;
 int Headless::frames = 0;
 bool Headless::printLog = false;
 int Headless::screenWidth = 1920, Headless::screenHeight = 1080;
 std::string Headless::userDir;
+bool Headless::cursorVisible = true, Headless::pointerInWindow = true, Headless::hasFocus = true;
 
 static bool quitRequested = false;
-static int nextTexture = 1;
+static int vsyncCount = 1;
+static bool fullScreen = false;
 
 void Headless::Clear() {
   quads.clear();
@@ -41,7 +44,7 @@ bool Platform::QuitRequested() { return quitRequested; }
 int Platform::ScreenWidth() { return Headless::screenWidth; }
 int Platform::ScreenHeight() { return Headless::screenHeight; }
 int Platform::RefreshRate() { return 60; }
-bool Platform::HasFocus() { return true; }
+bool Platform::HasFocus() { return Headless::hasFocus; }
 bool Platform::IsMobile() { return false; }
 std::string Platform::SystemLanguage() { return "English"; }
 void Platform::OpenURL(const std::string&) {}
@@ -62,13 +65,24 @@ double Platform::Seconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+void Platform::SetVSyncCount(int count) { vsyncCount = count; }
+int Platform::VSyncCount() { return vsyncCount; }
+void Platform::SetFullScreen(bool f) { fullScreen = f; }
+bool Platform::FullScreen() { return fullScreen; }
+void Platform::SetCursorVisible(bool visible) { Headless::cursorVisible = visible; }
+bool Platform::PointerInWindow() { return Headless::pointerInWindow; }
+
 void Platform::LogLine(int level, const std::string& text) {
   static const char* tags[] = {"info", "warning", "error"};
   if (Headless::logLines.size() < 100000) Headless::logLines.push_back(text);
   if (Headless::printLog) std::fprintf(stderr, "%s: %s\n", tags[level < 0 || level > 2 ? 0 : level], text.c_str());
 }
 
-int Platform::CreateTexture(int, int, const uint8_t*, bool) { return nextTexture++; }
+bool Platform::RendersPixels() { return false; }
+int Platform::CreateTexture(int width, int height, const uint8_t*, bool smooth) {
+  Headless::textures.push_back({width, height, smooth});
+  return (int)Headless::textures.size();
+}
 void Platform::BeginFrame() {
   Headless::quads.clear();
   Headless::texts.clear();
@@ -79,6 +93,10 @@ void Platform::PushClip(float, float, float, float) {}
 void Platform::PopClip() {}
 void Platform::EndFrame() { Headless::frames += 1; }
 bool Platform::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) { return false; }
+bool Platform::WritePNG(const std::string&, int, int, const std::vector<uint8_t>&, std::string& error) {
+  error = "this build of nestbox writes no PNG files";
+  return false;
+}
 
 void Platform::SoundEvent(const std::string& path, float volume, float pitch) {
   if (Headless::sounds.size() < 100000) Headless::sounds.push_back({path, volume, pitch});

@@ -14,13 +14,19 @@ struct Headless {
   struct Clip {
     float x, y, w, h;
   };
+  struct Texture {
+    int width, height;
+    bool smooth;
+  };
   static std::vector<PlatformQuad> quads;   // the quads of the current or last repaint
   static std::vector<PlatformText> texts;
+  static std::vector<Texture> textures;     // every texture created, id - 1 is the index
   static std::vector<Sound> sounds;         // every sound event since the last Clear
   static std::vector<std::string> logLines;
   static int frames;                        // repaints finished
   static bool printLog;                     // echo log lines to standard error
   static int screenWidth, screenHeight;
+  static bool cursorVisible, pointerInWindow, hasFocus;
   static std::string userDir;               // a fresh folder made on first use
   static void Clear();
 };

@@ -1,0 +1,470 @@
+#include "platform/sdl/Text.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/Renderer.h"
+
+namespace {
+
+FT_Library library = nullptr;
+
+struct Face {
+  FT_Face face = nullptr;
+  int size = 0;  // pixel size last set
+};
+std::map<std::pair<std::string, int>, std::unique_ptr<Face>> faces;  // by file and index
+
+// One chain of faces tried in order for each character.
+struct Chain {
+  std::vector<Face*> faces;
+  std::unordered_map<uint32_t, int> faceOf;  // character -> index into faces, -1 none
+};
+std::map<std::string, std::unique_ptr<Chain>> chains;  // by style key
+
+struct Glyph {
+  int page = -1;
+  int x = 0, y = 0, w = 0, h = 0;  // in the page
+  int left = 0, top = 0;           // bearing, pixels
+  float advance = 0;               // pixels
+};
+struct GlyphKey {
+  const Face* face;
+  unsigned index;
+  int size;
+  bool operator<(const GlyphKey& o) const {
+    return std::tie(face, index, size) < std::tie(o.face, o.index, o.size);
+  }
+};
+std::map<GlyphKey, Glyph> glyphs;
+
+constexpr int kPageSize = 1024;
+constexpr int kMaxPages = 6;
+constexpr int kMaxRasterSize = 200;  // larger text is drawn from glyphs of this size, scaled
+struct Page {
+  int texture = 0;
+  int shelfX = 1, shelfY = 1, shelfH = 0;
+};
+std::vector<Page> pages;
+
+Face* OpenFace(const std::string& file, int index) {
+  auto key = std::make_pair(file, index);
+  auto it = faces.find(key);
+  if (it != faces.end()) return it->second.get();
+  FT_Face f = nullptr;
+  if (FT_New_Face(library, file.c_str(), index, &f) != 0) {
+    faces[key] = nullptr;
+    return nullptr;
+  }
+  auto face = std::make_unique<Face>();
+  face->face = f;
+  Face* raw = face.get();
+  faces[key] = std::move(face);
+  return raw;
+}
+
+// The best installed face for a fontconfig pattern such as "DejaVu Sans:bold".
+Face* Match(const std::string& pattern, const char* lang = nullptr) {
+  FcPattern* p = FcNameParse((const FcChar8*)pattern.c_str());
+  if (!p) return nullptr;
+  if (lang) FcPatternAddString(p, FC_LANG, (const FcChar8*)lang);
+  FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult result;
+  FcPattern* m = FcFontMatch(nullptr, p, &result);
+  FcPatternDestroy(p);
+  if (!m) return nullptr;
+  FcChar8* file = nullptr;
+  int index = 0;
+  Face* face = nullptr;
+  if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(m, FC_INDEX, 0, &index);
+    face = OpenFace((const char*)file, index);
+  }
+  FcPatternDestroy(m);
+  return face;
+}
+
+// A face that has the character, asked of fontconfig when the chain has none.
+Face* FaceForChar(uint32_t c, bool mono, bool bold) {
+  FcPattern* p = FcPatternCreate();
+  FcCharSet* cs = FcCharSetCreate();
+  FcCharSetAddChar(cs, c);
+  FcPatternAddCharSet(p, FC_CHARSET, cs);
+  FcPatternAddString(p, FC_FAMILY, (const FcChar8*)(mono ? "monospace" : "sans-serif"));
+  if (bold) FcPatternAddInteger(p, FC_WEIGHT, FC_WEIGHT_BOLD);
+  FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult result;
+  FcPattern* m = FcFontMatch(nullptr, p, &result);
+  Face* face = nullptr;
+  if (m) {
+    FcCharSet* have = nullptr;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetCharSet(m, FC_CHARSET, 0, &have) == FcResultMatch && FcCharSetHasChar(have, c) &&
+        FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
+      FcPatternGetInteger(m, FC_INDEX, 0, &index);
+      face = OpenFace((const char*)file, index);
+    }
+    FcPatternDestroy(m);
+  }
+  FcCharSetDestroy(cs);
+  FcPatternDestroy(p);
+  return face;
+}
+
+const char* CjkFamily(const std::string& language) {
+  if (language == "JA") return "Noto Sans CJK JP";
+  if (language == "KO") return "Noto Sans CJK KR";
+  if (language == "ZHTW" || language == "ZHHK") return "Noto Sans CJK TC";
+  return "Noto Sans CJK SC";
+}
+
+const char* CjkLang(const std::string& language) {
+  if (language == "JA") return "ja";
+  if (language == "KO") return "ko";
+  if (language == "ZHTW" || language == "ZHHK") return "zh-tw";
+  return "zh-cn";
+}
+
+Chain* ChainFor(bool mono, bool bold, const std::string& language) {
+  std::string key = std::string(mono ? "m" : "s") + (bold ? "b" : "r") + language;
+  auto it = chains.find(key);
+  if (it != chains.end()) return it->second.get();
+  auto chain = std::make_unique<Chain>();
+  std::string main = mono ? "DejaVu Sans Mono" : "DejaVu Sans";
+  if (bold) main += ":bold";
+  // Chinese, Japanese and Korean text prefers the CJK face even for the Latin letters it
+  // mixes in, so the line keeps one look and one height.
+  bool cjkFirst = language == "JA" || language == "KO" || language.rfind("ZH", 0) == 0;
+  std::string cjk = std::string(CjkFamily(language)) + (bold ? ":bold" : "");
+  Face* a = Match(main);
+  Face* b = Match(cjk, CjkLang(language));
+  if (cjkFirst && !mono) std::swap(a, b);
+  for (Face* f : {a, b})
+    if (f && std::find(chain->faces.begin(), chain->faces.end(), f) == chain->faces.end()) chain->faces.push_back(f);
+  Chain* raw = chain.get();
+  chains[key] = std::move(chain);
+  return raw;
+}
+
+int FaceIndexFor(Chain* chain, uint32_t c, bool mono, bool bold) {
+  auto it = chain->faceOf.find(c);
+  if (it != chain->faceOf.end()) return it->second;
+  int found = -1;
+  for (size_t i = 0; i < chain->faces.size(); ++i)
+    if (FT_Get_Char_Index(chain->faces[i]->face, c) != 0) {
+      found = (int)i;
+      break;
+    }
+  if (found < 0 && c > 32) {
+    if (Face* f = FaceForChar(c, mono, bold)) {
+      if (FT_Get_Char_Index(f->face, c) != 0) {
+        auto pos = std::find(chain->faces.begin(), chain->faces.end(), f);
+        if (pos == chain->faces.end()) {
+          chain->faces.push_back(f);
+          found = (int)chain->faces.size() - 1;
+        } else {
+          found = (int)(pos - chain->faces.begin());
+        }
+      }
+    }
+  }
+  if (chain->faceOf.size() < 65536) chain->faceOf[c] = found;
+  return found;
+}
+
+void SetSize(Face* f, int size) {
+  if (f->size == size) return;
+  FT_Set_Pixel_Sizes(f->face, 0, (FT_UInt)size);
+  f->size = size;
+}
+
+void ResetAtlas() {
+  Renderer::Flush();  // quads already batched still read the old pages
+  glyphs.clear();
+  for (Page& p : pages) p.shelfX = p.shelfY = 1, p.shelfH = 0;
+}
+
+bool Place(int w, int h, int& page, int& x, int& y) {
+  if (w > kPageSize - 2 || h > kPageSize - 2) return false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+      Page& p = pages[i];
+      if (p.shelfX + w + 1 > kPageSize) {
+        p.shelfY += p.shelfH + 1;
+        p.shelfX = 1;
+        p.shelfH = 0;
+      }
+      if (p.shelfY + h + 1 > kPageSize) continue;
+      page = (int)i;
+      x = p.shelfX;
+      y = p.shelfY;
+      p.shelfX += w + 1;
+      p.shelfH = std::max(p.shelfH, h);
+      return true;
+    }
+    if ((int)pages.size() < kMaxPages) {
+      Page p;
+      p.texture = Renderer::CreateTexture(kPageSize, kPageSize, nullptr, false);
+      std::vector<uint8_t> clear((size_t)kPageSize * kPageSize * 4, 0);
+      for (size_t k = 0; k < clear.size(); k += 4) clear[k] = clear[k + 1] = clear[k + 2] = 255;
+      Renderer::UpdateTexture(p.texture, 0, 0, kPageSize, kPageSize, clear.data());
+      pages.push_back(p);
+      --attempt;  // try the new page before giving up
+      continue;
+    }
+    ResetAtlas();
+  }
+  return false;
+}
+
+const Glyph& GetGlyph(Face* f, unsigned index, int size) {
+  GlyphKey key{f, index, size};
+  auto it = glyphs.find(key);
+  if (it != glyphs.end()) return it->second;
+  Glyph g;
+  SetSize(f, size);
+  if (FT_Load_Glyph(f->face, index, FT_LOAD_TARGET_LIGHT) == 0 &&
+      FT_Render_Glyph(f->face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+    FT_GlyphSlot slot = f->face->glyph;
+    g.advance = (float)slot->advance.x / 64.0f;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    const FT_Bitmap& bm = slot->bitmap;
+    int w = (int)bm.width, h = (int)bm.rows;
+    if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      int page, x, y;
+      if (Place(w, h, page, x, y)) {
+        std::vector<uint8_t> rgba((size_t)w * (size_t)h * 4, 255);
+        for (int r = 0; r < h; ++r)
+          for (int c = 0; c < w; ++c) rgba[((size_t)r * (size_t)w + (size_t)c) * 4 + 3] = bm.buffer[r * bm.pitch + c];
+        Renderer::UpdateTexture(pages[(size_t)page].texture, x, y, w, h, rgba.data());
+        g.page = page;
+        g.x = x;
+        g.y = y;
+        g.w = w;
+        g.h = h;
+      }
+    }
+  }
+  return glyphs[key] = g;
+}
+
+// UTF-8 to code points; a broken or overlong sequence becomes U+FFFD.
+std::vector<uint32_t> Decode(const std::string& s) {
+  std::vector<uint32_t> out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = (unsigned char)s[i];
+    uint32_t cp;
+    size_t n;
+    if (c < 0x80) cp = c, n = 0;
+    else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, n = 1;
+    else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, n = 2;
+    else if ((c & 0xF8) == 0xF0) cp = c & 0x07, n = 3;
+    else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    bool ok = i + n < s.size();
+    for (size_t k = 1; ok && k <= n; ++k) {
+      unsigned char d = (unsigned char)s[i + k];
+      if ((d & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (d & 0x3F);
+    }
+    static const uint32_t least[4] = {0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += n + 1;
+  }
+  return out;
+}
+
+bool IsCjk(uint32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// Punctuation that must not begin a line in Chinese and Japanese.
+bool NoLineStart(uint32_t c) {
+  switch (c) {
+    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF01: case 0xFF1F:
+    case 0x300D: case 0x300F: case 0xFF09: case 0x3011: case 0x30FC: case ',': case '.': case '!': case '?':
+    case ':': case ';': case ')':
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct Laid {
+  int face;          // index into the chain, -1 none
+  unsigned index;    // glyph index
+  float x;           // pen position from the line start
+  float advance;
+  uint32_t c;
+};
+
+}  // namespace
+
+bool TextRenderer::Init(std::string& error) {
+  if (FT_Init_FreeType(&library) != 0) {
+    error = "FreeType does not start";
+    return false;
+  }
+  if (!FcInit()) {
+    error = "fontconfig does not start";
+    return false;
+  }
+  if (!ChainFor(false, false, "EN") || ChainFor(false, false, "EN")->faces.empty()) {
+    error = "no font found (install fonts-dejavu-core)";
+    return false;
+  }
+  return true;
+}
+
+void TextRenderer::Shutdown() {
+  chains.clear();
+  glyphs.clear();
+  pages.clear();
+  for (auto& [key, f] : faces)
+    if (f && f->face) FT_Done_Face(f->face);
+  faces.clear();
+  if (library) FT_Done_FreeType(library);
+  library = nullptr;
+}
+
+void TextRenderer::BeginFrame() {
+  // A cache that grew past most of its pages starts again, at a frame boundary where no
+  // batched quad still needs the old glyphs.
+  if ((int)pages.size() >= kMaxPages - 1) {
+    size_t last = pages.size() - 1;
+    if (pages[last].shelfY > kPageSize / 2) ResetAtlas();
+  }
+}
+
+void TextRenderer::Draw(const PlatformText& t) {
+  if (t.text.empty() || !(t.size > 0) || t.a <= 0) return;
+  if (!(t.size < 4096)) return;
+  int size = std::max(1, (int)std::lround(t.size));
+  int raster = std::min(size, kMaxRasterSize);
+  float scale = (float)size / (float)raster;
+  Chain* chain = ChainFor(t.monospace, t.bold, t.language);
+  if (chain->faces.empty()) return;
+  Face* primary = chain->faces[0];
+  SetSize(primary, raster);
+  float ascender = (float)primary->face->size->metrics.ascender / 64.0f * scale;
+  float lineHeight = (float)primary->face->size->metrics.height / 64.0f * scale;
+
+  std::vector<uint32_t> cps = Decode(t.text);
+  std::vector<std::vector<Laid>> lines(1);
+  float pen = 0;
+  float wrapWidth = t.wrap && t.w > 0 ? t.w : 1e30f;
+  int prevFace = -1;
+  unsigned prevIndex = 0;
+  size_t lastBreak = 0;  // in the current line: index after which a break may go, 0 none
+  for (size_t i = 0; i < cps.size(); ++i) {
+    uint32_t c = cps[i];
+    if (c == '\r') continue;
+    if (c == '\n') {
+      lines.emplace_back();
+      pen = 0;
+      prevFace = -1;
+      lastBreak = 0;
+      continue;
+    }
+    if (c == '\t') c = ' ';
+    int fi = FaceIndexFor(chain, c, t.monospace, t.bold);
+    Face* f = fi >= 0 ? chain->faces[(size_t)fi] : primary;
+    unsigned gi = FT_Get_Char_Index(f->face, c);
+    const Glyph& g = GetGlyph(f, gi, raster);
+    float kern = 0;
+    if (fi == prevFace && fi >= 0 && FT_HAS_KERNING(f->face)) {
+      FT_Vector k;
+      SetSize(f, raster);
+      if (FT_Get_Kerning(f->face, prevIndex, gi, FT_KERNING_DEFAULT, &k) == 0) kern = (float)k.x / 64.0f;
+    }
+    float adv = g.advance * scale;
+    std::vector<Laid>* line = &lines.back();
+    // Break opportunities: after a space, and around characters of the CJK scripts.
+    if (!line->empty()) {
+      uint32_t prev = line->back().c;
+      if (prev == ' ' || ((IsCjk(c) || IsCjk(prev)) && !NoLineStart(c) && c != ' ')) lastBreak = line->size();
+    }
+    float x = pen + kern * scale;
+    if (c != ' ' && x + adv > wrapWidth && !line->empty()) {
+      std::vector<Laid> carry;
+      if (lastBreak > 0) {
+        carry.assign(line->begin() + (long)lastBreak, line->end());
+        line->resize(lastBreak);
+      }
+      lines.emplace_back();
+      line = &lines.back();
+      float shift = carry.empty() ? 0 : carry.front().x;
+      for (Laid& l : carry) {
+        l.x -= shift;
+        line->push_back(l);
+      }
+      while (!line->empty() && line->front().c == ' ') {
+        float s = line->front().advance;
+        line->erase(line->begin());
+        for (Laid& l : *line) l.x -= s;
+      }
+      x = line->empty() ? 0 : line->back().x + line->back().advance;
+      lastBreak = 0;
+    }
+    line->push_back({fi, gi, x, adv, c});
+    pen = x + adv;
+    prevFace = fi;
+    prevIndex = gi;
+  }
+
+  float totalHeight = lineHeight * (float)lines.size();
+  int anchor = (int)t.anchor;
+  int column = anchor % 3, row = anchor / 3;
+  float top = t.y;
+  if (row == 1) top = t.y + (t.h - totalHeight) / 2;
+  if (row == 2) top = t.y + t.h - totalHeight;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const std::vector<Laid>& line = lines[li];
+    float width = 0;
+    for (const Laid& l : line)
+      if (l.c != ' ') width = std::max(width, l.x + l.advance);
+    float left = t.x;
+    if (column == 1) left = t.x + (t.w - width) / 2;
+    if (column == 2) left = t.x + t.w - width;
+    // Whole pixels keep small text crisp.
+    float baseline = std::round(top + lineHeight * (float)li + ascender);
+    left = std::round(left);
+    for (const Laid& l : line) {
+      if (l.c == ' ') continue;
+      Face* f = l.face >= 0 ? chain->faces[(size_t)l.face] : primary;
+      const Glyph& g = GetGlyph(f, l.index, raster);
+      if (g.page < 0) continue;
+      float x0 = left + std::round(l.x) + (float)g.left * scale;
+      float y0 = baseline - (float)g.top * scale;
+      float x1 = x0 + (float)g.w * scale, y1 = y0 + (float)g.h * scale;
+      float inv = 1.0f / kPageSize;
+      Renderer::Sprite(pages[(size_t)g.page].texture, x0, y0, x1, y1, (float)g.x * inv, (float)g.y * inv,
+                       (float)(g.x + g.w) * inv, (float)(g.y + g.h) * inv, t.r, t.g, t.b, t.a);
+    }
+  }
+}

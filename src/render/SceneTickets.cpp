@@ -1,0 +1,643 @@
+// The recursive picture: every box with an interior becomes a ticket that knows where it
+// lies on the screen; processing a ticket draws the box and its interior and turns the
+// boxes inside into tickets one level deeper. Sixteen queues drained by priority give the
+// layering: still things first, then bumps, moves, phantoms, faces, effects and labels.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+#include "core/Util.h"
+#include "core/World.h"
+#include "extras/Break.h"
+#include "hub/FastTravel.h"
+#include "render/Draw.h"
+#include "render/Textures.h"
+#include "ui/Prefs.h"
+
+Draw::TicketQueue Draw::qHighFloor, Draw::qStill, Draw::qBump, Draw::qPhant, Draw::qPhantMove, Draw::qPhantFace,
+    Draw::qMove, Draw::qMoveSmall, Draw::qPortalMarker, Draw::qPossessable, Draw::qFace, Draw::qInfEffect,
+    Draw::qShine, Draw::qLev, Draw::qInfo, Draw::qQuickAnimButtons;
+std::vector<Draw::ParentLink> Draw::parentLinks;
+float Draw::minDrawSize = 1, Draw::minDrawSizeParticles = 0.5f;
+int Draw::maxDepthMovingBlocks = -1;
+bool Draw::iii = false;
+
+static constexpr int maxTicketDepth = 14;
+
+// Drain order: the first non-empty queue in this list gives the next ticket.
+static Draw::TicketQueue* const queuesInOrder[] = {
+    &Draw::qHighFloor, &Draw::qStill,     &Draw::qBump,          &Draw::qPhant,
+    &Draw::qPhantMove, &Draw::qPhantFace, &Draw::qMove,          &Draw::qMoveSmall,
+    &Draw::qPortalMarker, &Draw::qPossessable, &Draw::qFace,     &Draw::qInfEffect,
+    &Draw::qShine,     &Draw::qLev,       &Draw::qInfo,          &Draw::qQuickAnimButtons};
+
+int Draw::numTicketsThisRepaint = 0;
+long Draw::numCellVisitsThisRepaint = 0;
+
+static void WarnBudget() {
+  static bool warned = false;
+  if (!warned) Log::Warning("Too many draw tickets in one repaint; the deepest levels are left out");
+  warned = true;
+}
+
+void Draw::Enqueue(TicketQueue& queue, const DrawTicket& ticket) {
+  if (numTicketsThisRepaint >= maxTicketsPerRepaint) {
+    WarnBudget();
+    return;
+  }
+  numTicketsThisRepaint += 1;
+  queue.items.push_back(ticket);
+}
+
+bool Draw::Dequeue(DrawTicket& out) {
+  for (TicketQueue* q : queuesInOrder) {
+    if (!q->Empty()) {
+      out = q->items[q->head++];
+      return true;
+    }
+  }
+  // Everything is drawn: keep the storage for the next drain.
+  for (TicketQueue* q : queuesInOrder) {
+    q->items.clear();
+    q->head = 0;
+  }
+  parentLinks.clear();
+  return false;
+}
+
+void Draw::Drain() {
+  DrawTicket t;
+  while (Dequeue(t)) {
+    ProcessTicket(t);
+    DisableClamp();
+  }
+}
+
+int Draw::PushParent(Block* block, int next) {
+  parentLinks.push_back({block, next});
+  return (int)parentLinks.size() - 1;
+}
+
+Block* Draw::TicketParent(const DrawTicket& ticket, int k) {
+  int link = ticket.parents;
+  for (int i = 0; i < k && link >= 0; ++i) link = parentLinks[(size_t)link].next;
+  return link >= 0 ? parentLinks[(size_t)link].block : nullptr;
+}
+
+void Draw::SetDrawLimits() {
+  double m = std::min(screenWidth, screenHeight);
+  const std::string& name = World::currentLevelName;
+  double size = 0.0005 * m, particles = 0.0005 * m;
+  maxDepthMovingBlocks = -1;
+  iii = false;
+  if (name == "3by3_fun_clone_heist") {
+    size = 0.013 * m;
+    particles = 0.01 * m;
+    maxDepthMovingBlocks = 2;
+  } else if (name == "infenter_zone_v2") {
+    size = 0.009 * m;
+  } else if (name == "iii") {
+    size = 0.003 * m;
+    particles = 0.003 * m;
+    iii = true;
+  }
+  minDrawSize = (float)std::max(size, 1.0);
+  minDrawSizeParticles = (float)particles;
+}
+
+static bool HoldsWall(const Level* level, int x, int y) {
+  const Block* b = level->GetBlock(x, y);
+  return b && !b->SubLevel;
+}
+
+bool Draw::WallShadowCull(const Block* block) {
+  const Level* L = block->OuterLevel;
+  if (!L) return false;
+  int i = block->xpos, j = block->ypos;
+  bool cellRight = i + 1 < L->width;
+  if (cellRight && !HoldsWall(L, i + 1, j)) return false;
+  if (j == 0) return true;
+  if (!HoldsWall(L, i, j - 1)) return false;
+  if (!cellRight) return true;
+  return HoldsWall(L, i + 1, j - 1);
+}
+
+void Draw::SquishySlideX(double& xs, double& ys, float time) {
+  float q = Util::QuadParabola(time);
+  xs = Util::Lerp(1, 1.1f, q);
+  ys = Util::Lerp(1, 0.8f, q);
+}
+
+void Draw::SquishySlideY(double& xs, double& ys, float time) {
+  float q = Util::QuadParabola(time);
+  xs = Util::Lerp(1, 0.8f, q);
+  ys = Util::Lerp(1, 1.1f, q);
+}
+
+bool Draw::ShouldSimpleSlide(const DrawTicket& ticket, const Block* c) {
+  if (infEnterVoidBandaid && ticket.depth <= 0) return false;
+  if (!c->hasJustEnteredArray || c->justEnteredArray.empty() || !c->Moving) return false;
+  if (c->Anim != Block::AnimType::NORMAL && c->Anim != Block::AnimType::ENTER_EXIT) return false;
+  if (ticket.block->SubLevel && ticket.block->SubLevel->InfZone) return false;
+  const auto& entered = c->justEnteredArray;
+  if (ticket.block != entered[0]) return true;
+  bool grid = DrawStyle == DS::GRID;
+  if (ticket.parents < 0) return grid;
+  for (size_t k = 1; k < entered.size(); ++k) {
+    Block* parent = TicketParent(ticket, (int)k - 1);
+    if (!parent || parent != entered[k]) return true;
+  }
+  return grid && ticket.depth < (int)entered.size();
+}
+
+void Draw::GoOutOneLevel(const Block* block, double& x, double& y, double& width, double& height, bool& flipH) {
+  const Level* L = block->OuterLevel;
+  if (!L) return;
+  width /= block->DrawXScale;
+  height /= block->DrawYScale;
+  bool flip = flipH != block->FlipH;
+  double i = block->xpos, xOffset = block->DrawXOffset;
+  if (flip) {
+    i = L->width - 1 - i;
+    xOffset = -xOffset;
+  }
+  x -= width * (xOffset + i - (L->width - 1) / 2.0);
+  y += height * (block->ypos - (L->height - 1) / 2.0 - block->DrawYOffset);
+  width *= L->width;
+  height *= L->height;
+  flipH = flip;
+}
+
+// The geometry of one ticket's interior: cell size and the centre of a cell.
+namespace {
+struct Interior {
+  double left, bottom, cw, ch;
+  int W, H;
+  bool flip;
+  double CellX(int i) const { return left + cw * ((flip ? W - 1 - i : i) + 0.5); }
+  double CellY(int j) const { return bottom - ch * (j + 0.5); }
+};
+
+// Where a block of the interior is drawn this frame: its cell plus its move offset and
+// squash, or the simple edge slide.
+struct Placement {
+  double x, y, w, h;
+  bool sliding;
+};
+
+void ApplySimpleSlide(const Interior& in, const Block* c, Placement& p) {
+  bool edgeX = c->xpos == 0 || c->xpos == in.W - 1;
+  bool edgeY = c->ypos == 0 || c->ypos == in.H - 1;
+  if (edgeX && edgeY) {
+    if (std::fabs(c->DrawXOffset) > std::fabs(c->DrawYOffset))
+      edgeY = false;
+    else
+      edgeX = false;
+  }
+  double xs = 1, ys = 1;
+  float t = c->AnimLength > 0 ? c->AnimT / c->AnimLength : 1.0f;
+  float glide = Draw::CameraGlideFraction();
+  double cx = in.CellX(c->xpos), cy = in.CellY(c->ypos);
+  if (edgeX && c->DrawXOffset != 0) {
+    float sgn = c->DrawXOffsetStart > 0 ? 1.0f : (c->DrawXOffsetStart < 0 ? -1.0f : 0.0f);
+    double s = Util::Lerp(sgn, 0, t);
+    p.x = cx + in.cw * (in.flip ? -s : s);
+    p.y = cy;
+    Draw::SquishySlideX(xs, ys, glide);
+  } else if (edgeY && c->DrawYOffset != 0) {
+    float sgn = c->DrawYOffsetStart > 0 ? 1.0f : (c->DrawYOffsetStart < 0 ? -1.0f : 0.0f);
+    double s = Util::Lerp(sgn, 0, t);
+    p.x = cx;
+    p.y = cy + in.ch * s;
+    Draw::SquishySlideY(xs, ys, glide);
+  }
+  p.w = in.cw * xs;
+  p.h = in.ch * ys;
+  p.sliding = true;
+}
+
+void PlaceBlock(const Interior& in, const Block* c, Placement& p) {
+  p.w = in.cw * c->DrawXScale;
+  p.h = in.ch * c->DrawYScale;
+  double ox = in.cw * c->DrawXOffset;
+  p.x = in.CellX(c->xpos) + (in.flip ? -ox : ox);
+  p.y = in.CellY(c->ypos) + in.ch * c->DrawYOffset;
+  p.sliding = false;
+}
+
+bool OverlapsWidenedClamp(double x, double y, double w, double h) {
+  if (!Draw::clamp) return true;
+  const Draw::Rect& c = Draw::clampRect;
+  double l = c.x - 2, t = c.y - 2, r = c.x + c.width + 2, b = c.y + c.height + 2;
+  return x + w / 2 > l && x - w / 2 < r && y + h / 2 > t && y - h / 2 < b;
+}
+
+bool InHubArea(const Level* level, const char* area) { return level && level->hubAreaName == area; }
+
+void DrawParticles(const Draw::DrawTicket& ticket, const Level* L, bool celebration) {
+  for (const Particle& part : L->particles) {
+    if (part.celebration != celebration) continue;
+    double pw = part.size * ticket.width, ph = part.size * ticket.height;
+    if (pw < Draw::minDrawSizeParticles && ph < Draw::minDrawSizeParticles) continue;
+    double px = ticket.flipH ? -part.x : part.x;
+    Draw::SetDrawRect(ticket.x + ticket.width * px - pw / 2, ticket.y + ticket.height * part.y - ph / 2, pw, ph);
+    Draw::DrawTexture(Textures::FullWhiteTex, part.color);
+  }
+}
+
+Draw::DrawTicket ChildTicket(const Draw::DrawTicket& parent, Draw::DrawTicketType type) {
+  Draw::DrawTicket t;
+  t.type = type;
+  t.depth = parent.depth + 1;
+  t.clamp = parent.clamp;
+  t.clampX = parent.clampX;
+  t.clampY = parent.clampY;
+  t.clampWidth = parent.clampWidth;
+  t.clampHeight = parent.clampHeight;
+  return t;
+}
+
+// A wall of the interior, drawn at once (walls are never tickets).
+void DrawWallNow(const Draw::DrawTicket& ticket, const Block* c, const Placement& p, Color wallColor) {
+  if (p.sliding)
+    Draw::EnableClampAndStack((float)(ticket.x - ticket.width / 2), (float)(ticket.y - ticket.height / 2),
+                              (float)ticket.width, (float)ticket.height);
+  Draw::DrawWall((float)p.x, (float)p.y, (float)p.w, (float)p.h, c, ticket.flipH, wallColor);
+  if (c->Possessable || c->IsPlayer)
+    Draw::DrawFace((float)p.x, (float)p.y, (float)p.w, (float)p.h, c, false, ticket.flipH, false);
+  if (p.sliding) Draw::EnableTicketClamp(ticket);
+}
+
+void DrawPhantoms(const Draw::DrawTicket& ticket, const Interior& in, Level* L, Color wallColor) {
+  Block* B = ticket.block;
+  for (const Phantom& ph : L->phantoms) {
+    if (!ph.block) continue;
+    if (ph.exitedFrom == B && Draw::DrawStyle != Draw::DS::GRID) continue;
+    Placement p;
+    p.w = in.cw * ph.xScale;
+    p.h = in.ch * ph.yScale;
+    if (p.w < Draw::minDrawSize && p.h < Draw::minDrawSize) continue;
+    double ox = in.cw * ph.x;
+    p.x = in.CellX(ph.xpos) + (in.flip ? -ox : ox);
+    p.y = in.CellY(ph.ypos) + in.ch * ph.y;
+    p.sliding = false;
+    if (!Draw::RectOnScreen(p.x, p.y, 3 * p.w, 3 * p.h)) continue;
+    if (!OverlapsWidenedClamp(p.x, p.y, p.w, p.h)) continue;
+
+    const Block* fb = ph.faceBlockForJustEnteredArray;
+    bool unchanged = (!ph.exiting && !ph.face) ||
+                     (ph.face && (!fb || !fb->hasJustEnteredArray || fb->justEnteredArray.empty() ||
+                                  fb->justEnteredArray[0] == B));
+    if (!unchanged) {
+      double xs = 1, ys = 1;
+      float t = ph.animLength > 0 ? ph.animT / ph.animLength : 1.0f;
+      float glide = Draw::CameraGlideFraction();
+      double cx = in.CellX(ph.xpos), cy = in.CellY(ph.ypos);
+      if (ph.exitingDX != 0) {
+        double s = in.cw * Util::Lerp(0, ph.xTo > 0 ? 1.0f : (ph.xTo < 0 ? -1.0f : 0.0f), t);
+        p.x = cx + (in.flip ? -s : s);
+        p.y = cy;
+        Draw::SquishySlideX(xs, ys, glide);
+      }
+      if (ph.exitingDY != 0) {
+        p.x = cx;
+        p.y = cy + in.ch * Util::Lerp(0, ph.yTo > 0 ? 1.0f : (ph.yTo < 0 ? -1.0f : 0.0f), t);
+        Draw::SquishySlideY(xs, ys, glide);
+      }
+      p.w = in.cw * xs;
+      p.h = in.ch * ys;
+      p.sliding = true;
+    }
+
+    if (ph.face) {
+      Draw::DrawTicket t = ChildTicket(ticket, Draw::DrawTicketType::Face);
+      t.block = ph.block;
+      t.facePhantom = true;
+      t.flipH = ticket.flipH;
+      t.x = p.x;
+      t.y = p.y;
+      t.width = p.w;
+      t.height = p.h;
+      if (p.sliding) Draw::StackClampTicket(t, ticket.x, ticket.y, ticket.width, ticket.height);
+      Draw::Enqueue(Draw::qFace, t);
+    } else if (ph.block->SubLevel) {
+      Draw::DrawTicket t = ChildTicket(ticket, Draw::DrawTicketType::BlockBacking);
+      t.block = ph.block;
+      t.phantom = true;
+      t.x = p.x;
+      t.y = p.y;
+      t.width = p.w;
+      t.height = p.h;
+      t.staticWidth = in.cw;
+      t.staticHeight = in.ch;
+      t.flipH = (ph.block->FadeFlipH != ph.block->FlipH) != ticket.flipH;
+      t.parents = Draw::PushParent(B, ticket.parents);
+      if (p.sliding) Draw::StackClampTicket(t, ticket.x, ticket.y, ticket.width, ticket.height);
+      Draw::Enqueue(Draw::qPhant, t);
+    } else {
+      DrawWallNow(ticket, ph.block, p, wallColor);
+    }
+  }
+}
+}  // namespace
+
+void Draw::ProcessTicket(const DrawTicket& ticket) {
+  if (ticket.depth > maxTicketDepth) return;
+  Block* B = ticket.block;
+  if (ticket.type == DrawTicketType::BlockBacking && ticket.depth == 1 && B && B == World::FindPlayerBlock()) {
+    // These two states draw the player themselves, starting from where it was last seen.
+    if (World::State == World::WS::Break) {
+      if (Break::breakT == 0) {
+        Break::blockXFrom = (float)ticket.x;
+        Break::blockYFrom = (float)ticket.y;
+        Break::blockWFrom = (float)ticket.width;
+        Break::blockHFrom = (float)ticket.height;
+      }
+      return;
+    }
+    if (World::State == World::WS::FastTravel) {
+      if (FastTravel::moveT == 0) {
+        FastTravel::blockXFrom = (float)ticket.x;
+        FastTravel::blockYFrom = (float)ticket.y;
+        FastTravel::blockWFrom = (float)ticket.width;
+        FastTravel::blockHFrom = (float)ticket.height;
+      }
+      return;
+    }
+  }
+
+  EnableTicketClamp(ticket);
+  if (RectOnScreen(ticket.x, ticket.y, ticket.width, ticket.height) || ticket.type == DrawTicketType::LevelPortal)
+    DrawThisTicket(ticket);
+  if (ticket.type != DrawTicketType::BlockBacking || !B || !B->SubLevel) return;
+
+  Level* L = B->SubLevel;
+  if (numCellVisitsThisRepaint > maxCellVisitsPerRepaint) {
+    WarnBudget();
+    return;
+  }
+  numCellVisitsThisRepaint += (long)(L->blockList.size() + L->floorList.size() + 1);
+  const int d = ticket.depth;
+  Interior in;
+  in.W = L->width;
+  in.H = L->height;
+  if (in.W <= 0 || in.H <= 0) return;
+  in.cw = ticket.width / in.W;
+  in.ch = ticket.height / in.H;
+  in.left = ticket.x - ticket.width / 2;
+  in.bottom = ticket.y + ticket.height / 2;
+  in.flip = ticket.flipH;
+  const bool deepMovingCut = maxDepthMovingBlocks != -1 && d > maxDepthMovingBlocks;
+  const bool specialCut = iii && d > 0 && B->SpecialEffect == 13;
+  const bool quick = DrawStyle == DS::QUICK_ANIM;
+  const bool hub = World::InHub();
+  const float sh = (float)screenHeight;
+
+  EnableClampAndStack((float)in.left, (float)(ticket.y - ticket.height / 2), (float)ticket.width,
+                      (float)ticket.height);
+
+  float f = (float)((ticket.width + ticket.height) / 2 / sh);
+  Color lineActive = blackColor, lineInactive = blackColor;
+  if (hub) {
+    lineActive = LineColor(B, true, f);
+    lineInactive = LineColor(B, false, f);
+  }
+
+  if (!(in.cw < minDrawSize && in.ch < minDrawSize)) {
+    for (Floor* fl : L->floorList)
+      if (fl->Type == Floor::FloorType::LevelPortal && !fl->UnlockLines.empty())
+        DrawPortalLines(fl, (float)in.CellX(fl->xpos), (float)in.CellY(fl->ypos), (float)in.cw, (float)in.ch,
+                        lineActive, lineInactive);
+    // Open portals that still wait to be won lie on top of everything else on the floor.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (Floor* fl : L->floorList) {
+        bool portal = fl->Type == Floor::FloorType::LevelPortal;
+        bool onTop = portal && fl->Unlocked && !fl->Won;
+        if (onTop != (pass == 1)) continue;
+        double cx = in.CellX(fl->xpos), cy = in.CellY(fl->ypos);
+        double k = portal ? 2 : 1;
+        if (!RectOnScreen(cx, cy, in.cw * k, in.ch * k)) continue;
+        DrawOrEnqueueFloor(fl, cx, cy, in.cw, in.ch, ticket);
+      }
+    }
+  }
+
+  bool particlesHidden = deepMovingCut || specialCut || quick || Prefs::DisableParticles ||
+                         (receptionPerformanceHack && (InHubArea(L, "Area_Index") || InHubArea(B->OuterLevel, "Area_Index")));
+  if (!particlesHidden) DrawParticles(ticket, L, false);
+
+  if (!deepMovingCut && !specialCut) {
+    for (Block* c : L->blockList) {
+      if (World::State == World::WS::FastTravel && c == World::FindPlayerBlock()) continue;
+      if (!c->SubLevel && WallShadowCull(c)) continue;
+      Placement p;
+      PlaceBlock(in, c, p);
+      if (p.w < minDrawSize && p.h < minDrawSize) continue;
+      if (ShouldSimpleSlide(ticket, c)) ApplySimpleSlide(in, c, p);
+      DrawBlockShadow((float)p.x, (float)p.y, (float)p.w, (float)p.h, c, ticket.flipH, (float)in.cw, (float)in.ch);
+    }
+  }
+
+  EnableTicketClamp(ticket);
+  Color wallColor = ComputeWallColor(B, (float)((in.cw + in.ch) / 2 / sh), ticket.cloneFade);
+
+  for (Block* c : L->blockList) {
+    if (deepMovingCut && c->Moving) continue;
+    Placement p;
+    PlaceBlock(in, c, p);
+    if (p.w < minDrawSize && p.h < minDrawSize) continue;
+    if (!RectOnScreen(p.x, p.y, 3 * p.w, 3 * p.h)) continue;
+    // Blocks just left of and below the middle of an even level are widened by half a
+    // pixel so that no seam shows down the middle.
+    int iDrawn = in.flip ? in.W - 1 - c->xpos : c->xpos;
+    if (in.W % 2 == 0 && iDrawn == in.W / 2 - 1) p.w += 0.5;
+    if (in.H % 2 == 0 && c->ypos == in.H / 2 - 1) p.h += 0.5;
+    if (!OverlapsWidenedClamp(p.x, p.y, p.w, p.h)) continue;
+    if (ShouldSimpleSlide(ticket, c)) ApplySimpleSlide(in, c, p);
+
+    if (c->SubLevel) {
+      DrawTicket t = ChildTicket(ticket, DrawTicketType::BlockBacking);
+      t.block = c;
+      t.x = p.x;
+      t.y = p.y;
+      t.width = p.w;
+      t.height = p.h;
+      t.staticWidth = in.cw;
+      t.staticHeight = in.ch;
+      t.flipH = c->FlipH != ticket.flipH;
+      t.phantom = ticket.phantom;
+      t.parents = PushParent(B, ticket.parents);
+      if (p.sliding) StackClampTicket(t, ticket.x, ticket.y, ticket.width, ticket.height);
+      TicketQueue* q = &qStill;
+      if (c->Moving) {
+        if (c->Anim == Block::AnimType::BUMP)
+          q = &qBump;
+        else if (ticket.phantom)
+          q = &qPhantMove;
+        else if (c->DrawXScaleStart < 1)
+          q = &qMoveSmall;
+        else
+          q = &qMove;
+      }
+      Enqueue(*q, t);
+    } else {
+      DrawWallNow(ticket, c, p, wallColor);
+    }
+  }
+
+  if (!deepMovingCut && !quick) DrawPhantoms(ticket, in, L, wallColor);
+
+  if (hub && !Prefs::DisableParticles) {
+    EnableClampAndStack((float)in.left, (float)(ticket.y - ticket.height / 2), (float)ticket.width,
+                        (float)ticket.height);
+    DrawParticles(ticket, L, true);
+    EnableTicketClamp(ticket);
+  }
+
+  if (B->SpecialEffect == 8) DrawGlyphs(ticket);
+
+  if (!(iii && d >= 2 && B->SpecialEffect == 13))
+    DrawBlockBorder((float)ticket.x, (float)ticket.y, (float)ticket.width, (float)ticket.height,
+                    (float)ticket.staticWidth, (float)ticket.staticHeight, B, ticket.flipH, d);
+
+  if (!(DrawStyle == DS::GRID && d == 0 && World::State != World::WS::FastTravel)) {
+    auto overlay = [&](DrawTicketType type) {
+      DrawTicket t;
+      t.type = type;
+      t.block = B;
+      t.x = ticket.x;
+      t.y = ticket.y;
+      t.width = ticket.width;
+      t.height = ticket.height;
+      t.staticWidth = ticket.staticWidth;
+      t.staticHeight = ticket.staticHeight;
+      t.depth = d;
+      t.cloneFade = ticket.cloneFade;
+      t.clamp = ticket.clamp;
+      t.clampX = ticket.clampX;
+      t.clampY = ticket.clampY;
+      t.clampWidth = ticket.clampWidth;
+      t.clampHeight = ticket.clampHeight;
+      return t;
+    };
+    if (B->IsPlayer || B->DrawIsPlayer || B->Possessable) {
+      DrawTicket t = overlay(DrawTicketType::Face);
+      t.flipH = B->FlipH != ticket.flipH;
+      Enqueue(ticket.phantom ? qPhantFace : (B->DrawIsPlayer ? qFace : qPossessable), t);
+    }
+    if ((B->IsSomeInfExitBlock || B->IsSomeInfEnterBlock) && !(specialCut && d >= 2)) {
+      DrawTicket t = overlay(DrawTicketType::InfEffect);
+      t.flipH = B->FlipH != ticket.flipH;
+      Enqueue(qInfEffect, t);
+    }
+    if (B->FlipH || B->FadeFlipH || B->SpecialEffect == 2 || B->SpecialEffect == 3 || ticket.cloneFade) {
+      DrawTicket t = overlay(DrawTicketType::FlipShine);
+      t.flipH = ticket.flipH;
+      StackClampTicket(t, t.x, t.y, t.width, t.height);
+      Enqueue(qShine, t);
+    }
+  }
+
+  if (B->InspectHover && d == 1 && World::State != World::WS::Paused) {
+    DrawTicket t = ChildTicket(ticket, DrawTicketType::InspectHover);
+    t.depth = d;
+    t.block = B;
+    t.x = ticket.x;
+    t.y = ticket.y;
+    t.width = ticket.width;
+    t.height = ticket.height;
+    Enqueue(qLev, t);
+  }
+
+  if (hub) {
+    DrawTicket t = ChildTicket(ticket, DrawTicketType::AreaName);
+    t.depth = d;
+    t.block = B;
+    t.x = ticket.x;
+    t.y = ticket.y;
+    t.width = ticket.width;
+    t.height = ticket.height;
+    t.flipH = ticket.flipH;
+    StackClampTicket(t, t.x, t.y, t.width, t.height);
+    Enqueue(qInfo, t);
+  }
+}
+
+void Draw::DrawThisTicket(const DrawTicket& t) {
+  float x = (float)t.x, y = (float)t.y, w = (float)t.width, h = (float)t.height;
+  switch (t.type) {
+    case DrawTicketType::BlockBacking: DrawBlock(t); break;
+    case DrawTicketType::Face: DrawFace(x, y, w, h, t.block, t.facePhantom, t.flipH, t.cloneFade); break;
+    case DrawTicketType::InspectHover: DrawInspectHover(x, y, w, h); break;
+    case DrawTicketType::LevelPortal: DrawPortal(x, y, w, h, t.floor); break;
+    case DrawTicketType::LevelPortalMarker: DrawPortalMarker(x, y, w, h, t.floor); break;
+    case DrawTicketType::FlipShine: DrawFlipShine(x, y, w, h, t.block, t.flipH, t.cloneFade, t.depth); break;
+    case DrawTicketType::Info: DrawInfo(x, y, w, h, t.floor); break;
+    case DrawTicketType::QuickAnimButton:
+      DrawButton(x, y, w, h, t.floor, t.floor->Type != Floor::FloorType::Button, false, neutralColor);
+      break;
+    case DrawTicketType::InfEffect: DrawInfEffect(x, y, w, h, t.block, t.cloneFade); break;
+    case DrawTicketType::AreaName: DrawAreaName(t); break;
+    case DrawTicketType::DemoEnd: DrawDemoEnd(t.floor->AnimT); break;
+    default: break;  // kinds the scene never makes
+  }
+}
+
+void Draw::DrawOrEnqueueFloor(Floor* floor, double childX, double childY, double cw, double ch,
+                              const DrawTicket& ticket) {
+  float x = (float)childX, y = (float)childY, w = (float)cw, h = (float)ch;
+  float f = (float)((ticket.width + ticket.height) / 2 / screenHeight);
+  auto floorTicket = [&](DrawTicketType type, bool withClip) {
+    DrawTicket t;
+    t.type = type;
+    t.floor = floor;
+    t.x = childX;
+    t.y = childY;
+    t.width = t.staticWidth = cw;
+    t.height = t.staticHeight = ch;
+    t.depth = ticket.depth + 1;
+    t.flipH = ticket.flipH;
+    if (withClip) {
+      t.clamp = ticket.clamp;
+      t.clampX = ticket.clampX;
+      t.clampY = ticket.clampY;
+      t.clampWidth = ticket.clampWidth;
+      t.clampHeight = ticket.clampHeight;
+    }
+    return t;
+  };
+  switch (floor->Type) {
+    case Floor::FloorType::Button:
+    case Floor::FloorType::PlayerButton: {
+      bool player = floor->Type == Floor::FloorType::PlayerButton;
+      if (DrawStyle == DS::QUICK_ANIM)
+        Enqueue(qQuickAnimButtons, floorTicket(DrawTicketType::QuickAnimButton, false));
+      else
+        DrawButton(x, y, w, h, floor, player, false, neutralColor);
+      break;
+    }
+    case Floor::FloorType::LevelPortal:
+      Enqueue(qStill, floorTicket(DrawTicketType::LevelPortal, true));
+      Enqueue(qPortalMarker, floorTicket(DrawTicketType::LevelPortalMarker, true));
+      DrawPortalShadow(x, y, w, h, floor, ticket.flipH, w, h);
+      break;
+    case Floor::FloorType::Info:
+      DrawButton(x, y, w, h, floor, false, true, LineColor(ticket.block, true, f));
+      Enqueue(qInfo, floorTicket(DrawTicketType::Info, true));
+      break;
+    case Floor::FloorType::DemoEnd:
+      DrawButton(x, y, w, h, floor, false, true, LineColor(ticket.block, true, f));
+      Enqueue(qHighFloor, floorTicket(DrawTicketType::DemoEnd, true));
+      break;
+    case Floor::FloorType::BreakFloor:
+    case Floor::FloorType::Show: DrawBreakFloor(x, y, w, h, floor, LineColor(ticket.block, true, f)); break;
+    case Floor::FloorType::FastTravel: DrawFastTravel(x, y, w, h, floor, LineColor(ticket.block, true, f)); break;
+    case Floor::FloorType::GalleryFloor:
+      DrawGalleryFloor(x, y, w, h, floor, LineColor(ticket.block, true, f));
+      break;
+    case Floor::FloorType::Smile: DrawSmileFloor(x, y, w, h, floor, LineColor(ticket.block, true, f)); break;
+    case Floor::FloorType::Item:
+    case Floor::FloorType::Label: break;
+  }
+}
