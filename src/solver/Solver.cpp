@@ -6,6 +6,7 @@
 
 #include "core/World.h"
 #include "movement/Movement.h"
+#include "render/Draw.h"
 #include "turns/UndoManager.h"
 #include "ui/SaveFile.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 struct StateHash {
   size_t operator()(const Solver::State& s) const {
-    uint64_t h = 1469598103934665603ull;
-    for (const auto& b : s) {
+    uint64_t h = 1469598103934665603ull ^ (uint64_t)s.cameraFlipH;
+    for (const auto& b : s.blocks) {
       uint64_t v = (uint64_t)(uint32_t)b.index * 0xC2B2AE3D27D4EB4Full ^ (uint64_t)(uint32_t)b.level * 0x9E3779B97F4A7C15ull ^ ((uint64_t)(uint32_t)b.x << 20) ^
                    ((uint64_t)(uint32_t)b.y << 40) ^ ((uint64_t)b.flipH << 62) ^ ((uint64_t)b.isPlayer << 63) ^
                    (uint64_t)(uint16_t)b.playerOrder;
@@ -47,11 +48,12 @@ static bool PartOfPosition(const Block* b) {
 
 Solver::State Solver::Capture() {
   State s;
-  s.reserve(World::blocks.size());
+  s.cameraFlipH = Draw::FlipH;
+  s.blocks.reserve(World::blocks.size());
   for (size_t i = 0; i < World::blocks.size(); ++i) {
     const Block* b = World::blocks[i];
     if (!PartOfPosition(b)) continue;
-    s.push_back({(int32_t)i, LevelIndex(b->OuterLevel), b->xpos, b->ypos, (uint8_t)b->FlipH, (uint8_t)b->IsPlayer,
+    s.blocks.push_back({(int32_t)i, LevelIndex(b->OuterLevel), b->xpos, b->ypos, (uint8_t)b->FlipH, (uint8_t)b->IsPlayer,
                  (int16_t)b->PlayerOrder});
   }
   return s;
@@ -59,11 +61,12 @@ Solver::State Solver::Capture() {
 
 void Solver::Restore(const State& state) {
   for (Level* l : World::levels) std::fill(l->blocks.begin(), l->blocks.end(), nullptr);
+  Draw::FlipH = state.cameraFlipH;
   size_t k = 0;
   for (size_t i = 0; i < World::blocks.size(); ++i) {
     Block* b = World::blocks[i];
-    if (k < state.size() && state[k].index == (int32_t)i) {
-      const BlockState& s = state[k++];
+    if (k < state.blocks.size() && state.blocks[k].index == (int32_t)i) {
+      const BlockState& s = state.blocks[k++];
       b->OuterLevel = s.level >= 0 ? World::levels[(size_t)s.level] : nullptr;
       b->xpos = s.x;
       b->ypos = s.y;
@@ -87,8 +90,12 @@ void Solver::Restore(const State& state) {
   World::Winning = false;
 }
 
-bool Solver::Step(int dx, int dy) {
+bool Solver::Step(int keyDx, int keyDy) {
   if (World::playerBlocks.empty()) return false;
+  // From keys to the world, as player control reads them.
+  int dx = keyDx, dy = keyDy;
+  if (Draw::DrawStyle == Draw::DS::NORMAL && Draw::FlipH) dx = -dx;
+  if (Draw::DrawStyle == Draw::DS::QUICK_ANIM && World::playerBlocks[0]->FlipH) dx = -dx;
   World::multiPlayerQueued = true;
   World::multiPlayerQueueIndex = 0;
   World::multiPlayerDX = dx;

@@ -26,7 +26,13 @@ struct Solver {
     int16_t playerOrder;
     bool operator==(const BlockState&) const = default;
   };
-  using State = std::vector<BlockState>;
+  // A position: every block's place, and whether the view is mirrored (which decides
+  // what the left and right keys do).
+  struct State {
+    std::vector<BlockState> blocks;
+    bool cameraFlipH = false;
+    bool operator==(const State&) const = default;
+  };
 
   // Solves the level loaded in the world now; the world is left in its start position.
   static Result Solve(long long maxStates);
@@ -34,7 +40,8 @@ struct Solver {
   // Reading and restoring positions of the loaded world.
   static State Capture();
   static void Restore(const State& state);
-  // Plays one direction for every player, as one press does; true when the position changed.
-  static bool Step(int dx, int dy);
+  // Plays one key press for every player (key directions are screen directions: the view
+  // may be mirrored); true when the position changed.
+  static bool Step(int keyDx, int keyDy);
   static bool Won();
 };

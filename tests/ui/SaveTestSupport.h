@@ -38,6 +38,7 @@ class UserFolderTest : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
     Files::userDir = savedUserDir;
     // Later suites in the same process play the shipped puzzles: put their table back.
+    if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
     Hub::LoadPuzzleData();
     SaveFile::Current = SaveFile::SaveData{};
     SaveFile::Slot = 0;

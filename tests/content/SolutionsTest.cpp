@@ -1,0 +1,215 @@
+// The shipped puzzles and hub: every level loads cleanly, every puzzle has a recorded
+// solution that wins through the real frame loop, the solver proves that solution shortest
+// within a small state budget, and a fresh save can play the whole hub in order.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/LoadLevel.h"
+#include "core/Log.h"
+#include "core/ScriptedRun.h"
+#include "core/World.h"
+#include "hub/Hub.h"
+#include "platform/Files.h"
+#include "solver/Solver.h"
+#include "ui/SaveFile.h"
+
+namespace {
+
+struct Shipped {
+  std::vector<std::string> puzzles;           // in puzzle data order
+  std::map<std::string, std::string> labels;  // reference labels as written ("B2")
+  std::map<std::string, std::string> solutions;
+};
+
+std::vector<std::vector<std::string>> Rows(const std::string& resource) {
+  std::string text;
+  if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
+  EXPECT_TRUE(Files::ReadResource(resource, text)) << resource;
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::string> fields;
+    std::istringstream ls(line);
+    for (std::string f; ls >> f;) fields.push_back(f);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+const Shipped& Content() {
+  static Shipped s;
+  if (s.puzzles.empty()) {
+    for (const auto& row : Rows("puzzle_data")) {
+      s.puzzles.push_back(row[0]);
+      s.labels[row[0]] = row.back();
+    }
+    for (const auto& row : Rows("solutions")) {
+      EXPECT_EQ(row.size(), 2u) << "solution line for " << row[0];
+      EXPECT_FALSE(s.solutions.count(row[0])) << "two solutions for " << row[0];
+      if (row.size() == 2) s.solutions[row[0]] = row[1];
+    }
+  }
+  return s;
+}
+
+// A fresh game with the shipped tables, whatever an earlier test did to them.
+void FreshGame(const std::string& userDir = "") {
+  if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
+  Hub::LoadPuzzleData();
+  ScriptedRun::Begin(userDir);
+  SaveFile::Current = SaveFile::SaveData{};
+  SaveFile::writesEnabled = !userDir.empty();
+  Log::capture = true;
+  Log::echo = false;
+}
+
+std::string Problems() {
+  std::string out;
+  for (const auto& line : Log::captured)
+    if (line.level >= 1) out += "  line " + std::to_string(line.line) + ": " + line.text + "\n";
+  return out;
+}
+
+TEST(ShippedContent, EveryPuzzleHasOneSolutionAndNoStrayOnes) {
+  const Shipped& s = Content();
+  ASSERT_GE(s.puzzles.size(), 24u);
+  for (const auto& name : s.puzzles) {
+    EXPECT_TRUE(s.solutions.count(name)) << name << " has no line in solutions.txt";
+    EXPECT_TRUE(Files::ResourceExists("levels/" + name)) << name << " has no level file";
+  }
+  for (const auto& [name, seq] : s.solutions)
+    EXPECT_NE(std::find(s.puzzles.begin(), s.puzzles.end(), name), s.puzzles.end())
+        << name << " is solved but not a puzzle";
+}
+
+TEST(ShippedContent, EveryLevelLoadsWithoutWarnings) {
+  std::vector<std::string> names = {"hub"};
+  for (const auto& name : Content().puzzles) names.push_back(name);
+  for (const auto& name : names) {
+    FreshGame();
+    Log::Clear();
+    World::GoToLevel(name);
+    EXPECT_EQ(World::currentLevelName, name);
+    EXPECT_EQ(Problems(), "") << name;
+  }
+}
+
+TEST(ShippedContent, EverySolutionWinsThroughTheFrameLoop) {
+  const Shipped& s = Content();
+  for (const auto& name : s.puzzles) {
+    auto it = s.solutions.find(name);
+    if (it == s.solutions.end()) continue;  // reported above
+    FreshGame();
+    std::string error;
+    ASSERT_TRUE(ScriptedRun::Open(name, error)) << error;
+    ScriptedRun::Settle();
+    // Every input but the last leaves the puzzle unsolved: no recorded solution wanders on.
+    const std::string& seq = it->second;
+    ASSERT_TRUE(ScriptedRun::Play(seq.substr(0, seq.size() - 1), error)) << error;
+    EXPECT_FALSE(World::Winning) << name << " is solved before its last move";
+    ASSERT_TRUE(ScriptedRun::Play(seq.substr(seq.size() - 1), error)) << error;
+    EXPECT_TRUE(World::Winning) << name << " is not solved by " << seq;
+    EXPECT_EQ(World::currentLevelName, name);
+  }
+}
+
+// The solver proves each recorded solution shortest. The budget is a few times the largest
+// search any puzzle needs ("packing" sees between 40 000 and 60 000 positions, every other
+// puzzle fewer than 40 000); the whole table takes under a second in an optimised build.
+TEST(ShippedContent, SolverProvesEachSolutionShortest) {
+  const Shipped& s = Content();
+  for (const auto& name : s.puzzles) {
+    auto it = s.solutions.find(name);
+    if (it == s.solutions.end()) continue;
+    FreshGame();
+    std::string error;
+    ASSERT_TRUE(ScriptedRun::Open(name, error)) << error;
+    ScriptedRun::Settle();
+    Solver::Result r = Solver::Solve(200000);
+    ASSERT_TRUE(r.solved) << name << ": " << r.reason;
+    // Mirrored views swap left and right keys, so only the lengths must agree.
+    EXPECT_EQ(r.solution.size(), it->second.size()) << name << ": solver finds " << r.solution;
+  }
+}
+
+// From a fresh save: start in the intro, walk onto each portal in order, solve the puzzle,
+// come back beside the portal, and go down through the opened wall into the next area.
+// The routes follow the hub's layout: areas of three portals at x = 2, 4, 6 and of two at
+// x = 3, 5, all on row 3, the way down at x = 4 below them.
+TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
+  const Shipped& s = Content();
+  std::map<char, std::vector<std::string>> areas;  // by label letter, in label order
+  for (const auto& name : s.puzzles) areas[s.labels.at(name)[0]].push_back(name);
+
+  std::string dir = testing::TempDir() + "nestbox_walkthrough/";
+  Files::MakeDirectories(dir);
+  Files::Delete(dir + "save0.txt");
+  FreshGame(dir);
+  std::string error;
+  ASSERT_TRUE(ScriptedRun::Open("hub", error)) << error;
+  ScriptedRun::Settle();
+
+  // Long enough for a counter, a wall opening and an area's celebration.
+  const std::string wait(16, '_');
+  std::string route = "D";  // from the start cell to the row above the portals
+  for (auto area = areas.begin(); area != areas.end(); ++area) {
+    const auto& names = area->second;
+    ASSERT_TRUE(names.size() == 2 || names.size() == 3) << "no route for an area of " << names.size();
+    route += names.size() == 3 ? "LL" : "L";
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) route += "RR";
+      ASSERT_TRUE(ScriptedRun::Play(route + "D", error)) << error;
+      ASSERT_EQ(World::currentLevelName, names[i]) << "the portal of " << names[i] << " was not entered";
+      ASSERT_TRUE(ScriptedRun::Play(s.solutions.at(names[i]) + wait, error)) << error;
+      ASSERT_EQ(World::currentLevelName, "hub") << names[i] << " did not return to the hub";
+      EXPECT_TRUE(SaveFile::IsLevelWon(names[i])) << names[i];
+      route.clear();
+    }
+    // Past the last portal, down through the opened wall, into the next area and on to
+    // the row above its portals.
+    ASSERT_TRUE(ScriptedRun::Play(wait, error)) << error;
+    route = (names.size() == 3 ? "LDDLD" : "LDDD") + std::string("DD");
+  }
+  for (const auto& name : s.puzzles) EXPECT_TRUE(SaveFile::IsLevelWon(name)) << name;
+  // Every portal is marked won when the hub is built again.
+  for (Floor* f : World::floors) {
+    if (f->Type == Floor::FloorType::LevelPortal) {
+      EXPECT_TRUE(f->Won) << f->SceneName;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An answer is typed on keys, and keys are mirrored while the view is: after entering the
+// mirrored box below, the last step is world-left but key-right. The solver answers in keys.
+TEST(ShippedContent, SolverAnswerReplaysOnKeysInAMirroredBox) {
+  FreshGame();
+  World::currentLevelName = "custom_level";
+  LoadLevel::Load(R"(version 4
+#
+Block 0 0 0 7 3 0 0 0.8 1 0 0 0 0 0 0 0
+	Block 1 1 1 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0
+	Block 5 1 2 3 1 0.6 0.8 1 1 0 0 0 0 1 0 0
+		Floor 1 0 PlayerButton
+		Wall 0 0 0 0 0
+	Wall 6 1 0 0 0
+)");
+  ScriptedRun::Settle();
+  Solver::Result r = Solver::Solve(10000);
+  ASSERT_TRUE(r.solved) << r.reason;
+  std::string error;
+  ASSERT_TRUE(ScriptedRun::Play(r.solution, error)) << error;
+  EXPECT_TRUE(World::Winning) << "solver answer " << r.solution << " does not win when typed";
+}
+
+}  // namespace
