@@ -70,7 +70,7 @@ struct Movement {
   static constexpr int MaxStackSize = 200;
   // Failed branches are retried as the chain unwinds, so a level of nested rows can make
   // the search grow exponentially; one attempt never takes more steps than this.
-  static constexpr int MaxAttemptSteps = 50000;
+  static constexpr int MaxAttemptSteps = 20000;
   static int attemptSteps;
   // The exit loop of a move whose target lies outside targetLevel.
   static bool AttemptExitLoop(Block* block, Level* targetLevel, int targetX, int targetY, int dx, int dy);
