@@ -69,8 +69,10 @@ void ScriptedRun::Frame() {
 
 bool ScriptedRun::Busy() {
   if (World::multiPlayerQueued || World::Transitioning) return true;
+  // Only the blocks the frame loop animates count: a block that no longer is a player
+  // after a possession keeps its flag until the next undo, but it never moves.
   for (Block* b : World::blocks)
-    if (b->Moving) return true;
+    if (b->Moving && (b->SubLevel || b->IsPlayer || b->Possessable)) return true;
   return false;
 }
 

@@ -30,6 +30,17 @@ void MarkJustInfEntered(Block* mover, Block* reallyEntered) {
   mover->justInfEntered = true;
 }
 
+// Infinite-enter block n of a level, made on demand.
+Block* InfEnterBlock(Level* inner, int n, const char* warningWhenMissing) {
+  Block* e = inner->GetInfEnterBlock(n);
+  if (!e) {
+    LoadLevel::CreateInfEnterZone(inner, n);
+    e = inner->GetInfEnterBlock(n);
+    if (!e) Log::Warning(warningWhenMissing);
+  }
+  return e;
+}
+
 }  // namespace
 
 bool Movement::AttemptExitLoop(Block* block, Level* targetLevel, int targetX, int targetY, int dx, int dy) {
@@ -47,15 +58,9 @@ bool Movement::AttemptInfEnter(Block* block, Block* blockAtTarget, int dx, int d
   Level* inner = blockAtTarget->SubLevel;
   for (int n = 0; n <= MaxInfEnterNum; ++n) {
     if (!IsUnwindTarget(InfEnterUnwinding, InfEnterUnwindTo)) return false;
-    Block* e = inner->GetInfEnterBlock(n);
-    if (!e) {
-      LoadLevel::CreateInfEnterZone(inner, n);
-      e = inner->GetInfEnterBlock(n);
-      if (!e) {
-        Log::Warning("Created new inf enter zone, but then GetInfExitBlock still returned null. This should not happen.");
-        return false;
-      }
-    }
+    Block* e = InfEnterBlock(
+        inner, n, "Created new inf enter zone, but then GetInfExitBlock still returned null. This should not happen.");
+    if (!e) return false;
     if (AttemptToEnter(block, e, n, false, blockAtTarget, dx, dy)) {
       if (InfExitPreviewMode) return true;
       MarkJustInfEntered(block, blockAtTarget);
@@ -76,15 +81,9 @@ bool Movement::AttemptInfEat(Block* block, Block* blockAtTarget, int dx, int dy)
   Level* inner = block->SubLevel;
   for (int n = 0; n <= MaxInfEnterNum; ++n) {
     if (!IsUnwindTarget(InfEnterUnwinding, InfEnterUnwindTo)) return false;
-    Block* e = inner->GetInfEnterBlock(n);
-    if (!e) {
-      LoadLevel::CreateInfEnterZone(inner, n);
-      e = inner->GetInfEnterBlock(n);
-      if (!e) {
-        Log::Warning("Created new inf eat zone, but then GetInfExitBlock still returned null. This should not happen.");
-        return false;
-      }
-    }
+    Block* e = InfEnterBlock(
+        inner, n, "Created new inf eat zone, but then GetInfExitBlock still returned null. This should not happen.");
+    if (!e) return false;
     if (AttemptToEnter(blockAtTarget, e, n, true, block, -dx, -dy)) {
       if (!InfExitPreviewMode) MarkJustInfEntered(blockAtTarget, block);
       return true;

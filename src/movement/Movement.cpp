@@ -8,6 +8,7 @@ bool Movement::InfExitUnwinding = false, Movement::InfEnterUnwinding = false;
 int Movement::InfExitUnwindTo = -1, Movement::InfEnterUnwindTo = -1;
 bool Movement::InfExitPreviewMode = false, Movement::InfExitDetected = false;
 bool Movement::CancelAllMovement = false;
+int Movement::attemptSteps = 0;
 bool Movement::SkipSounds = false;
 std::vector<Movement::Dir> Movement::dirs;
 int Movement::dxLast = 0, Movement::dyLast = 0;

@@ -68,6 +68,10 @@ struct Movement {
   static constexpr int MaxInfExitNum = 18;   // exit tries: the ordinary exit, then 0..18
   static constexpr int MaxInfEnterNum = 9;   // infinite enter and eat tries: 0..9
   static constexpr int MaxStackSize = 200;
+  // Failed branches are retried as the chain unwinds, so a level of nested rows can make
+  // the search grow exponentially; one attempt never takes more steps than this.
+  static constexpr int MaxAttemptSteps = 20000;
+  static int attemptSteps;
   // The exit loop of a move whose target lies outside targetLevel.
   static bool AttemptExitLoop(Block* block, Level* targetLevel, int targetX, int targetY, int dx, int dy);
   // After an ordinary enter (or eat) failed: retry through the infinite-enter blocks.

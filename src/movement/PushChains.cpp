@@ -104,8 +104,11 @@ bool AttemptEnterAttempt(Block* block, Block* blockAtTarget, int dx, int dy) {
   return Movement::AttemptInfEnter(block, blockAtTarget, dx, dy);
 }
 
-bool AttemptEat(Block* block, Block* blockAtTarget, Level* targetLevel, int targetX, int targetY, int dx, int dy) {
-  if (Movement::InfEnterUnwinding || !blockAtTarget->SubLevel || !block->SubLevel) return false;
+// A block that already moves in this chain cannot be eaten on top of that (see the
+// slide rule in AttemptToMoveToSpot).
+bool AttemptEat(Block* block, Block* blockAtTarget, Level* targetLevel, int targetX, int targetY, int dx, int dy,
+                bool alreadyMoving) {
+  if (Movement::InfEnterUnwinding || !blockAtTarget->SubLevel || !block->SubLevel || alreadyMoving) return false;
   if (Movement::AttemptToEnter(blockAtTarget, block, -1, false, nullptr, -dx, -dy)) {
     if (!Movement::InfExitPreviewMode && !blockAtTarget->hasJustEnteredArray)
       Movement::SetJustEnteredArray(blockAtTarget);
@@ -204,6 +207,7 @@ void Movement::ResetAttemptState() {
   InfExitPreviewMode = InfExitDetected = false;
   CancelAllMovement = false;
   InfExitUnwindTo = InfEnterUnwindTo = -1;
+  attemptSteps = 0;
   for (Block* b : World::blocks) {
     b->TempFlipH = b->FlipH;
     b->TempInnerPush = false;
@@ -314,6 +318,11 @@ bool Movement::AttemptToMoveToSpot(Block* block, Level* targetLevel, int targetX
     return false;
   }
   if (CancelAllMovement) return false;
+  if (++attemptSteps > MaxAttemptSteps) {
+    Log::Warning("Too many move attempts, returning to hopefully prevent freezing. This should not happen!");
+    CancelAllMovement = true;
+    return false;
+  }
   // A block in no level (the probe once detached) has nowhere to go.
   if (!targetLevel || moves.empty()) return Fail();
 
@@ -343,9 +352,12 @@ bool Movement::AttemptToMoveToSpot(Block* block, Level* targetLevel, int targetX
     }
   }
   if (m.moveType == MoveType::Slide) {
-    // A block cannot be pushed both ways in one chain.
+    // A block cannot be pushed both ways in one chain; nor can a block that already moves
+    // in it start a second move at all (pushed again after it was eaten, or pushed back by
+    // a block leaving it): moved twice in one turn, it would leave a second block standing
+    // in its old cell.
     for (size_t i = 0; i < top; ++i)
-      if (moves[i].block == block && moves[i].moveType == MoveType::Slide && moves[i].dx != m.dx) return Fail();
+      if (moves[i].block == block) return Fail();
   }
   for (size_t i = 0; i < top; ++i) {
     if (moves[i] == m) {
@@ -417,7 +429,7 @@ bool Movement::AttemptToMoveToSpot(Block* block, Level* targetLevel, int targetX
         ok = AttemptEnterAttempt(block, blockAtTarget, dx, dy);
         break;
       case World::Attempt::Eat:
-        ok = AttemptEat(block, blockAtTarget, targetLevel, targetX, targetY, dx, dy);
+        ok = AttemptEat(block, blockAtTarget, targetLevel, targetX, targetY, dx, dy, earliest >= 0);
         break;
       case World::Attempt::Possess:
         ok = AttemptPossess(block, blockAtTarget, dx, dy);

@@ -42,9 +42,18 @@ static int64_t Trunc32(double v) {
   return (int64_t)(int32_t)v;
 }
 
+// An edge a hair below a whole pixel is that pixel. Cells are placed by their centres in
+// single precision, so the edge two neighbours share can come out as 195.99998 on one side
+// and 196.00002 on the other; truncated as they are, that leaves a one-pixel seam across a
+// level at some window sizes.
+static int64_t EdgePixel(double v) {
+  double whole = std::round(v);
+  return Trunc32(std::fabs(v - whole) < 1e-3 ? whole : v);
+}
+
 void Draw::SetDrawRect(double x, double y, double width, double height) {
-  int64_t left = Trunc32(x), top = Trunc32(y);
-  int64_t right = Trunc32(x + width), bottom = Trunc32(y + height);
+  int64_t left = EdgePixel(x), top = EdgePixel(y);
+  int64_t right = EdgePixel(x + width), bottom = EdgePixel(y + height);
   drawRect = {(float)left, (float)top, (float)(right - left), (float)(bottom - top)};
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +91,20 @@ TEST(ShippedContent, EveryPuzzleHasOneSolutionAndNoStrayOnes) {
         << name << " is solved but not a puzzle";
 }
 
+// A misspelt name would leave its group unwinnable, and an empty group is won by any win.
+TEST(ShippedContent, AchievementGroupsNameOnlyShippedPuzzles) {
+  const Shipped& s = Content();
+  std::set<std::string> groups;
+  for (const auto& row : Rows("achievement_groups")) {
+    groups.insert(row[0]);
+    EXPECT_GE(row.size(), 2u) << "group " << row[0] << " is empty";
+    for (size_t i = 1; i < row.size(); ++i)
+      EXPECT_NE(std::find(s.puzzles.begin(), s.puzzles.end(), row[i]), s.puzzles.end())
+          << row[i] << " in group " << row[0] << " is not a puzzle";
+  }
+  EXPECT_EQ(groups, (std::set<std::string>{"Even", "Oblong", "Friend", "One", "AppendixCore"}));
+}
+
 TEST(ShippedContent, EveryLevelLoadsWithoutWarnings) {
   std::vector<std::string> names = {"hub"};
   for (const auto& name : Content().puzzles) names.push_back(name);
@@ -121,8 +137,8 @@ TEST(ShippedContent, EverySolutionWinsThroughTheFrameLoop) {
 }
 
 // The solver proves each recorded solution shortest. The budget is a few times the largest
-// search any puzzle needs ("packing" sees between 40 000 and 60 000 positions, every other
-// puzzle fewer than 40 000); the whole table takes under a second in an optimised build.
+// search any puzzle needs ("packing" sees between 90 000 and 95 000 positions, every other
+// puzzle fewer than 30 000); the whole table takes a second or two in an optimised build.
 TEST(ShippedContent, SolverProvesEachSolutionShortest) {
   const Shipped& s = Content();
   for (const auto& name : s.puzzles) {
@@ -132,7 +148,7 @@ TEST(ShippedContent, SolverProvesEachSolutionShortest) {
     std::string error;
     ASSERT_TRUE(ScriptedRun::Open(name, error)) << error;
     ScriptedRun::Settle();
-    Solver::Result r = Solver::Solve(200000);
+    Solver::Result r = Solver::Solve(400000);
     ASSERT_TRUE(r.solved) << name << ": " << r.reason;
     // Mirrored views swap left and right keys, so only the lengths must agree.
     EXPECT_EQ(r.solution.size(), it->second.size()) << name << ": solver finds " << r.solution;
@@ -141,8 +157,9 @@ TEST(ShippedContent, SolverProvesEachSolutionShortest) {
 
 // From a fresh save: start in the intro, walk onto each portal in order, solve the puzzle,
 // come back beside the portal, and go down through the opened wall into the next area.
-// The routes follow the hub's layout: areas of three portals at x = 2, 4, 6 and of two at
-// x = 3, 5, all on row 3, the way down at x = 4 below them.
+// The routes follow the hub's layout: square areas entered at the top of column 4, portals
+// on the middle row 4 (at x = 2, 4, 6 for three, x = 3, 5 for two), the way down at x = 4
+// below them through the wall at (4, 2) into the next area's box at (4, 1).
 TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
   const Shipped& s = Content();
   std::map<char, std::vector<std::string>> areas;  // by label letter, in label order
@@ -158,7 +175,7 @@ TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
 
   // Long enough for a counter, a wall opening and an area's celebration.
   const std::string wait(16, '_');
-  std::string route = "D";  // from the start cell to the row above the portals
+  std::string route = "DD";  // from the start cell to the row above the portals
   for (auto area = areas.begin(); area != areas.end(); ++area) {
     const auto& names = area->second;
     ASSERT_TRUE(names.size() == 2 || names.size() == 3) << "no route for an area of " << names.size();
@@ -175,7 +192,7 @@ TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
     // Past the last portal, down through the opened wall, into the next area and on to
     // the row above its portals.
     ASSERT_TRUE(ScriptedRun::Play(wait, error)) << error;
-    route = (names.size() == 3 ? "LDDLD" : "LDDD") + std::string("DD");
+    route = (names.size() == 3 ? "LDDLDD" : "LDDDD") + std::string("DDD");
   }
   for (const auto& name : s.puzzles) EXPECT_TRUE(SaveFile::IsLevelWon(name)) << name;
   // Every portal is marked won when the hub is built again.

@@ -141,6 +141,31 @@ TEST(EnterExit, ShedPushesTheContainerOffTheBlock) {
   }
 }
 
+TEST(EnterExit, ShedNeverPushesABlockThatAlreadyMovesInTheChain) {
+  // The player M eats T (both views of I); T lands on X, pushes it down and out of I
+  // through T itself, where X meets M head on. Shedding would push T back up, but T is
+  // already on its way into M: it must not move twice. M pushes T up instead.
+  Begin();
+  Level* r = Root(1, 3);
+  Level* inner = NewLevel(1, 1);
+  Block* t = Box(r, 0, 1, inner);
+  t->IsSomeInfExitBlock = true;  // X cannot go into T instead
+  Block* m = Player(Box(r, 0, 0, inner));
+  Block* x = Solid(inner, 0, 0);
+  Finish();
+  World::shedEnabled = true;
+  World::attemptOrder = {World::Attempt::Eat, World::Attempt::Push};
+
+  Play("U");
+  EXPECT_TRUE(IsAt(t, r, 0, 2));
+  EXPECT_TRUE(IsAt(m, r, 0, 1));
+  EXPECT_TRUE(IsAt(x, inner, 0, 0));
+  ExpectGridConsistent();
+  for (size_t i = 0; i < UndoManager::past.back().moves.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_NE(UndoManager::past.back().moves[i].block, UndoManager::past.back().moves[j].block);
+}
+
 TEST(EnterExit, InnerPushMovesTheContainerAndThePusherNudges) {
   for (bool innerPush : {false, true}) {
     Begin();

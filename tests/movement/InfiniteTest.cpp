@@ -194,6 +194,31 @@ TEST(Infinite, RepeatedEatGoesIntoTheMoversInfiniteEnterBlock) {
   ExpectGridConsistent();
 }
 
+TEST(Infinite, ZonesMadeOnTheWayStayOutOfTheHistory) {
+  // The preview probe, leaving the player's level to the right, walks into X and repeats
+  // entering it: the infinite-enter zone is made by the probe, before any move.
+  Begin();
+  Level* r = Root(3, 1);
+  Level* home = NewLevel(2, 1);
+  Box(r, 0, 0, home);
+  Block* p = Player(Wall(home, 0, 0));
+  Level* inner = NewLevel(1, 1);
+  Box(r, 1, 0, inner);
+  Wall(r, 2, 0);
+  Box(inner, 0, 0, inner);
+  Finish();
+  ASSERT_NE(inner->GetInfEnterBlock(0), nullptr);
+  EXPECT_TRUE(UndoManager::past.empty());
+  size_t levels = World::levels.size();
+
+  Play("R");
+  ASSERT_TRUE(IsAt(p, home, 1, 0));
+  Play("zyr");
+  EXPECT_TRUE(IsAt(p, home, 0, 0));
+  EXPECT_EQ(World::levels.size(), levels);
+  EXPECT_NE(inner->GetInfEnterBlock(0), nullptr);
+}
+
 TEST(Infinite, PreviewsShowTheDirectionsThatLeadIntoAnInfiniteExit) {
   Begin();
   SelfExit w;

@@ -2,6 +2,7 @@
 // attempt order, portals, possession and the runaway guard.
 
 #include "TestWorld.h"
+#include "core/Time.h"
 
 using namespace tw;
 
@@ -198,6 +199,33 @@ TEST(PushChains, PortalsTakeOnlyPlayersAndOnlyWhenUnlocked) {
   }
 }
 
+TEST(PushChains, HopIntoAPortalLeavesNothingBehindInTheTurn) {
+  // A box stands on the portal; the player pushes it off and hops in. No turn is stored,
+  // and the push is not carried into the next turn once the hop is cancelled.
+  Begin();
+  Level* r = Root(5, 1);
+  Block* p = Player(Wall(r, 1, 0));
+  Block* box = Solid(r, 2, 0);
+  Floor* portal = AddFloor(r, 2, 0, Floor::FloorType::LevelPortal);
+  portal->SceneName = "somewhere";
+  portal->Unlocked = true;
+  Finish();
+
+  Tap(Key::Right);
+  ASSERT_TRUE(World::Transitioning);
+  EXPECT_TRUE(UndoManager::CurrentTurn.moves.empty());
+  EXPECT_TRUE(IsAt(box, r, 2, 0)) << "nothing moved on the grid";
+  Tap(Key::Z);
+  ASSERT_FALSE(World::Transitioning);
+  ScriptedRun::Settle();
+
+  Play("L");
+  ASSERT_EQ(UndoManager::past.size(), 1u);
+  ASSERT_EQ(UndoManager::past[0].moves.size(), 1u);
+  EXPECT_EQ(UndoManager::past[0].moves[0].block, p);
+  ExpectGridConsistent();
+}
+
 TEST(PushChains, PossessionSwitchesPlayersAndMovesNothing) {
   Begin();
   Level* r = Root(4, 1);
@@ -209,7 +237,9 @@ TEST(PushChains, PossessionSwitchesPlayersAndMovesNothing) {
   Finish();
   Snapshot before = Snap();
 
+  int frames = Time::frameCount;
   Play("R");
+  EXPECT_LT(Time::frameCount - frames, 60) << "the run settles once the possession has played";
   EXPECT_FALSE(p->IsPlayer);
   EXPECT_TRUE(body->IsPlayer);
   EXPECT_EQ(body->PlayerOrder, 3) << "the new body takes the player's order";
@@ -305,6 +335,28 @@ TEST(PushChains, StackGuardCutsRunawayChains) {
     EXPECT_EQ(Log::Contains("Temp infinite loop detected (stack is large)"), cut) << boxes;
     EXPECT_TRUE(IsAt(p, r, cut ? 0 : 1, 0)) << boxes;
   }
+}
+
+TEST(PushChains, ExponentialSearchIsCutShort) {
+  // Levels nested ten deep, each a row of boxes that open onto the next level and end at a
+  // wall: every failed push is retried by entering, level after level, 8^10 ways.
+  Begin();
+  const int n = 8, depth = 10;
+  std::vector<Level*> l{Root(n + 1, 1)};
+  for (int k = 1; k <= depth; ++k) l.push_back(Root(n + 1, 1));
+  Block* p = Player(Wall(l[0], 0, 0));
+  for (int k = 0; k < depth; ++k) {
+    for (int i = k == 0 ? 1 : 0; i < n; ++i) Box(l[(size_t)k], i, 0, l[(size_t)k + 1]);
+    Wall(l[(size_t)k], n, 0);
+  }
+  for (int i = 0; i <= n; ++i) Wall(l[depth], i, 0);
+  Finish();
+  Log::Clear();
+
+  Play("R");
+  EXPECT_TRUE(IsAt(p, l[0], 0, 0));
+  EXPECT_EQ(Log::Count("Too many move attempts"), 1);
+  EXPECT_TRUE(UndoManager::past.empty());
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
 #include "core/World.h"
+#include "hub/Hub.h"
 #include "movement/Movement.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "render/Draw.h"
 #include "turns/UndoManager.h"
@@ -23,6 +25,9 @@ namespace tw {
 
 // A fresh session with an empty world, as at the start of a custom level's load.
 inline void Begin() {
+  // Other suites may have left their own data folder and tables behind.
+  Files::LocateDataDir(nullptr);
+  Hub::LoadPuzzleData();
   ScriptedRun::Begin("");
   Log::echo = false;
   World::currentLevelName = "custom_level";

@@ -51,6 +51,13 @@ TEST_F(Surface, DrawRectTruncatesEveryEdgeTowardZero) {
   float rightEdge = Draw::drawRect.xMax();
   Draw::SetDrawRect(10.8, 0, 5, 1);
   EXPECT_EQ(Draw::drawRect.x, rightEdge);
+  // The same when the shared edge carries single-precision error: 195.99998 on one side and
+  // 196.00002 on the other must not leave pixel row 195 unpainted between them.
+  Draw::SetDrawRect(130.4, 130.4, 65.59998, 65.59998);
+  float lowerEdge = Draw::drawRect.yMax();
+  Draw::SetDrawRect(196.00002, 196.00002, 65.6, 65.6);
+  EXPECT_EQ(lowerEdge, 196);
+  EXPECT_EQ(Draw::drawRect.y, 196);
 
   Draw::SetDrawRectBounds(30.5, 20.2, 10.1, 5.9);  // corners in either order
   EXPECT_EQ(Draw::drawRect.x, 10);
