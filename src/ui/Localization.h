@@ -1,11 +1,27 @@
 #pragma once
-// The table of texts in every language, looked up by key.
+// The table of texts in every language, looked up by key. The table is the text resource
+// "localization": comma-separated, a header row of language codes, then one row per key.
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 struct Localization {
+  using Texts = std::unordered_map<std::string, std::string>;
+  // Language code -> its texts by key.
+  static std::unordered_map<std::string, Texts> Languages;
+  // The language codes in the order of the table's columns; the language menus list them so.
+  static std::vector<std::string> languageOrder;
+
+  // Reads the "localization" resource. A missing resource throws std::runtime_error: the
+  // game cannot show a word without it.
   static void Load();
+  // Replaces the table with the one in `text` (the resource's content).
+  static void LoadText(const std::string& text);
   // Whether the table has a column for this language code.
   static bool HasLanguage(const std::string& code);
-  static std::string Get(const std::string& key, const std::string& language);
+  // The text of `id` in `language` (the current language when empty). A language or id the
+  // table lacks shows the id itself, with a warning the first time it is asked for.
+  static std::string Localize(const std::string& id, const std::string& language);
+  static std::string Get(const std::string& key, const std::string& language) { return Localize(key, language); }
 };

@@ -3,7 +3,15 @@
 
 namespace {
 
-class PrefsTest : public UserFolderTest {};
+class PrefsTest : public UserFolderTest {
+ protected:
+  void SetUp() override {
+    UserFolderTest::SetUp();
+    // A stored language is kept only when the table has it: read the shipped one.
+    if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
+    Localization::Load();
+  }
+};
 
 const char* kDefaultsText =
     "version 11\ngrid False\nmusic_volume 85\nsound_volume 85\nleft_hand False\nenter_speed_index 0\n"
@@ -149,7 +157,6 @@ TEST_F(PrefsTest, ALanguageTheTableLacksRevertsToDefault) {
   Files::dataDir = dir;
   Put("localization", "key,EN,FR\nMenu_Language,Language,Langue\n");
   Localization::Load();
-  if (Localization::HasLanguage("XX")) GTEST_SKIP() << "the localization table is not read in this build";
 
   Put("prefs.txt", "version 11\nlanguage FR\n#\n");
   Prefs::Load();
