@@ -60,9 +60,8 @@ void PauseMenu::Update() {
 void PauseMenu::UpdateOptionNames() {
   OptionNames.clear();
   if (Menu == MenuType::LanguageStartup) {
-    static const char* codes[] = {"EN", "FR", "DE", "ES", "IT", "PTBR", "RU", "JA", "KO", "ZHCN"};
-    for (const char* c : codes)
-      if (Localization::HasLanguage(c)) OptionNames.push_back(c);
+    // The languages of the table, in its column order.
+    OptionNames = Localization::languageOrder;
   }
 }
 void PauseMenu::IncrementZoomT() {}
