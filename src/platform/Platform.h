@@ -97,6 +97,9 @@ struct Platform {
   static void PushClip(float x, float y, float w, float h);
   static void PopClip();
   static void EndFrame();
+  // Batches the last finished frame was drawn in: a new one starts wherever the texture
+  // changes between consecutive quads or texts, or a clip is pushed or popped.
+  static int DrawCallsLastFrame();
   // The last finished frame as RGBA rows from the top; false when nothing can be read.
   static bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba);
   // Writes RGBA rows from the top as a PNG file; false with a message on failure.

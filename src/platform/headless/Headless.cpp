@@ -20,6 +20,20 @@ static bool quitRequested = false;
 static int vsyncCount = 1;
 static bool fullScreen = false;
 
+// Batches counted as the window backend forms them: a new one wherever the texture changes
+// between consecutive drawn rectangles, or a clip is pushed or popped. Texts stand for one
+// glyph texture of their own.
+constexpr int kTextBatch = -1;
+static int batchTexture = 0;  // 0: no batch open
+static int drawCalls = 0, drawCallsLastFrame = 0;
+static int clipDepth = 0;
+
+static void Batch(int texture) {
+  if (texture == batchTexture) return;
+  batchTexture = texture;
+  drawCalls += 1;
+}
+
 void Headless::Clear() {
   quads.clear();
   texts.clear();
@@ -86,12 +100,32 @@ int Platform::CreateTexture(int width, int height, const uint8_t*, bool smooth) 
 void Platform::BeginFrame() {
   Headless::quads.clear();
   Headless::texts.clear();
+  batchTexture = 0;
+  drawCalls = 0;
+  clipDepth = 0;
 }
-void Platform::DrawQuad(const PlatformQuad& quad) { Headless::quads.push_back(quad); }
-void Platform::DrawText(const PlatformText& text) { Headless::texts.push_back(text); }
-void Platform::PushClip(float, float, float, float) {}
-void Platform::PopClip() {}
-void Platform::EndFrame() { Headless::frames += 1; }
+void Platform::DrawQuad(const PlatformQuad& quad) {
+  Headless::quads.push_back(quad);
+  if (quad.texture != 0 && quad.w != 0 && quad.h != 0) Batch(quad.texture);
+}
+void Platform::DrawText(const PlatformText& text) {
+  Headless::texts.push_back(text);
+  if (!text.text.empty()) Batch(kTextBatch);
+}
+void Platform::PushClip(float, float, float, float) {
+  clipDepth += 1;
+  batchTexture = 0;
+}
+void Platform::PopClip() {
+  if (clipDepth == 0) return;
+  clipDepth -= 1;
+  batchTexture = 0;
+}
+void Platform::EndFrame() {
+  Headless::frames += 1;
+  drawCallsLastFrame = drawCalls;
+}
+int Platform::DrawCallsLastFrame() { return drawCallsLastFrame; }
 bool Platform::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) { return false; }
 bool Platform::WritePNG(const std::string&, int, int, const std::vector<uint8_t>&, std::string& error) {
   error = "this build of nestbox writes no PNG files";

@@ -9,6 +9,7 @@
 bool Renderer::ready = false;
 bool Renderer::offscreen = false;
 int Renderer::drawCalls = 0;
+int Renderer::drawCallsLastFrame = 0;
 
 namespace {
 
@@ -25,7 +26,9 @@ struct ClipRect {
   int x, y, w, h;
 };
 
-constexpr int kMaxQuadsPerDraw = 16384;
+// The index buffer starts with room for this many quads and doubles when a batch outgrows
+// it, so a run of one texture is always one draw call however many quads it holds.
+constexpr size_t kInitialQuads = 16384;
 
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 pos;
@@ -53,6 +56,7 @@ void main() {
 )";
 
 GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+size_t indexQuads = 0;  // quads the index buffer covers
 GLint screenUniform = -1;
 std::unordered_map<int, Texture> textures;
 int nextTexture = 1;
@@ -90,8 +94,27 @@ void ApplyClip() {
   gl.Scissor(c.x, frameHeight - (c.y + c.h), std::max(c.w, 0), std::max(c.h, 0));
 }
 
+// Two triangles per quad, the same for every batch.
+void GrowIndices(size_t quads) {
+  std::vector<GLuint> indices(quads * 6);
+  for (size_t q = 0; q < quads; ++q) {
+    GLuint* i = &indices[q * 6];
+    GLuint first = (GLuint)(q * 4);
+    i[0] = first;
+    i[1] = first + 1;
+    i[2] = first + 2;
+    i[3] = first + 2;
+    i[4] = first + 3;
+    i[5] = first;
+  }
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * sizeof(GLuint)), indices.data(),
+                GL_STATIC_DRAW);
+  indexQuads = quads;
+}
+
 void Push(int texture, const Vertex (&v)[4]) {
-  if (texture != batchTexture || vertices.size() >= (size_t)kMaxQuadsPerDraw * 4) {
+  if (texture != batchTexture) {
     Renderer::Flush();
     batchTexture = texture;
   }
@@ -136,22 +159,9 @@ bool Renderer::Init(std::string& error) {
   gl.EnableVertexAttribArray(0);
   gl.EnableVertexAttribArray(1);
   gl.EnableVertexAttribArray(2);
-  // Two triangles per quad, the same for every batch.
-  std::vector<GLuint> indices((size_t)kMaxQuadsPerDraw * 6);
-  for (GLuint q = 0; q < (GLuint)kMaxQuadsPerDraw; ++q) {
-    GLuint* i = &indices[(size_t)q * 6];
-    i[0] = q * 4;
-    i[1] = q * 4 + 1;
-    i[2] = q * 4 + 2;
-    i[3] = q * 4 + 2;
-    i[4] = q * 4 + 3;
-    i[5] = q * 4;
-  }
   gl.GenBuffers(1, &ibo);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * sizeof(GLuint)), indices.data(),
-                GL_STATIC_DRAW);
-  vertices.reserve((size_t)kMaxQuadsPerDraw * 4);
+  GrowIndices(kInitialQuads);
+  vertices.reserve(kInitialQuads * 4);
   ready = true;
   return true;
 }
@@ -167,10 +177,11 @@ void Renderer::Shutdown() {
   gl.DeleteVertexArrays(1, &vao);
   gl.DeleteProgram(program);
   fbo = fboTexture = vbo = ibo = vao = program = 0;
+  indexQuads = 0;
   ready = false;
 }
 
-int Renderer::CreateTexture(int width, int height, const uint8_t* rgba, bool smooth) {
+int Renderer::CreateTexture(int width, int height, const uint8_t* rgba, TextureFilter filter) {
   Flush();  // what is batched still reads the textures as they are
   Texture t;
   t.width = width;
@@ -181,16 +192,17 @@ int Renderer::CreateTexture(int width, int height, const uint8_t* rgba, bool smo
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  if (smooth) {
+  if (filter == TextureFilter::Mipmapped) {
     // The atlas keeps a 16-pixel margin round each picture: four levels stay clean.
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 4);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (rgba) gl.GenerateMipmap(GL_TEXTURE_2D);
   } else {
+    GLint f = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
   }
   int id = nextTexture++;
   textures[id] = t;
@@ -313,9 +325,11 @@ void Renderer::Flush() {
   if (vertices.empty()) return;
   auto it = textures.find(batchTexture);
   if (it != textures.end()) {
+    size_t quads = vertices.size() / 4;
+    if (quads > indexQuads) GrowIndices(std::max(quads, indexQuads * 2));
     gl.BindTexture(GL_TEXTURE_2D, it->second.name);
     gl.BufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
-    gl.DrawElements(GL_TRIANGLES, (GLsizei)(vertices.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    gl.DrawElements(GL_TRIANGLES, (GLsizei)(quads * 6), GL_UNSIGNED_INT, nullptr);
     drawCalls += 1;
   }
   vertices.clear();
@@ -323,6 +337,7 @@ void Renderer::Flush() {
 
 void Renderer::EndFrame() {
   Flush();
+  drawCallsLastFrame = drawCalls;
   clips.clear();
   gl.Disable(GL_SCISSOR_TEST);
 }

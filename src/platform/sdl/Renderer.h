@@ -9,6 +9,8 @@
 
 #include "platform/Platform.h"
 
+enum class TextureFilter { Nearest, Linear, Mipmapped };
+
 struct Renderer {
   // With a current OpenGL 3.3 context. False with a message when the context lacks what
   // the renderer needs.
@@ -17,7 +19,7 @@ struct Renderer {
   static bool ready;
 
   // Textures by the platform's ids; rows from the top. Null pixels leave them undefined.
-  static int CreateTexture(int width, int height, const uint8_t* rgba, bool smooth);
+  static int CreateTexture(int width, int height, const uint8_t* rgba, TextureFilter filter);
   static void UpdateTexture(int id, int x, int y, int width, int height, const uint8_t* rgba);
 
   // An offscreen target of exactly this size (screenshots); 0 x 0 draws to the window.
@@ -35,5 +37,6 @@ struct Renderer {
   static void EndFrame();
   // Rows from the top, of the offscreen target.
   static bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba);
-  static int drawCalls;  // of the last frame
+  static int drawCalls;           // so far in the frame being drawn
+  static int drawCallsLastFrame;  // of the last finished frame
 };

@@ -433,7 +433,7 @@ int Platform::CreateTexture(int width, int height, const uint8_t* rgba, bool smo
     static int placeholder = 1 << 20;
     return placeholder++;
   }
-  return Renderer::CreateTexture(width, height, rgba, smooth);
+  return Renderer::CreateTexture(width, height, rgba, smooth ? TextureFilter::Mipmapped : TextureFilter::Nearest);
 }
 
 void Platform::BeginFrame() {
@@ -474,6 +474,8 @@ void Platform::EndFrame() {
   }
   lastFrameEnd = now;
 }
+
+int Platform::DrawCallsLastFrame() { return Renderer::drawCallsLastFrame; }
 
 bool Platform::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
   if (!Renderer::ready) return false;

@@ -217,7 +217,7 @@ bool Place(int w, int h, int& page, int& x, int& y) {
     }
     if ((int)pages.size() < kMaxPages) {
       Page p;
-      p.texture = Renderer::CreateTexture(kPageSize, kPageSize, nullptr, false);
+      p.texture = Renderer::CreateTexture(kPageSize, kPageSize, nullptr, TextureFilter::Linear);
       std::vector<uint8_t> clear((size_t)kPageSize * kPageSize * 4, 0);
       for (size_t k = 0; k < clear.size(); k += 4) clear[k] = clear[k + 1] = clear[k + 2] = 255;
       Renderer::UpdateTexture(p.texture, 0, 0, kPageSize, kPageSize, clear.data());
