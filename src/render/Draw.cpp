@@ -48,7 +48,6 @@ void Draw::ShowInit() {}
 void Draw::ShowUpdate() {}
 void Draw::ShowDraw() {}
 bool Draw::ShowActive() { return false; }
-void Draw::DrawPauseMenu() {}
 void Draw::DrawNumWon() {}
 int Draw::PauseMenuFontSize() {
   float s = (float)std::min(screenWidth, screenHeight);

@@ -5,6 +5,9 @@
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
 #include "core/World.h"
+#include "platform/Platform.h"
+#include "platform/headless/Headless.h"
+#include "render/Draw.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
 
@@ -42,6 +45,20 @@ TEST(Pause, FirstRunLanguageScreenTakesTheChosenLanguageAndFadesIntoPlay) {
   ASSERT_FALSE(PauseMenu::OptionNames.empty());
   PauseMenu::Select = 1;
   std::string chosen = PauseMenu::OptionNames[1];
+
+  // Each language is offered in its own words.
+  Platform::BeginFrame();
+  Draw::DrawEverything();
+  Platform::EndFrame();
+  auto shows = [](const std::string& text) {
+    for (const auto& t : Headless::texts)
+      if (t.text == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(shows("English"));
+  EXPECT_TRUE(shows("Français"));
+  EXPECT_TRUE(shows("日本語"));
+
   Play("c");
   EXPECT_EQ(Prefs::Language, chosen);
   EXPECT_EQ(World::State, World::WS::Paused) << "the screen animates away first";
