@@ -572,6 +572,9 @@ static void ResetForLoad() {
   World::ResetInspect();
   World::ResetWinState();
   World::ResetMultiplePlayersState();
+  // The blocks that were moving belong to the world being dropped; the first move of the
+  // new level must not wait a frame for them.
+  World::AnyBlockMoving = false;
   World::FirstLevelSinceStartup = false;
   Block::DebugIDCounter = 0;
   TouchControls::DemoEndAnimT = 0;
