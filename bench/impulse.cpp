@@ -12,6 +12,7 @@
 #include "render/Draw.h"
 #include "turns/UndoManager.h"
 #include "ui/SaveFile.h"
+#include "../tests/support/HandBuiltWorld.h"
 
 namespace {
 
@@ -24,57 +25,15 @@ void Begin() {
     started = true;
   }
   Log::capture = false;
-  World::ClearWorld();
-  UndoManager::Clear();
-  World::MoveCount = 0;
-  World::DefaultAttemptOrder();
-  World::shedEnabled = World::innerPushEnabled = World::WentToInfZone = false;
-  World::ResetWinState();
-  World::ResetMultiplePlayersState();
-  World::currentLevelName = "custom_level";
-  Block::DebugIDCounter = 0;
+  hand::ResetWorld();
 }
 
-Level* NewLevel(int w, int h) {
-  Level* l = Level::Create();
-  l->Init(w, h);
-  return l;
-}
-
-Level* Root(int w, int h) {
-  Level* l = NewLevel(w, h);
-  Block::Create()->Init(0, 0, nullptr, l);
-  return l;
-}
-
-Block* Box(Level* in, int x, int y, Level* sub) {
-  Block* b = Block::Create();
-  b->Init(x, y, in, sub);
-  return b;
-}
-
-Block* Solid(Level* in, int x, int y) {
-  Level* inner = NewLevel(1, 1);
-  inner->FilledWithWalls = true;
-  Box(inner, 0, 0, nullptr);
-  return Box(in, x, y, inner);
-}
-
-Block* Player(Block* b) {
-  b->IsPlayer = b->IsPlayerStart = b->DrawIsPlayer = true;
-  return b;
-}
-
-void Finish() {
-  World::ComputeBlockLists();
-  std::vector<Level*> levels = World::levels;
-  for (Level* l : levels)
-    if (!l->infExitBlockSet && !l->FilledWithWalls && !l->InfZone) LoadLevel::CreateInfExitZone(l, 0);
-  World::ComputeBlockLists();
-  World::UpdateButtonsPressed();
-  World::UpdateCoveringButtonSounds(false);
-  Movement::DetectInfExitPreviews(World::FindPlayerBlock());
-}
+using hand::Box;
+using hand::Finish;
+using hand::NewLevel;
+using hand::Player;
+using hand::Root;
+using hand::Solid;
 
 void TimeImpulses(benchmark::State& state, int dx, int dy) {
   Block* p = World::FindPlayerBlock();

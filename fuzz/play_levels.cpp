@@ -21,6 +21,7 @@
 #include "turns/UndoManager.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
+#include "../tests/support/HandBuiltWorld.h"
 
 namespace {
 
@@ -34,20 +35,8 @@ struct Bytes {
 };
 
 void ResetWorld() {
-  World::ClearWorld();
-  UndoManager::Clear();
-  World::MoveCount = 0;
-  World::DefaultAttemptOrder();
-  World::shedEnabled = World::innerPushEnabled = World::WentToInfZone = false;
-  World::ResetWinState();
-  World::ResetMultiplePlayersState();
-  World::Transitioning = false;
+  hand::ResetWorld();
   World::State = World::WS::Playing;
-  World::currentLevelName = "custom_level";
-  Block::DebugIDCounter = 0;
-  Draw::DrawStyle = Draw::DS::NORMAL;
-  Draw::FlipH = false;
-  Draw::infExitPreviews.clear();
   Movement::WaitForMoveDirChange = true;
   Movement::dirs.clear();
   Movement::dxLast = Movement::dyLast = 0;
@@ -169,14 +158,7 @@ void Build(Bytes& in) {
   Draw::DrawStyle = (rules & 16) ? Draw::DS::QUICK_ANIM : ((rules & 32) ? Draw::DS::TUI : Draw::DS::NORMAL);
 
   // What a load does after reading the text.
-  World::ComputeBlockLists();
-  std::vector<Level*> all = World::levels;
-  for (Level* l : all)
-    if (!l->infExitBlockSet && !l->FilledWithWalls && !l->InfZone) LoadLevel::CreateInfExitZone(l, 0);
-  World::ComputeBlockLists();
-  World::UpdateButtonsPressed();
-  World::UpdateCoveringButtonSounds(false);
-  Movement::DetectInfExitPreviews(World::FindPlayerBlock());
+  hand::Finish();
 }
 
 // Every block stands in the cell it believes it is in, and every cell holds only blocks

@@ -20,6 +20,7 @@
 #include "turns/UndoManager.h"
 #include "ui/Achievements.h"
 #include "ui/Prefs.h"
+#include "../support/HandBuiltWorld.h"
 
 namespace tw {
 
@@ -30,59 +31,19 @@ inline void Begin() {
   Hub::LoadPuzzleData();
   ScriptedRun::Begin("");
   Log::echo = false;
-  World::currentLevelName = "custom_level";
-  World::ClearWorld();
-  UndoManager::Clear();
-  World::MoveCount = 0;
-  World::DefaultAttemptOrder();
-  World::shedEnabled = World::innerPushEnabled = World::WentToInfZone = false;
-  World::ResetWinState();
-  World::ResetMultiplePlayersState();
+  hand::ResetWorld();
   World::FirstLevelSinceStartup = false;
-  World::Transitioning = false;
-  Block::DebugIDCounter = 0;
-  Draw::DrawStyle = Draw::DS::NORMAL;
-  Draw::FlipH = false;
-  Draw::infExitPreviews.clear();
   Achievements::achieved.clear();
   Log::Clear();
 }
 
-inline Level* NewLevel(int w, int h) {
-  Level* l = Level::Create();
-  l->Init(w, h);
-  return l;
-}
-
-// A level held by a block that lies in no level: leaving it goes nowhere.
-inline Level* Root(int w, int h) {
-  Level* l = NewLevel(w, h);
-  Block::Create()->Init(0, 0, nullptr, l);
-  return l;
-}
-
-inline Block* Box(Level* in, int x, int y, Level* sub) {
-  Block* b = Block::Create();
-  b->Init(x, y, in, sub);
-  return b;
-}
-
-inline Block* Wall(Level* in, int x, int y) { return Box(in, x, y, nullptr); }
-
-// A box that can neither be entered nor eat: its interior is one wall.
-inline Block* Solid(Level* in, int x, int y) {
-  Level* inner = NewLevel(1, 1);
-  inner->FilledWithWalls = true;
-  Block* b = Box(in, x, y, inner);
-  Wall(inner, 0, 0);
-  return b;
-}
-
-inline Block* Player(Block* b, int order = 0) {
-  b->IsPlayer = b->IsPlayerStart = b->DrawIsPlayer = true;
-  b->PlayerOrder = b->PlayerOrderStart = order;
-  return b;
-}
+using hand::Box;
+using hand::Finish;
+using hand::NewLevel;
+using hand::Player;
+using hand::Root;
+using hand::Solid;
+using hand::Wall;
 
 inline Block* Flip(Block* b) {
   b->FlipH = b->FlipHStart = true;
@@ -93,19 +54,6 @@ inline Floor* AddFloor(Level* in, int x, int y, Floor::FloorType type) {
   Floor* f = Floor::Create();
   f->Init(x, y, in, type);
   return f;
-}
-
-// The post-load steps the rules rely on: derived lists, an infinite-exit zone for every
-// ordinary level, target state and exit previews.
-inline void Finish() {
-  World::ComputeBlockLists();
-  std::vector<Level*> levels = World::levels;
-  for (Level* l : levels)
-    if (!l->infExitBlockSet && !l->FilledWithWalls && !l->InfZone) LoadLevel::CreateInfExitZone(l, 0);
-  World::ComputeBlockLists();
-  World::UpdateButtonsPressed();
-  World::UpdateCoveringButtonSounds(false);
-  Movement::DetectInfExitPreviews(World::FindPlayerBlock());
 }
 
 inline void Play(const std::string& seq) {
