@@ -246,9 +246,17 @@ void DrawParticles(const Draw::DrawTicket& ticket, const Level* L, bool celebrat
   }
 }
 
-Draw::DrawTicket ChildTicket(const Draw::DrawTicket& parent, Draw::DrawTicketType type) {
+// A ticket drawn inside `parent`: one level deeper, under the parent's clip, for `block`
+// centred at (x, y) with the given size.
+Draw::DrawTicket ChildTicket(const Draw::DrawTicket& parent, Draw::DrawTicketType type, Block* block, double x,
+                             double y, double width, double height) {
   Draw::DrawTicket t;
   t.type = type;
+  t.block = block;
+  t.x = x;
+  t.y = y;
+  t.width = width;
+  t.height = height;
   t.depth = parent.depth + 1;
   t.clamp = parent.clamp;
   t.clampX = parent.clampX;
@@ -311,24 +319,14 @@ void DrawPhantoms(const Draw::DrawTicket& ticket, const Interior& in, Level* L, 
     }
 
     if (ph.face) {
-      Draw::DrawTicket t = ChildTicket(ticket, Draw::DrawTicketType::Face);
-      t.block = ph.block;
+      Draw::DrawTicket t = ChildTicket(ticket, Draw::DrawTicketType::Face, ph.block, p.x, p.y, p.w, p.h);
       t.facePhantom = true;
       t.flipH = ticket.flipH;
-      t.x = p.x;
-      t.y = p.y;
-      t.width = p.w;
-      t.height = p.h;
       if (p.sliding) Draw::StackClampTicket(t, ticket.x, ticket.y, ticket.width, ticket.height);
       Draw::Enqueue(Draw::qFace, t);
     } else if (ph.block->SubLevel) {
-      Draw::DrawTicket t = ChildTicket(ticket, Draw::DrawTicketType::BlockBacking);
-      t.block = ph.block;
+      Draw::DrawTicket t = ChildTicket(ticket, Draw::DrawTicketType::BlockBacking, ph.block, p.x, p.y, p.w, p.h);
       t.phantom = true;
-      t.x = p.x;
-      t.y = p.y;
-      t.width = p.w;
-      t.height = p.h;
       t.staticWidth = in.cw;
       t.staticHeight = in.ch;
       t.flipH = (ph.block->FadeFlipH != ph.block->FlipH) != ticket.flipH;
@@ -457,12 +455,7 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
     if (ShouldSimpleSlide(ticket, c)) ApplySimpleSlide(in, c, p);
 
     if (c->SubLevel) {
-      DrawTicket t = ChildTicket(ticket, DrawTicketType::BlockBacking);
-      t.block = c;
-      t.x = p.x;
-      t.y = p.y;
-      t.width = p.w;
-      t.height = p.h;
+      DrawTicket t = ChildTicket(ticket, DrawTicketType::BlockBacking, c, p.x, p.y, p.w, p.h);
       t.staticWidth = in.cw;
       t.staticHeight = in.ch;
       t.flipH = c->FlipH != ticket.flipH;
@@ -540,24 +533,14 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
   }
 
   if (B->InspectHover && d == 1 && World::State != World::WS::Paused) {
-    DrawTicket t = ChildTicket(ticket, DrawTicketType::InspectHover);
+    DrawTicket t = ChildTicket(ticket, DrawTicketType::InspectHover, B, ticket.x, ticket.y, ticket.width, ticket.height);
     t.depth = d;
-    t.block = B;
-    t.x = ticket.x;
-    t.y = ticket.y;
-    t.width = ticket.width;
-    t.height = ticket.height;
     Enqueue(qLev, t);
   }
 
   if (hub) {
-    DrawTicket t = ChildTicket(ticket, DrawTicketType::AreaName);
+    DrawTicket t = ChildTicket(ticket, DrawTicketType::AreaName, B, ticket.x, ticket.y, ticket.width, ticket.height);
     t.depth = d;
-    t.block = B;
-    t.x = ticket.x;
-    t.y = ticket.y;
-    t.width = ticket.width;
-    t.height = ticket.height;
     t.flipH = ticket.flipH;
     StackClampTicket(t, t.x, t.y, t.width, t.height);
     Enqueue(qInfo, t);
