@@ -31,3 +31,12 @@ expect_output("run;tests/fixtures/check_good.txt;--moves;R;--dump" 0
 expect_output("run;tests/fixtures/check_good.txt;--moves;R z;--dump" 0 "block 1 0 1 1 1 1 0\n.*result 0 0 0 0\n$")
 expect_output("run;tests/fixtures/check_good.txt;--moves;Rq" 2 "unknown input 'q'")
 expect_output("run;tests/fixtures/no_such_file.txt" 1 "cannot read file")
+
+# solve: the shortest answer, the statistics line, the position cap and the memory bound,
+# and numbers on the command line checked to their range.
+expect_output("solve;first_puzzle;--stats" 0 "^URRDRUD\npositions [0-9]+ seconds [0-9.]+ bytes [0-9]+\n$")
+expect_output("solve;packing;--max-states;100" 1 "^unsolved: position limit 100 reached\n$")
+expect_output("solve;packing;--max-memory;1" 1 "^unsolved: memory limit 1 MB reached\n$")
+expect_output("solve;packing;--max-states;99999999999999999999" 2 "--max-states needs a number")
+expect_output("solve;packing;--max-states;-5" 2 "--max-states needs a number")
+expect_output("solve;packing;--max-memory;0" 2 "--max-memory needs a number")
