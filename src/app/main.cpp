@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "solver/Generator.h"
 #include "solver/Solver.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
@@ -28,7 +29,8 @@ int Usage(const char* message) {
                "       nestbox check FILE...\n"
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--user-dir DIR]\n"
                "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune]\n"
-               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n");
+               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n"
+               "       nestbox generate --out DIR [--seed N] [--count K] [--size WxH] [--theme NAME]\n");
   return 2;
 }
 
@@ -225,6 +227,8 @@ int Solve(const std::vector<std::string>& args) {
   return r.solved ? 0 : 1;
 }
 
+int Generate(const std::vector<std::string>& args);
+
 // "1280x720" -> width and height; false when it is not two sizes the renderer can make.
 bool ParseSize(const std::string& text, int& w, int& h) {
   size_t x = text.find('x');
@@ -237,6 +241,68 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return out >= 1 && out <= 8192;
   };
   return number(text.substr(0, x), w) && number(text.substr(x + 1), h);
+}
+
+// Candidate puzzles: one level text per candidate (its first line a comment with its
+// scores and solution) and a solutions.txt of "name SEQ" lines, as data/solutions.txt.
+int Generate(const std::vector<std::string>& args) {
+  Generator::Options options;
+  std::string out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    long long n = 0;
+    if (args[i] == "--out" && i + 1 < args.size()) {
+      out = args[++i];
+    } else if (args[i] == "--seed" && i + 1 < args.size()) {
+      if (!ParseCount(args[++i], 0, 4294967295LL, n)) return Usage("--seed needs a number from 0 to 4294967295");
+      options.seed = (uint32_t)n;
+    } else if (args[i] == "--count" && i + 1 < args.size()) {
+      if (!ParseCount(args[++i], 1, 1000, n)) return Usage("--count needs a number from 1 to 1000");
+      options.count = (int)n;
+    } else if (args[i] == "--size" && i + 1 < args.size()) {
+      int w = 0, h = 0;
+      if (!ParseSize(args[++i], w, h) || w < 3 || h < 3 || w > 16 || h > 16)
+        return Usage("--size needs WxH with each from 3 to 16");
+      options.width = w;
+      options.height = h;
+    } else if (args[i] == "--theme" && i + 1 < args.size()) {
+      options.theme = args[++i];
+      if (!Generator::KnownTheme(options.theme)) {
+        std::string names;
+        for (const auto& t : Generator::Themes()) names += " " + t;
+        return Usage(("unknown theme " + options.theme + "; themes:" + names).c_str());
+      }
+    } else {
+      return Usage(("unknown argument: " + args[i]).c_str());
+    }
+  }
+  if (out.empty()) return Usage("generate needs --out DIR");
+  if (!out.empty() && out.back() != '/') out += '/';
+  if (!Files::MakeDirectories(out) || !Files::IsDirectory(out)) {
+    std::fprintf(stderr, "nestbox: cannot make folder %s\n", out.c_str());
+    return 1;
+  }
+  QuietLog();
+  ScriptedRun::Begin("");
+  SaveFile::writesEnabled = false;
+  std::string solutions;
+  bool ok = true;
+  auto kept = Generator::Run(options, [&](const Generator::Candidate& c) {
+    std::string path = out + c.name + ".txt";
+    if (!Files::WriteTextAtomic(path, c.text)) {
+      std::fprintf(stderr, "nestbox: cannot write %s\n", path.c_str());
+      ok = false;
+    }
+    solutions += c.name + " " + c.solution + "\n";
+    std::printf("%s length %d positions %lld dead_first_moves %d walls %d boxes %d\n", path.c_str(), c.length,
+                c.positions, c.deadFirstMoves, c.walls, c.boxes);
+    std::fflush(stdout);
+  });
+  if (!Files::WriteTextAtomic(out + "solutions.txt", solutions)) ok = false;
+  if ((int)kept.size() < options.count) {
+    std::fprintf(stderr, "nestbox: only %d of %d candidates found\n", (int)kept.size(), options.count);
+    return 1;
+  }
+  return ok ? 0 : 1;
 }
 
 // "0.25" -> seconds, from 0 to 60.
@@ -358,6 +424,7 @@ int Main(int argc, char** argv) {
   if (cmd == "check") return Check(rest);
   if (cmd == "run") return Run(rest);
   if (cmd == "solve") return Solve(rest);
+  if (cmd == "generate") return Generate(rest);
   if (cmd == "screenshot") return Screenshot(rest);
   return Usage(("unknown command: " + cmd).c_str());
 }

@@ -497,6 +497,7 @@ struct Solver::Search::Impl {
   std::vector<uint8_t> buf;
   std::string solution;
   bool noPlayer = false;
+  SolverInternal::Pruner pruner;
 
   void Finish(Status s) {
     status = s;
@@ -537,6 +538,8 @@ void Solver::Search::Begin(const Limits& limits) {
   s.solution.clear();
   s.status = Status::Running;
   s.codec.Init();
+  s.pruner.Init();
+  s.pruner.applies = s.pruner.applies && limits.prune;
   bool isNew = false;
   if (s.Add(0, 0, isNew) < 0) {
     s.Finish(Status::MemoryLimit);
@@ -588,7 +591,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
         s.Finish(Status::Solved);
         break;
       }
-      if (s.limits.prune && SolverInternal::IsDead()) {
+      if (s.pruner.Dead()) {
         s.store.MarkDead((uint32_t)id);
         s.pruned += 1;
       }

@@ -89,7 +89,12 @@ struct GameSnapshot {
   void Restore();
 };
 
-// True when the world's position can never be won (see Prune.cpp).
-bool IsDead();
+// Recognises positions that can never be won because boxes are stuck (see Prune.cpp).
+struct Pruner {
+  bool applies = false;                // the loaded level's rules let stuck boxes be recognised
+  std::vector<const Block*> holders;   // blocks that can never cover any box target
+  void Init();                         // for the loaded level
+  bool Dead() const;                   // for the world's position
+};
 
 }  // namespace SolverInternal
