@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ int Usage(const char* message) {
                "       nestbox check FILE...\n"
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--user-dir DIR]\n"
                "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune]\n"
+               "       nestbox solve --prove-all [--out FILE] [--max-states N] [--max-memory MB]\n"
                "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n"
                "       nestbox generate --out DIR [--seed N] [--count K] [--size WxH] [--theme NAME]\n");
   return 2;
@@ -188,10 +190,103 @@ bool ParseCount(const std::string& text, long long low, long long high, long lon
   return true;
 }
 
+// Proves every shipped puzzle's recorded solution shortest and prints (or writes) the
+// stored proofs: one "name hash length positions" line per puzzle, in puzzle data order.
+// Exit 1 when a recorded solution is not shortest or a puzzle is not solved.
+int ProveAll(const Solver::Limits& limits, const std::string& outPath) {
+  QuietLog();
+  ScriptedRun::Begin("");
+  SaveFile::writesEnabled = false;
+  std::vector<std::string> puzzles;
+  std::map<std::string, std::string> solutions;
+  std::string text;
+  auto lines = [](const std::string& t) {
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    for (size_t i = 0; i <= t.size(); ++i) {
+      if (i < t.size() && t[i] != '\n') {
+        if (t[i] != '\r') line += t[i];
+        continue;
+      }
+      std::vector<std::string> fields;
+      std::string f;
+      for (char c : line) {
+        if (c == ' ') {
+          if (!f.empty()) fields.push_back(f);
+          f.clear();
+        } else {
+          f += c;
+        }
+      }
+      if (!f.empty()) fields.push_back(f);
+      if (!fields.empty()) rows.push_back(fields);
+      line.clear();
+    }
+    return rows;
+  };
+  if (!Files::ReadResource("puzzle_data", text) ) {
+    std::fprintf(stderr, "nestbox: cannot read the puzzle data\n");
+    return 1;
+  }
+  for (const auto& row : lines(text)) puzzles.push_back(row[0]);
+  if (!Files::ReadResource("solutions", text)) {
+    std::fprintf(stderr, "nestbox: cannot read the recorded solutions\n");
+    return 1;
+  }
+  for (const auto& row : lines(text))
+    if (row.size() >= 2) solutions[row[0]] = row[1];
+
+  std::string out = "# name text_hash shortest_length positions (written by nestbox solve --prove-all)\n";
+  bool ok = true;
+  for (const auto& name : puzzles) {
+    std::string level;
+    if (!Files::ReadResource("levels/" + name, level)) {
+      std::printf("%s: cannot read its level\n", name.c_str());
+      ok = false;
+      continue;
+    }
+    std::string error;
+    if (!ScriptedRun::Open(name, error)) {
+      std::printf("%s: %s\n", name.c_str(), error.c_str());
+      ok = false;
+      continue;
+    }
+    ScriptedRun::Settle();
+    Solver::Result r = Solver::Solve(limits);
+    auto it = solutions.find(name);
+    if (!r.solved) {
+      std::printf("%s: unsolved: %s\n", name.c_str(), r.reason.c_str());
+      ok = false;
+      continue;
+    }
+    std::string line = name + " " + Solver::TextHash(level) + " " + std::to_string(r.solution.size()) + " " +
+                       std::to_string(r.statesSeen);
+    if (it == solutions.end()) {
+      std::printf("%s: no recorded solution; a shortest one is %s\n", name.c_str(), r.solution.c_str());
+      ok = false;
+    } else if (it->second.size() != r.solution.size()) {
+      std::printf("%s: recorded solution has %zu moves, a shortest one %zu: %s\n", name.c_str(), it->second.size(),
+                  r.solution.size(), r.solution.c_str());
+      ok = false;
+    } else {
+      std::printf("%s\n", line.c_str());
+    }
+    out += line + "\n";
+    std::fflush(stdout);
+  }
+  if (!outPath.empty() && ok && !Files::WriteTextAtomic(outPath, out)) {
+    std::fprintf(stderr, "nestbox: cannot write %s\n", outPath.c_str());
+    return 1;
+  }
+  if (!outPath.empty() && !ok) std::fprintf(stderr, "nestbox: %s left as it was\n", outPath.c_str());
+  return ok ? 0 : 1;
+}
+
 int Solve(const std::vector<std::string>& args) {
-  std::string level;
+  std::string level, outPath;
   Solver::Limits limits;
-  bool stats = false;
+  limits.maxPositions = 2000000;
+  bool stats = false, proveAll = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--max-states" && i + 1 < args.size()) {
       if (!ParseCount(args[++i], 1, 1000000000, limits.maxPositions))
@@ -204,12 +299,21 @@ int Solve(const std::vector<std::string>& args) {
       stats = true;
     } else if (args[i] == "--no-prune") {
       limits.prune = false;
+    } else if (args[i] == "--prove-all") {
+      proveAll = true;
+    } else if (args[i] == "--out" && i + 1 < args.size()) {
+      outPath = args[++i];
     } else if (level.empty() && args[i].rfind("--", 0) != 0) {
       level = args[i];
     } else {
       return Usage(("unknown argument: " + args[i]).c_str());
     }
   }
+  if (proveAll) {
+    if (!level.empty()) return Usage("--prove-all takes no LEVEL");
+    return ProveAll(limits, outPath);
+  }
+  if (!outPath.empty()) return Usage("--out goes with --prove-all");
   if (level.empty()) return Usage("solve needs a LEVEL");
   QuietLog();
   ScriptedRun::Begin("");
