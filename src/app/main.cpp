@@ -55,11 +55,11 @@ int Play(const std::vector<std::string>& args) {
   Files::MakeDirectories(Files::userDir);
   Random::Seed((uint32_t)(Platform::Seconds() * 1000.0));
   World::Start();
-  // The display settings live in the preferences. Vsync follows them from the start; the
-  // window opens as a window, and goes full screen when the setting is switched in play.
+  // The display settings live in the preferences and are honoured from the start.
   int vsync = Prefs::VSyncCount;
   bool fullScreen = Prefs::FullScreen;
   Platform::SetVSyncCount(vsync);
+  Platform::SetFullScreen(fullScreen);
   double last = Platform::Seconds();
   bool focus = Platform::HasFocus();
   while (Platform::PumpEvents()) {
