@@ -84,7 +84,7 @@ const Glyph* GlyphOf(char c) {
       {'T', {{{0, 0}, {1, 0}}, {{0.5f, 0}, {0.5f, 1}}}},
       {'U', {{{0, 0}, {0, 0.75f}, {0.25f, 1}, {0.75f, 1}, {1, 0.75f}, {1, 0}}}},
       {'V', {{{0, 0}, {0.5f, 1}, {1, 0}}}},
-      {'W', {{{0, 0}, {0.25f, 1}, {0.5f, 0.45f}, {0.75f, 1}, {1, 0}}}},
+      {'W', {{{0, 0}, {0.22f, 1}, {0.5f, 0.3f}, {0.78f, 1}, {1, 0}}}},
       {'X', {{{0, 0}, {1, 1}}, {{1, 0}, {0, 1}}}},
       {'Y', {{{0, 0}, {0.5f, 0.5f}, {1, 0}}, {{0.5f, 0.5f}, {0.5f, 1}}}},
       {'Z', {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}},
@@ -241,11 +241,11 @@ void Textures::InitMenuTextures() {
   });
   Dpad = Icon([](P p) { return DpadShape(p, -1); });
   ArrowKeys = Icon([](P p) {
-    return KeyCross(p, [](P q, P c, int i) { return ArrowHead(q, c, 0.06f, i); });
+    return KeyCross(p, [](P q, P c, int i) { return ArrowHead(q, c, 0.075f, i); });
   });
   WASD = Icon([](P p) {
     static const char* letters[4] = {"W", "S", "A", "D"};
-    return KeyCross(p, [](P q, P c, int i) { return Word(q, letters[i], c, 0.15f, 0.022f); });
+    return KeyCross(p, [](P q, P c, int i) { return Word(q, letters[i], c, 0.19f, 0.026f); });
   });
   EnterSpace = Icon([](P p) {
     // The return key with its bent arrow above a long space bar.
