@@ -45,3 +45,12 @@ if(NOT EXISTS "${QUIT_DIR}/save0.txt")
   message(FATAL_ERROR "run ... Quit: no save0.txt in the user folder")
 endif()
 file(REMOVE_RECURSE "${QUIT_DIR}")
+
+# solve: the shortest answer, the statistics line, the position cap and the memory bound,
+# and numbers on the command line checked to their range.
+expect_output("solve;first_puzzle;--stats" 0 "^URRDRUD\npositions [0-9]+ seconds [0-9.]+ bytes [0-9]+\n$")
+expect_output("solve;packing;--max-states;100" 1 "^unsolved: position limit 100 reached\n$")
+expect_output("solve;packing;--max-memory;1" 1 "^unsolved: memory limit 1 MB reached\n$")
+expect_output("solve;packing;--max-states;99999999999999999999" 2 "--max-states needs a number")
+expect_output("solve;packing;--max-states;-5" 2 "--max-states needs a number")
+expect_output("solve;packing;--max-memory;0" 2 "--max-memory needs a number")
