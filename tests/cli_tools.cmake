@@ -31,3 +31,45 @@ expect_output("run;tests/fixtures/check_good.txt;--moves;R;--dump" 0
 expect_output("run;tests/fixtures/check_good.txt;--moves;R z;--dump" 0 "block 1 0 1 1 1 1 0\n.*result 0 0 0 0\n$")
 expect_output("run;tests/fixtures/check_good.txt;--moves;Rq" 2 "unknown input 'q'")
 expect_output("run;tests/fixtures/no_such_file.txt" 1 "cannot read file")
+
+# A file that fails to load is an error for every tool, named as `check` names it; no tool
+# plays or solves another level in its place.
+foreach(tool run solve)
+  expect_output("${tool};tests/fixtures/check_bad.txt" 1
+                "^tests/fixtures/check_bad.txt:5: error: Wall at \\(7, 1\\) lies outside its level of size 5x5\n$")
+  expect_output("${tool};tests/fixtures/check_version.txt" 1
+                "^tests/fixtures/check_version.txt:1: error: Unsupported level version 5\n$")
+  expect_output("${tool};tests/fixtures/no_such_file.txt" 1 "^tests/fixtures/no_such_file.txt:0: error: cannot read file\n$")
+endforeach()
+expect_output("run;tests/fixtures/check_warning.txt;--dump" 0 "^current custom_level Playing\n")
+
+# A level file over the size limit is refused from its size, before it is read (a sparse
+# file: it takes no room on the disk).
+set(huge ${WORK_DIR}/cli_huge_level.txt)
+file(REMOVE ${huge})
+file(WRITE ${huge} "version 4\n#\n")
+execute_process(COMMAND truncate -s 64M ${huge} RESULT_VARIABLE rc)
+if(rc EQUAL 0)
+  foreach(tool check run solve)
+    expect_output("${tool};${huge}" 1
+                  "cli_huge_level.txt:0: error: Level text of 67108864 bytes is larger than the limit of 16777216 bytes\n$")
+  endforeach()
+endif()
+file(REMOVE ${huge})
+
+# Tools keep their user folder in the system's temporary folder and leave nothing there,
+# whether they succeed or fail.
+set(tmp ${WORK_DIR}/cli_tmpdir)
+file(REMOVE_RECURSE ${tmp})
+file(MAKE_DIRECTORY ${tmp})
+foreach(args "check;tests/fixtures/check_good.txt" "check;tests/fixtures/check_bad.txt"
+             "run;tests/fixtures/check_good.txt;--moves;R;--dump" "run;tests/fixtures/check_bad.txt"
+             "run;tests/fixtures/check_good.txt;--moves;Rq" "solve;tests/fixtures/check_good.txt" "run;hub")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${tmp} ${NESTBOX} ${args} WORKING_DIRECTORY ${SOURCE_DIR}
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+  file(GLOB left ${tmp}/*)
+  if(left)
+    message(FATAL_ERROR "nestbox ${args} (exit ${rc}) left ${left} behind")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${tmp})

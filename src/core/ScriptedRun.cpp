@@ -42,16 +42,9 @@ bool ScriptedRun::Open(const std::string& level, std::string& error) {
   bool isFile = level.find('/') != std::string::npos || level.find('.') != std::string::npos ||
                 (Files::Exists(level) && !Files::IsDirectory(level));
   if (isFile) {
-    std::string text;
-    if (!Files::ReadText(level, text)) {
-      error = level + ": cannot read file";
-      return false;
-    }
     World::lastLoadedCustomLevelPath = level;
     World::lastLoadedCustomLevelName = level;
-    World::currentLevelName = "custom_level";
-    LoadLevel::LoadWithFailsafe(text);
-    return true;
+    return LoadFile(level, error);
   }
   if (!Files::ResourceExists("levels/" + level)) {
     error = level + ": no such level";
@@ -59,6 +52,55 @@ bool ScriptedRun::Open(const std::string& level, std::string& error) {
   }
   World::GoToLevel(level);
   return true;
+}
+
+bool ScriptedRun::LoadFile(const std::string& path, std::string& error, std::vector<std::string>* warnings) {
+  std::string text, reason;
+  if (!LoadLevel::ReadFile(path, text, reason)) {
+    error = path + ":0: error: " + reason;
+    return false;
+  }
+  const bool captureWas = Log::capture;
+  Log::capture = true;
+  Log::Clear();
+  World::currentLevelName = "custom_level";
+  bool failed = false;
+  int failLine = 0;
+  std::string failMessage;
+  try {
+    LoadLevel::Load(text);
+  } catch (const LevelFormatError& e) {
+    failed = true;
+    failLine = e.line;
+    failMessage = e.what();
+  } catch (const std::exception& e) {
+    failed = true;
+    failLine = Log::contextLine;
+    failMessage = e.what();
+  } catch (...) {
+    failed = true;
+    failLine = Log::contextLine;
+    failMessage = "unknown failure";
+  }
+  Log::contextLine = 0;
+  Log::capture = captureWas;
+  // A logged error ends the file (an unsupported version sends the loader to the hub:
+  // what the hub's load logs after it is not about this file).
+  for (const auto& line : Log::captured) {
+    if (line.level == 2) {
+      if (!failed) {
+        failed = true;
+        failLine = line.line;
+        failMessage = line.text;
+      }
+      break;
+    }
+    if (line.level == 1 && warnings)
+      warnings->push_back(path + ":" + std::to_string(line.line) + ": warning: " + line.text);
+  }
+  if (!failed) return true;
+  error = path + ":" + std::to_string(failLine) + ": error: " + failMessage;
+  return false;
 }
 
 void ScriptedRun::Frame() {

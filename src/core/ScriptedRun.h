@@ -8,6 +8,7 @@
 // jump is under way.
 
 #include <string>
+#include <vector>
 
 struct ScriptedRun {
   static constexpr float frameTime = 1.0f / 60.0f;
@@ -16,9 +17,14 @@ struct ScriptedRun {
   // Starts the game in the Playing state with default preferences, English and a fresh
   // save (in userDir, or a new temporary folder when empty).
   static void Begin(const std::string& userDir);
-  // Loads a shipped level by name, or a level file as the custom-level browser would.
-  // False with a message when the file cannot be read.
+  // Loads a shipped level by name, or a level file as a custom level. False with a message
+  // when there is no such level, or when the file fails to load (LoadFile's message).
   static bool Open(const std::string& level, std::string& error);
+  // Loads a level file as a custom level, as `nestbox check` judges it: false when it
+  // cannot be read or fails to load (a logged error counts, and nothing is loaded in its
+  // place), with "FILE:LINE: error: MESSAGE" in `error`. The warnings logged before the
+  // end go to `warnings` as "FILE:LINE: warning: MESSAGE".
+  static bool LoadFile(const std::string& path, std::string& error, std::vector<std::string>* warnings = nullptr);
   // Plays an input string; false with a message on an unknown input character.
   static bool Play(const std::string& seq, std::string& error);
   // Holds one key input (U D L R z y r c e) for one frame and releases it, without waiting
