@@ -133,14 +133,22 @@ int Run(const std::vector<std::string>& args) {
     PrintOpenError(error);
     return 1;
   }
-  ScriptedRun::Settle();
-  if (!ScriptedRun::Play(moves, error)) {
-    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
-    return 2;
+  int status = 0;
+  if (!ScriptedRun::Settle()) {
+    std::fprintf(stderr, "nestbox: warning: the level was still moving after %d frames, before the first input\n",
+                 ScriptedRun::settleFrameLimit);
+    status = 1;
+  } else if (!ScriptedRun::Play(moves, error)) {
+    if (!ScriptedRun::playCut) {
+      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "nestbox: warning: %s\n", error.c_str());
+    status = 1;
   }
   if (dump) std::fputs(ScriptedRun::Dump().c_str(), stdout);
   World::OnQuit();
-  return 0;
+  return status;
 }
 
 int Solve(const std::vector<std::string>& args) {
@@ -244,8 +252,8 @@ int Screenshot(const std::vector<std::string>& args) {
   } else if (after < 0) {
     ScriptedRun::Settle();
     if (!ScriptedRun::Play(moves, error)) {
-      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
-      status = 2;
+      std::fprintf(stderr, ScriptedRun::playCut ? "nestbox: warning: %s\n" : "nestbox: %s\n", error.c_str());
+      status = ScriptedRun::playCut ? 1 : 2;
     }
     waitForFade();
     Repaint();
@@ -258,8 +266,8 @@ int Screenshot(const std::vector<std::string>& args) {
     bool press = last != std::string::npos && moves[last] != '_';
     int frames = (int)std::ceil(after / ScriptedRun::frameTime - 1e-3);
     if (!ScriptedRun::Play(press ? moves.substr(0, last) : moves, error)) {
-      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
-      status = 2;
+      std::fprintf(stderr, ScriptedRun::playCut ? "nestbox: warning: %s\n" : "nestbox: %s\n", error.c_str());
+      status = ScriptedRun::playCut ? 1 : 2;
     } else {
       Repaint();
       if (press) {

@@ -118,8 +118,15 @@ bool ScriptedRun::Busy() {
   return false;
 }
 
-void ScriptedRun::Settle() {
-  for (int i = 0; i < maxSettleFrames && Busy(); ++i) Frame();
+int ScriptedRun::settleFrameLimit = ScriptedRun::maxSettleFrames;
+bool ScriptedRun::playCut = false;
+
+bool ScriptedRun::Settle() {
+  for (int i = 0; i < settleFrameLimit; ++i) {
+    if (!Busy()) return true;
+    Frame();
+  }
+  return !Busy();
 }
 
 static bool KeyFor(char c, Key& key) {
@@ -138,15 +145,28 @@ static bool KeyFor(char c, Key& key) {
 }
 
 bool ScriptedRun::Play(const std::string& seq, std::string& error) {
+  playCut = false;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  int inputs = 0, number = 0;
+  for (char c : seq) inputs += blank(c) ? 0 : 1;
   for (char c : seq) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (blank(c)) continue;
+    ++number;
     if (c == '_') {
       for (int i = 0; i < 30; ++i) Frame();
       continue;
     }
     if (!Press(c, error)) return false;
     Frame();
-    Settle();
+    // The next input pressed while this one still moves would be dropped by the game:
+    // stop and say which input was cut rather than play on quietly.
+    if (!Settle()) {
+      playCut = true;
+      error = "input " + std::to_string(number) + " of " + std::to_string(inputs) + " ('" + c +
+              "') was still moving after " + std::to_string(settleFrameLimit) +
+              " frames; the run was cut there";
+      return false;
+    }
   }
   return true;
 }
