@@ -111,6 +111,9 @@ void ScriptedRun::Frame() {
 
 bool ScriptedRun::Busy() {
   if (World::multiPlayerQueued || World::Transitioning) return true;
+  // Blocks move only while the game is played: in the pause menu, the credits and the other
+  // states a move under way stands still until play resumes, and waiting cannot end it.
+  if (World::State != World::WS::Playing && World::State != World::WS::Initializing) return false;
   // Only the blocks the frame loop animates count: a block that no longer is a player
   // after a possession keeps its flag until the next undo, but it never moves.
   for (Block* b : World::blocks)
