@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Text.h"
@@ -205,12 +206,6 @@ void Platform::Shutdown() {
   window = nullptr;
   if (sdlStarted) SDL_Quit();
   sdlStarted = false;
-  // The tools' temporary user folder goes with them.
-  if (!tempUserDir.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(tempUserDir, ec);
-    tempUserDir.clear();
-  }
 }
 
 bool Platform::PumpEvents() {
@@ -381,13 +376,8 @@ std::string Platform::DefaultUserDir() {
       return dir;
     }
   }
-  if (tempUserDir.empty()) {
-    std::string base = std::filesystem::temp_directory_path().string() + "/nestbox-XXXXXX";
-    std::vector<char> buf(base.begin(), base.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) tempUserDir = std::string(buf.data()) + "/";
-    else tempUserDir = std::filesystem::temp_directory_path().string() + "/";
-  }
+  // Tools get a fresh folder of their own, removed when the process exits.
+  if (tempUserDir.empty()) tempUserDir = Files::MakeTempUserDir();
   return tempUserDir;
 }
 
