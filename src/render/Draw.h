@@ -69,6 +69,8 @@ struct Draw {
     // (-1 for none): tickets share their parents' chains, so making one never allocates.
     int parents = -1;
     bool cloneFade = false;
+    // A box too small to show its interior: painted as one quad of its average colour.
+    bool flat = false;
   };
 
   static Rect drawRect;
@@ -224,6 +226,13 @@ struct Draw {
   static int numTicketsThisRepaint;
   static long numCellVisitsThisRepaint;
   static float minDrawSize, minDrawSizeParticles;
+  // A box whose interior cells would be drawn smaller than this many pixels is painted as
+  // one quad of what its interior looks like on average, instead of being recursed into:
+  // the cost of a repaint is bounded by the pixels it covers, not by the boxes that exist.
+  static constexpr double flatCellSize = 4.0;
+  // The colour a box looks like on average when drawn w x h pixels (half-scale tint).
+  static Color FlatBoxColor(const Block* block, double width, double height, bool cloneFade);
+  static void DrawFlatBox(const DrawTicket& ticket);
   static int maxDepthMovingBlocks;
   static bool iii;
 
