@@ -40,10 +40,6 @@ void Draw::ShowStart() {}
 
 // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
 int Draw::creditsLines = 0;
-void Draw::InitVoid() {}
-void Draw::UpdateVoid() {}
-void Draw::DrawVoid() {}
-void Draw::DrawVoidOld() {}
 void Draw::ShowInit() {}
 void Draw::ShowUpdate() {}
 void Draw::ShowDraw() {}

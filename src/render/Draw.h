@@ -326,11 +326,28 @@ struct Draw {
   static void DrawBreakOverlay(const DrawTicket& root);
   static void DrawGalleryOverlay(const Focus& focus);
 
-  // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
+  // ---- Void (render/Void.cpp) -------------------------------------------------------
+  // Grey squares drifting over the black behind the world, in screen pixels; sizes and
+  // speeds are fractions of the shorter screen side.
+  struct VoidParticle {
+    float x = 0, y = 0, size = 0, direction = 0, speed = 0;
+    Color color{0, 0, 0, 1};
+    float dDirection = 0, sizeT = 0, dSizeT = 0, maxSizeScale = 1;
+    float nextChange = 0;
+  };
+  static std::vector<VoidParticle> voidParticles;
+  static constexpr int numVoidParticles = 55;
+  static int screenWidthLast, screenHeightLast;
+  static bool recordedResolution;
   static void InitVoid();
   static void UpdateVoid();
   static void DrawVoid();
   static void DrawVoidOld();
+  static float RandomDDirection();
+  static float RandomDSizeT();
+  static float RandomChangeTime();
+
+  // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
   static void ShowInit();
   static void ShowUpdate();
   static void ShowDraw();
