@@ -347,6 +347,33 @@ struct Draw {
   static float RandomDSizeT();
   static float RandomChangeTime();
 
+  // ---- Text style (render/TUI.cpp) ----------------------------------------------------
+  // Every level side by side as text: one fixed-width character per cell, each level named
+  // by an index character that also stands for it wherever a box shows it.
+  static std::vector<Level*> tuiLevels;  // the level list while the text is drawn
+  static bool tuiLevelsSet;              // false: no list (outside DrawTUI)
+  static constexpr const char* indexCharacters = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static constexpr char indexCharacterOverflow = 'z';
+  static constexpr float cellYToX = 0.55f, cellYToH = 1;
+  static constexpr Color whiteColor{0.95f, 0.95f, 0.95f, 1};
+  static constexpr Color lockedPortalTUIColor{0.3f, 0.3f, 0.3f, 1};
+  static Color flashingPortalTUIColor;
+  static void DrawTUI();
+  static void TUIDrawLevel(Level* level, float leftX, float topY, int fontSize);
+  // Full-scale colour of a level: its exit block's, brighter while winning.
+  static Color TUILevelColor(const Level* level);
+  static std::string levelChar(const Level* level);
+  // What one cell of a level shows in the text style, and in which colour (full scale);
+  // `inverted`: a clone, painted as a block of that colour with a black character.
+  static void TUICell(const Level* level, int x, int y, char& character, Color& color, bool& inverted);
+  // The layout of the text style for a list of level sizes in an area: the font size and
+  // the row limit (columns per row) that give the largest characters; size 0: none.
+  static void TUILayout(const std::vector<Level*>& levels, float areaWidth, float areaHeight, int& fontSize,
+                        int& rowLimit, int& columns, int& lines);
+  // The draw-style shortcut: normal, grid, text and back (the quick-animation style on
+  // levels named "oldstyle_..."); other styles are left alone.
+  static void CycleDrawStyle();
+
   // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
   static void ShowInit();
   static void ShowUpdate();
@@ -357,7 +384,6 @@ struct Draw {
   static int PauseMenuFontSize();
   static void DrawControlsText(double focusX, double focusY, double focusW, double focusH, double centeredSize);
   static void DrawButtons();
-  static void DrawTUI();
   static std::vector<Level*> ComputeTUILevels();
   static void DrawDemoEnd(float at);
   static void DrawCreditsText(double centerY);
