@@ -52,7 +52,6 @@ int Draw::PauseMenuFontSize() {
 }
 void Draw::DrawControlsText(double, double, double, double, double) {}
 void Draw::DrawControl(const std::string&, const std::string&, const std::string&, double, double, int, Color) {}
-void Draw::DrawButtons() {}
 void Draw::DrawDemoEnd(float at) {}
 void Draw::DrawCreditsText(double centerY) {}
 void Draw::ConstructCreditsString() {}

@@ -348,6 +348,12 @@ struct Draw {
   static float RandomDSizeT();
   static float RandomChangeTime();
 
+  // ---- Touch buttons (render/TouchButtons.cpp) ------------------------------------------
+  static constexpr Color demoButtonColor{0.5f, 0.5f, 0.5f, 1};
+  static void DrawButtons();
+  // True on screens narrower than about 3:2: the control hints move to the screen's middle.
+  static bool UseScreenSpaceControls();
+
   // ---- Text style (render/TUI.cpp) ----------------------------------------------------
   // Every level side by side as text: one fixed-width character per cell, each level named
   // by an index character that also stands for it wherever a box shows it.
@@ -384,7 +390,6 @@ struct Draw {
   static void DrawNumWon();
   static int PauseMenuFontSize();
   static void DrawControlsText(double focusX, double focusY, double focusW, double focusH, double centeredSize);
-  static void DrawButtons();
   static std::vector<Level*> ComputeTUILevels();
   static void DrawDemoEnd(float at);
   static void DrawCreditsText(double centerY);

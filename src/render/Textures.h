@@ -41,6 +41,9 @@ struct Textures {
   static int PlayerButtonOnlyEyesTex, PlayerButtonOnlyEyesSmallTex, InfoFloorTex, SmileFloorTex;
   static int UpArrow, DownArrow, LeftArrow, RightArrow, BackArrow;
   static int CheckedTex, UncheckedTex;
+  // The on-screen touch buttons, plain and pressed.
+  static int UndoTex, UndoPressTex, RedoTex, RedoPressTex, ResetTex, ResetPressTex, LeaveTex, LeavePressTex, OkTex,
+      OkPressTex;
 
   // Draws every picture and uploads the atlas pages (once; later calls do nothing). On a
   // backend that rasterises nothing the ids and regions exist but no pixels are drawn.
