@@ -48,15 +48,23 @@ struct Particle {
   Color color;
   bool celebration = false;
 
-  // The particle system (render/Particles.cpp).
+  // The particle system (render/Particles.cpp). Positions are relative to the level's
+  // centre in units of its drawn width and height, y downward (the level spans -0.5..0.5).
   static Level* lastFrameFocusLevel;
   static Level* lastFocusLevel;
+  static float particleT;
+  static constexpr float blockPeriod = 0.6f, levelPeriod = 5.1f;
+  static Color hardPortalColor, visualPortalColor;
   static void Init();
   static void Update();
   static void PreWarm();
+  static void MoveParticles(Level* level, float deltaTime);
+  static void MoveParticle(Particle& part, float deltaTime);
   static Particle* SpawnParticleBlock(Level* level, Block* block);
+  static Particle* SpawnParticleLevel(Level* level);
   static Particle* SpawnParticlePortal(Level* level, Floor* floor, bool celebration);
   static void SpawnCelebrationEdgeParticles(Level* level);
+  static Particle* CreateCelebrationEdgeParticle(Level* level);
 };
 
 struct Level {
