@@ -225,7 +225,7 @@ void World::Start() {
   if (Prefs::Language == "Default" && !skipLanguageStartup) {
     Prefs::Language = LanguageCodeForSystem(Platform::SystemLanguage());
     State = WS::Paused;
-    PauseMenu::Menu = PauseMenu::MenuType::LanguageStartup;
+    PauseMenu::Menu = PauseMenu::M::LanguageStartup;
     PauseMenu::UpdateOptionNames();
     for (size_t i = 0; i < PauseMenu::OptionNames.size(); ++i)
       if (PauseMenu::OptionNames[i] == Prefs::Language) PauseMenu::Select = (int)i;
@@ -270,6 +270,15 @@ void World::ResetSession() {
   NexusAreaCameFrom.clear();
   WinSoundPlayed = false;
   smile = false;
+  PauseMenu::Menu = PauseMenu::M::Pause;
+  PauseMenu::Select = 0;
+  PauseMenu::OptionNames.clear();
+  PauseMenu::recurseDepth = 0;
+  PauseMenu::autofireT = 0;
+  PauseMenu::rebindIgnoreCancel = 2;
+  PauseMenu::savePrefsNext = false;
+  PauseMenu::tipIndex = 0;
+  PauseMenu::breakMusicPrevSelect = 0;
   ResetWinState();
   ResetMultiplePlayersState();
   Movement::WaitForMoveDirChange = true;
@@ -435,7 +444,7 @@ void World::PlayingSteps(bool firstHubFrame) {
         State = WS::Paused;
         WinCount = WinAnimT = 0;
         PauseMenu::recurseDepth = 0;
-        PauseMenu::Menu = PauseMenu::MenuType::Pause;
+        PauseMenu::Menu = PauseMenu::M::Pause;
         PauseMenu::Select = 0;
         PauseMenu::UpdateOptionNames();
         PauseMenu::zoomT = 0;
@@ -604,7 +613,15 @@ void World::PlayingSteps(bool firstHubFrame) {
 
 void World::WinCompletion() {
   if (currentLevelName == "custom_level") {
-    LoadLevel::LoadWithFailsafe(ReadTextFile(lastLoadedCustomLevelPath));
+    // The file is read again: it may have changed, or grown past what a level may be.
+    std::string text, error;
+    if (LoadLevel::ReadFile(lastLoadedCustomLevelPath, text, error)) {
+      LoadLevel::LoadWithFailsafe(text);
+    } else {
+      Log::Error("Exception when loading level: " + error);
+      PauseMenu::CLErrorT = Time::time + 2;
+      GoToHub();
+    }
     return;
   }
   std::string name = currentLevelName;
