@@ -425,10 +425,12 @@ bool Generator::Score(const std::string& text, long long maxPositions, Candidate
   out.positions = r.statesSeen;
   out.walls = out.boxes = 0;
   for (const Block* b : World::blocks) {
-    if (!b->OuterLevel || b->GeneratedInf) continue;
-    if (b->IsPlayer) continue;
+    const Level* l = b->OuterLevel;
+    if (!l || b->GeneratedInf || l->InfZone || b->IsPlayer) continue;
     if (b->SubLevel) ++out.boxes;
-    else ++out.walls;
+    // A wall round the main room is the room's frame, not part of the puzzle's cost.
+    else if (!(l->index == 0 && (b->xpos == 0 || b->ypos == 0 || b->xpos == l->width - 1 || b->ypos == l->height - 1)))
+      ++out.walls;
   }
   // First moves after which the puzzle cannot be won any more.
   out.deadFirstMoves = 0;
