@@ -170,6 +170,7 @@ void Codec::Decode(const uint8_t* p, size_t n) {
   auto other = [&](size_t i) {
     Block* b = World::blocks[i];
     if (i == next) {
+      if (AtStartPlace(b)) lift(b);  // not lifted above: it stood at its start
       GetBlock(p, b);
       next = p < end ? GetVar(p) : SIZE_MAX;
       touched.push_back(b);  // may be twice: placing is idempotent
@@ -545,6 +546,7 @@ struct Solver::Search::Impl {
   bool noPlayer = false;
   SolverInternal::Pruner pruner;
   long long worldBytesAtBegin = 0;
+  const Block* firstBlock = nullptr;  // to know the world of Begin again
   // Counts the world's growth since Begin against the bound; false when it is reached.
   bool WorldFits() {
     long long growth = std::max(0LL, WorldBytes() - worldBytesAtBegin);
@@ -591,6 +593,7 @@ void Solver::Search::Begin(const Limits& limits) {
   s.solution.clear();
   s.status = Status::Running;
   s.codec.Init();
+  s.firstBlock = World::blocks.empty() ? nullptr : World::blocks[0];
   s.worldBytesAtBegin = WorldBytes();
   s.pruner.Init();
   s.pruner.applies = s.pruner.applies && limits.prune;
@@ -610,6 +613,11 @@ void Solver::Search::Begin(const Limits& limits) {
 Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds) {
   Impl& s = *impl;
   if (s.status != Status::Running) return s.status;
+  // Another level was loaded since Begin: this search is about a world that is gone.
+  if (World::blocks.size() < s.codec.baseCount || (s.codec.baseCount > 0 && World::blocks[0] != s.firstBlock)) {
+    Cancel();
+    return s.status;
+  }
   auto t0 = Clock::now();
   auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
   s.game.Save();

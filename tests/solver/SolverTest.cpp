@@ -103,6 +103,13 @@ TEST(Solver, SearchInSlicesLeavesTheGameAsItWasAndAgreesWithAWholeSearch) {
   search.Cancel();
   EXPECT_EQ(search.status(), Solver::Status::Idle);
   EXPECT_EQ(search.result().statesSeen, 0);
+
+  // A search whose level was left (another one loaded) gives up instead of answering.
+  LoadCustom(kWalkAround);
+  search.Begin();
+  ASSERT_EQ(search.Advance(1, 0), Solver::Status::Running);
+  LoadCustom(kWalkAround);
+  EXPECT_EQ(search.Advance(0, 0), Solver::Status::Idle);
 }
 
 TEST(Solver, StopsAtItsMemoryBound) {
