@@ -12,6 +12,8 @@
 struct ScriptedRun {
   static constexpr float frameTime = 1.0f / 60.0f;
   static constexpr int maxSettleFrames = 60 * 60;  // a minute of frames: something is stuck
+  // Called after every frame (render-audio mixes the frame's sound there).
+  static void (*afterFrame)();
 
   // Starts the game in the Playing state with default preferences, English and a fresh
   // save (in userDir, or a new temporary folder when empty).
