@@ -140,12 +140,7 @@ void AudioEvents::Init() {
       Log::Error("audio: " + table[i].scoreFile + ": cannot read the score; \"" + table[i].path + "\" stays silent");
       continue;
     }
-    if (!Score::Parse(text, table[i].scoreFile, scores[i], error)) {
-      Log::Error("audio: " + error + "; \"" + table[i].path + "\" stays silent");
-      scores[i] = Score{};
-      continue;
-    }
-    scoreLoaded[i] = true;
+    LoadScore((int)i, text);
   }
   if (output == Output::Device) {
     std::string message;
@@ -158,6 +153,20 @@ void AudioEvents::Init() {
   } else if (output == Output::Offline) {
     Mixer::Start(true, false);
   }
+}
+
+bool AudioEvents::LoadScore(int event, const std::string& text) {
+  const auto& table = Table();
+  if (event < 0 || event >= (int)table.size() || table[event].kind != Kind::Music || Mixer::Running()) return false;
+  std::string error;
+  scoreLoaded[event] = false;
+  if (!Score::Parse(text, table[event].scoreFile, scores[event], error)) {
+    Log::Error("audio: " + error + "; \"" + table[event].path + "\" stays silent");
+    scores[event] = Score{};
+    return false;
+  }
+  scoreLoaded[event] = true;
+  return true;
 }
 
 void AudioEvents::Shutdown() {

@@ -69,6 +69,10 @@ struct AudioEvents {
   static void SetBusVolume(int bus, float volume);
   static float BusVolume(int bus);
 
+  // Reads the score of a music event (Init does this for every piece); false, with the
+  // error logged, when it is malformed: the event then plays silence.
+  static bool LoadScore(int event, const std::string& text);
+
   // The scores read at Init, one per music event (empty when its file failed).
   static std::vector<Score> scores;
   static std::vector<bool> scoreLoaded;
