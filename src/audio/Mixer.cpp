@@ -669,8 +669,10 @@ bool RenderSlot(Slot& s, int frames) {
   }
   float level = 1;
   if (isArea) {
-    level *= 1 - 0.45f * pauseLevel;
-    if (s.params[2] > 0.5f) level *= 0.8f;
+    // Under the pause menu the area music steps back behind the pause music, which may
+    // be in another key.
+    level *= 1 - 0.6f * pauseLevel;
+    if (s.params[2] > 0.5f) level *= 0.5f;
   }
   for (int i = 0; i < frames; ++i) {
     s.gain += s.gainStep;
@@ -775,7 +777,7 @@ void LoadInstruments() {
   fluid_settings_setnum(settings, "synth.reverb.damp", 0.45);
   fluid_settings_setnum(settings, "synth.reverb.width", 0.9);
   fluid_settings_setnum(settings, "synth.reverb.level", 0.55);
-  fluid_settings_setnum(settings, "synth.gain", 0.7);
+  fluid_settings_setnum(settings, "synth.gain", 1.6);
   for (int i = 0; i < kSlots; ++i) {
     synths[i] = new_fluid_synth(settings);
     if (!synths[i] || fluid_synth_sfload(synths[i], path.c_str(), 1) == FLUID_FAILED) {
