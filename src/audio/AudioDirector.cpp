@@ -197,6 +197,7 @@ void AudioDirector::Reset() {
 }
 
 void AudioDirector::Update() {
+  AudioEvents::Poll();
   if (!DoAudioLogic || !initialized) {
     AudioEvents::frame += 1;
     return;

@@ -153,6 +153,19 @@ void AudioEvents::Init() {
   } else if (output == Output::Offline) {
     Mixer::Start(true, false);
   }
+  Poll();
+}
+
+static bool instrumentsLogged = false;
+
+void AudioEvents::Poll() {
+  if (instrumentsLogged || !Mixer::Running() || !Mixer::InstrumentsSettled()) return;
+  instrumentsLogged = true;
+  if (Mixer::InstrumentsReady())
+    Log::Info("audio: instruments from " + Mixer::SoundFontPath());
+  else
+    Log::Warning("audio: no General MIDI soundfont found (looked for /usr/share/sounds/sf2/FluidR3_GM.sf2 from the "
+                 "fluid-soundfont-gm package); the music is silent, the sound effects still play");
 }
 
 bool AudioEvents::LoadScore(int event, const std::string& text) {
@@ -172,6 +185,7 @@ bool AudioEvents::LoadScore(int event, const std::string& text) {
 void AudioEvents::Shutdown() {
   if (output == Output::Device && Mixer::Running()) Platform::CloseAudio();
   Mixer::Stop();
+  instrumentsLogged = false;
 }
 
 int AudioEvents::GetEvent(const std::string& path) {

@@ -46,6 +46,8 @@ struct AudioEvents {
   // output, starts the mixer. Safe to call again (it does the work once).
   static void Init();
   static void Shutdown();
+  // Once a frame: says in the log where the instruments came from once they are loaded.
+  static void Poll();
 
   static int GetEvent(const std::string& path);             // -1 when there is no such event
   static const EventInfo& Info(int event);

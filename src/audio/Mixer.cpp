@@ -433,6 +433,7 @@ fluid_settings_t* settings = nullptr;
 fluid_synth_t* synths[kSlots] = {};
 std::atomic<bool> instrumentsReady{false};
 std::atomic<bool> running{false};
+std::atomic<bool> instrumentsSettled{false};
 std::thread loader;
 std::string soundFontPath;
 
@@ -752,7 +753,13 @@ void RenderVoices(int frames) {
   }
 }
 
+void FindAndLoadInstruments();
 void LoadInstruments() {
+  FindAndLoadInstruments();
+  instrumentsSettled.store(true, std::memory_order_release);
+}
+
+void FindAndLoadInstruments() {
   const char* candidates[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
                               "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/default.sf2"};
   std::string path;
@@ -801,7 +808,7 @@ void Mixer::Start(bool instruments, bool async) {
   ringHead = ringTail = 0;
   dcIn[0] = dcIn[1] = dcOut[0] = dcOut[1] = 0;
   limiterGain = 1;
-  running.store(true);
+  running.store(true, std::memory_order_release);
   if (instruments) {
     if (async) loader = std::thread(LoadInstruments);
     else LoadInstruments();
@@ -812,6 +819,7 @@ void Mixer::Stop() {
   if (loader.joinable()) loader.join();
   running.store(false);
   instrumentsReady.store(false);
+  instrumentsSettled.store(false);
   for (auto& s : slots) s = Slot{};
   for (auto& sy : synths)
     if (sy) delete_fluid_synth(sy), sy = nullptr;
@@ -819,6 +827,7 @@ void Mixer::Stop() {
 }
 
 bool Mixer::Running() { return running.load(std::memory_order_relaxed); }
+bool Mixer::InstrumentsSettled() { return instrumentsSettled.load(std::memory_order_acquire); }
 bool Mixer::InstrumentsReady() { return instrumentsReady.load(std::memory_order_acquire); }
 std::string Mixer::SoundFontPath() { return InstrumentsReady() ? soundFontPath : std::string(); }
 
@@ -832,6 +841,10 @@ bool Mixer::Push(const AudioCommand& command) {
 }
 
 void Mixer::Render(float* out, int frames) {
+  if (!running.load(std::memory_order_acquire)) {
+    std::memset(out, 0, sizeof(float) * 2 * (size_t)frames);
+    return;
+  }
   float peak = 0;
   bool ready = instrumentsReady.load(std::memory_order_acquire);
   // Instruments that arrived since a piece started play from here on.

@@ -31,6 +31,7 @@ struct Mixer {
   static void Stop();
   static bool Running();
   static bool InstrumentsReady();
+  static bool InstrumentsSettled();    // the soundfont search is over, found or not
   static std::string SoundFontPath();  // the soundfont found, empty when none
 
   static bool Push(const AudioCommand& command);  // frame thread; false when the ring is full
