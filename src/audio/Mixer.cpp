@@ -425,6 +425,7 @@ struct Slot {
   float cutoff = 20000;
   Biquad filter;
   bool programsSent = false;
+  int bend = 8192;         // pitch wheel of every melodic part
   fluid_synth_t* synth = nullptr;
 };
 Slot slots[kSlots];
@@ -488,6 +489,7 @@ void SlotSetup(Slot& s) {
     fluid_synth_cc(s.synth, ch, 93, 0);
     s.cc11[ch] = (int)std::lround(127 * s.layer[ch]);
     fluid_synth_cc(s.synth, ch, 11, s.cc11[ch]);
+    fluid_synth_pitch_bend(s.synth, ch, s.bend);
   }
   s.programsSent = true;
 }
@@ -525,6 +527,7 @@ void StartMusic(const AudioCommand& c) {
   s->filter = Biquad{};
   s->filter.LowPass(s->cutoff);
   s->programsSent = false;
+  s->bend = 8192;
   s->synth = instrumentsReady.load(std::memory_order_acquire) ? synths[s - slots] : nullptr;
   SlotSetup(*s);
 }
@@ -653,6 +656,13 @@ bool RenderSlot(Slot& s, int frames) {
     return false;
   }
   if (!s.programsSent) SlotSetup(s);
+  // While time runs backwards the music sags a fifth of a semitone, like a slowing tape.
+  int bend = 8192 - (int)std::lround(reverse * 820.0f);
+  if (s.score && std::abs(bend - s.bend) >= 16) {
+    s.bend = bend;
+    for (const auto& part : s.score->parts)
+      if (part.program >= 0) fluid_synth_pitch_bend(s.synth, part.channel, bend);
+  }
   fluid_synth_write_float(s.synth, frames, slotL, 0, 1, slotR, 0, 1);
   // Muffled while paused or in the void, a little darker while time runs backwards.
   bool isArea = s.event >= 0 && s.event < 20;
@@ -693,36 +703,54 @@ bool RenderSlot(Slot& s, int frames) {
   return true;
 }
 
+float EnvelopeAt(const Tone& t, float tt) {
+  if (tt >= t.length) return 0;
+  if (t.reversed) {
+    // Grows towards the end, then a short release.
+    float rise = std::exp((tt - t.length) / t.decay);
+    float fadeIn = std::min(1.0f, tt / 0.004f);
+    float tail = t.length - tt < 0.012f ? std::max(0.0f, (t.length - tt) / 0.012f) : 1.0f;
+    return rise * fadeIn * tail;
+  }
+  float a = t.attack > 0 ? std::min(1.0f, tt / t.attack) : 1.0f;
+  float d = std::exp(-std::max(0.0f, tt - t.attack) / t.decay);
+  float tail = t.length - tt < 0.03f ? std::max(0.0f, (t.length - tt) / 0.03f) : 1.0f;
+  return a * d * tail;
+}
+
+float FrequencyAt(const Tone& t, float tt) {
+  float f = t.f1 + (t.f0 - t.f1) * std::exp(-tt / std::max(t.glide, 1e-4f));
+  if (t.vibrato > 0) f *= 1 + (std::pow(2.0f, t.vibrato / 12.0f) - 1) * std::sin(2 * kPi * 5.5f * tt);
+  return f;
+}
+
+// Envelope and pitch are exact at the block's edges and straight lines between them
+// (a block is 1.3 ms); the oscillators run per sample.
 void RenderVoices(int frames) {
   for (auto& v : voices) {
     if (!v.on) continue;
+    if (v.wait >= frames) {
+      v.wait -= frames;
+      continue;
+    }
     const Tone& t = v.tone;
-    float panL = std::sqrt(0.5f * (1 - t.pan)), panR = std::sqrt(0.5f * (1 + t.pan));
-    float lpCoef = 1 - std::exp(-2 * kPi * t.lowpass / kSR);
-    for (int i = 0; i < frames; ++i) {
-      if (v.wait > 0) {
-        --v.wait;
-        continue;
-      }
-      float tt = v.t;
-      float env;
-      if (t.reversed) {
-        // Grows towards the end, then a short release.
-        float rise = std::exp((tt - t.length) / t.decay);
-        float fadeIn = std::min(1.0f, tt / 0.004f);
-        float tail = t.length - tt < 0.012f ? std::max(0.0f, (t.length - tt) / 0.012f) : 1.0f;
-        env = rise * fadeIn * tail;
-      } else {
-        float a = t.attack > 0 ? std::min(1.0f, tt / t.attack) : 1.0f;
-        float d = std::exp(-std::max(0.0f, tt - t.attack) / t.decay);
-        float tail = t.length - tt < 0.03f ? std::max(0.0f, (t.length - tt) / 0.03f) : 1.0f;
-        env = a * d * tail;
-      }
+    const int first = v.wait;
+    v.wait = 0;
+    const int n = frames - first;
+    const float span = (float)n / kSR;
+    float env0 = EnvelopeAt(t, v.t), env1 = EnvelopeAt(t, v.t + span);
+    float f0 = FrequencyAt(t, v.t), f1 = FrequencyAt(t, v.t + span);
+    const float gL = std::sqrt(0.5f * (1 - t.pan)) * t.gain, gR = std::sqrt(0.5f * (1 + t.pan)) * t.gain;
+    const float lpCoef = 1 - std::exp(-2 * kPi * t.lowpass / kSR);
+    const float inv = 1.0f / (float)n;
+    for (int j = 0; j < n; ++j) {
+      float k = (float)j * inv;
+      float env = env0 + (env1 - env0) * k;
       if (v.killing) {
         v.kill -= 1.0f / (0.015f * kSR);
         if (v.kill <= 0) {
+          v.kill = 0;
           v.on = false;
-          break;
         }
         env *= v.kill;
       }
@@ -732,24 +760,18 @@ void RenderVoices(int frames) {
         v.lp2 += lpCoef * (v.lp - v.lp2);
         x = v.lp2 * 2.2f;
       } else {
-        float f = t.f1 + (t.f0 - t.f1) * std::exp(-tt / std::max(t.glide, 1e-4f));
-        if (t.vibrato > 0) f *= 1 + (std::pow(2.0f, t.vibrato / 12.0f) - 1) * std::sin(2 * kPi * 5.5f * tt);
-        v.phase += f / kSR;
-        v.phase -= std::floor(v.phase);
+        v.phase += (f0 + (f1 - f0) * k) * (1.0f / kSR);
+        v.phase -= (float)(int)v.phase;
         float ph = v.phase;
         if (t.wave == Sine) x = std::sin(2 * kPi * ph);
         else if (t.wave == Triangle) x = 1 - 4 * std::fabs(ph - 0.5f);
         else x = std::tanh(2.5f * std::sin(2 * kPi * ph)) * 0.8f;
       }
-      float y = x * env * t.gain;
-      sfxL[i] += y * panL;
-      sfxR[i] += y * panR;
-      v.t += 1.0f / kSR;
-      if (v.t >= t.length) {
-        v.on = false;
-        break;
-      }
+      sfxL[first + j] += x * env * gL;
+      sfxR[first + j] += x * env * gR;
     }
+    v.t += span;
+    if (v.t >= t.length) v.on = false;
   }
 }
 

@@ -272,6 +272,22 @@ TEST(AudioDirector, PushIntoABoxPlaysEnterThenMoveAndItsUndoRemembersThePush) {
   ASSERT_LT(undo, paths.size());
   EXPECT_FLOAT_EQ(StartedParam(undo, "Push"), 1.0f);
 
+  // Walking out of a box sounds higher: an exit is an Enter with depth -1.
+  Begin();
+  Level* outer = Root(3, 1);
+  Level* inner = NewLevel(1, 1);
+  Box(outer, 1, 0, inner);
+  Player(Wall(inner, 0, 0));
+  Finish();
+  AudioEvents::ClearRecord();
+  Play("R");
+  paths = StartedPaths();
+  ASSERT_GE(paths.size(), 2u);
+  EXPECT_EQ(paths[0], "event:/SFX/Enter");
+  EXPECT_FLOAT_EQ(StartedParam(0, "DepthChange"), -1.0f);
+  EXPECT_EQ(paths[1], "event:/SFX/Move");
+  EXPECT_FLOAT_EQ(StartedParam(1, "Push"), 0.0f);
+
   // A plain step pushes nothing; a walk into the wall bumps.
   Begin();
   Level* r2 = Root(3, 1);
