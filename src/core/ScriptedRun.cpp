@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "turns/UndoManager.h"
+#include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
 
@@ -76,6 +77,8 @@ void ScriptedRun::Frame() {
 
 bool ScriptedRun::Busy() {
   if (World::multiPlayerQueued || World::Transitioning) return true;
+  // "Quit" fades out before the game ends.
+  if (World::QuitFadeOut && !World::QuitExecuted) return true;
   // Only the blocks the frame loop animates count: a block that no longer is a player
   // after a possession keeps its flag until the next undo, but it never moves.
   for (Block* b : World::blocks)
@@ -104,6 +107,7 @@ static bool KeyFor(char c, Key& key) {
 
 bool ScriptedRun::Play(const std::string& seq, std::string& error) {
   for (char c : seq) {
+    if (World::QuitExecuted) break;  // the game has ended; later inputs reach nothing
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
     if (c == '_') {
       for (int i = 0; i < 30; ++i) Frame();
@@ -131,6 +135,11 @@ bool ScriptedRun::Press(char input, std::string& error) {
 std::string ScriptedRun::Dump() {
   std::ostringstream out;
   out << "current " << World::currentLevelName << " " << StateName(World::State) << "\n";
+  if (World::State == World::WS::Paused) {
+    out << "menu " << PauseMenu::MenuName(PauseMenu::Menu);
+    if (!PauseMenu::SelectedOption().empty()) out << " " << PauseMenu::SelectedOption();
+    out << "\n";
+  }
   for (size_t i = 0; i < World::levels.size(); ++i) {
     Level* l = World::levels[i];
     out << "level " << i << " " << l->width << " " << l->height << " " << (l->InfZone ? 1 : 0) << "\n";
