@@ -32,6 +32,23 @@ expect_output("run;tests/fixtures/check_good.txt;--moves;R z;--dump" 0 "block 1 
 expect_output("run;tests/fixtures/check_good.txt;--moves;Rq" 2 "unknown input 'q'")
 expect_output("run;tests/fixtures/no_such_file.txt" 1 "cannot read file")
 
+# run --sounds: one line per sound started, with its frame; the hub's music from the start.
+expect_output("run;hub;--moves;_;--sounds" 0 "^sound 0 snapshot:/Pause\nsound 0 snapshot:/Reverse\nsound 0 event:/Music/Area_00_Intro\n$")
+expect_output("run;hub;--moves;DDDD;--sounds" 0 "event:/Music/Area_00_Intro\n(sound [0-9]+ event:/SFX/Move\n)*sound [0-9]+ event:/SFX/Bump\n")
+expect_output("run;hub;--moves;_e;--sounds" 0 "sound 30 event:/SFX/MenuOpen\nsound 30 event:/Music/Pause\n$")
+
+# render-audio: the run's sound as a 48 kHz 16-bit stereo WAV of the asked length.
+set(wav "${WORK_DIR}/cli_render_audio.wav")
+file(REMOVE "${wav}")
+expect_output("render-audio;hub;--out;${wav};--moves;D;--seconds;1.5" 0 "cli_render_audio.wav: 1.50 s\n")
+file(SIZE "${wav}" wavSize)
+if(NOT wavSize EQUAL 288044)
+  message(FATAL_ERROR "render-audio wrote ${wavSize} bytes, expected 44 + 1.5 s x 48000 x 4")
+endif()
+file(REMOVE "${wav}")
+expect_output("render-audio;hub" 2 "render-audio needs --out")
+expect_output("render-audio;hub;--out;${wav};--seconds;-3" 2 "bad --seconds")
+
 # The pause menu in a run: the menu line follows the current line; "Quit" ends the run with
 # exit 0 and the save written to the user folder.
 expect_output("run;hub;--moves;e;--dump" 0 "^current hub Paused\nmenu Pause Resume\nlevel ")

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "audio/AudioEvents.h"
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/Time.h"
@@ -29,6 +30,9 @@ void ScriptedRun::Begin(const std::string& userDir) {
   UndoInput::spacing = UndoInput::spacingMax;
   UndoInput::undo = false;
   World::skipLanguageStartup = true;
+  // Sounds are recorded from the start of the run, frame 0.
+  AudioEvents::record = true;
+  AudioEvents::ClearRecord();
   if (World::started) {
     World::ResetSession();
     World::GoToSaveFilesStartupLevel();
@@ -103,11 +107,13 @@ bool ScriptedRun::LoadFile(const std::string& path, std::string& error, std::vec
   error = path + ":" + std::to_string(failLine) + ": error: " + failMessage;
   return false;
 }
+void (*ScriptedRun::afterFrame)() = nullptr;
 
 void ScriptedRun::Frame() {
   Input::BeginFrame();
   Time::Advance(frameTime);
   World::Update();
+  if (afterFrame) afterFrame();
 }
 
 bool ScriptedRun::Busy() {

@@ -17,6 +17,8 @@ struct ScriptedRun {
   // The last Play stopped because an input had not settled within the limit (its error
   // names the input); later inputs were not played.
   static bool playCut;
+  // Called after every frame (render-audio mixes the frame's sound there).
+  static void (*afterFrame)();
 
   // Starts the game in the Playing state with default preferences, English and a fresh
   // save (in userDir, or a new temporary folder when empty).

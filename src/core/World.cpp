@@ -232,6 +232,7 @@ void World::Start() {
 }
 
 void World::ResetSession() {
+  AudioDirector::Reset();
   State = WS::Playing;
   UpdateCount = 0;
   PostInitializingT = 0;
@@ -559,6 +560,7 @@ void World::PlayingSteps(bool firstHubFrame) {
       if (celebrationLevel) {
         Particle::SpawnCelebrationEdgeParticles(celebrationLevel);
         celebrationLevel = nullptr;
+        AudioDirector::PlayCelebrationBigPop();
       }
       celebration = false;
       celebrationT = 0;
