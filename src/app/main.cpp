@@ -38,6 +38,14 @@ void QuietLog() {
   Log::capture = true;
 }
 
+// A shipped level that failed to load keeps the game alive with an error screen; a tool
+// reports it in one line and fails.
+bool LoadFailed() {
+  if (World::levelLoadError.empty()) return false;
+  std::fprintf(stderr, "nestbox: %s\n", World::levelLoadError.c_str());
+  return true;
+}
+
 int Play(const std::vector<std::string>& args) {
   std::string userDir;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -162,11 +170,13 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "nestbox: %s\n", error.c_str());
     return 1;
   }
+  if (LoadFailed()) return 1;
   ScriptedRun::Settle();
   if (!ScriptedRun::Play(moves, error)) {
     std::fprintf(stderr, "nestbox: %s\n", error.c_str());
     return 2;
   }
+  if (LoadFailed()) return 1;
   if (dump) std::fputs(ScriptedRun::Dump().c_str(), stdout);
   World::OnQuit();
   return 0;
@@ -193,6 +203,10 @@ int Solve(const std::vector<std::string>& args) {
   std::string error;
   if (!ScriptedRun::Open(level, error)) {
     std::printf("unsolved: %s\n", error.c_str());
+    return 1;
+  }
+  if (!World::levelLoadError.empty()) {
+    std::printf("unsolved: %s\n", World::levelLoadError.c_str());
     return 1;
   }
   ScriptedRun::Settle();
@@ -270,6 +284,8 @@ int Screenshot(const std::vector<std::string>& args) {
   if (!ScriptedRun::Open(level, error)) {
     std::fprintf(stderr, "nestbox: %s\n", error.c_str());
     status = 1;
+  } else if (LoadFailed()) {
+    status = 1;
   } else if (after < 0) {
     ScriptedRun::Settle();
     if (!ScriptedRun::Play(moves, error)) {
@@ -283,8 +299,9 @@ int Screenshot(const std::vector<std::string>& args) {
     // is painted as in play, since camera glides start from the pose last drawn.
     ScriptedRun::Settle();
     waitForFade();
-    size_t last = moves.find_last_not_of(" \t\r\n");
-    bool press = last != std::string::npos && moves[last] != '_';
+    int holdFrames = 1;
+    size_t last = ScriptedRun::LastPress(moves, holdFrames);
+    bool press = last != std::string::npos;
     int frames = (int)std::ceil(after / ScriptedRun::frameTime - 1e-3);
     if (!ScriptedRun::Play(press ? moves.substr(0, last) : moves, error)) {
       std::fprintf(stderr, "nestbox: %s\n", error.c_str());
@@ -293,12 +310,17 @@ int Screenshot(const std::vector<std::string>& args) {
       Repaint();
       if (press) {
         // The press frame itself is the first frame after the press.
-        if (!ScriptedRun::Press(moves[last], error)) {
+        // Held presses are painted frame by frame as well.
+        if (!ScriptedRun::SetInput(moves[last], true, error)) {
           std::fprintf(stderr, "nestbox: %s\n", error.c_str());
           status = 2;
         }
-        Repaint();
-        frames -= 1;
+        for (int k = 0; status == 0 && k < holdFrames; ++k) {
+          ScriptedRun::Frame();
+          Repaint();
+          frames -= 1;
+        }
+        ScriptedRun::SetInput(moves[last], false, error);
       }
       for (int i = 0; status == 0 && i < frames; ++i) {
         ScriptedRun::Frame();

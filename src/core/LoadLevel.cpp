@@ -595,6 +595,8 @@ static void ResetForLoad() {
   currentLine = 0;
 }
 
+void LoadLevel::DropWorld() { ResetForLoad(); }
+
 void LoadLevel::Load(const std::string& data) {
   // Warnings logged after the text has been read belong to no line.
   struct ContextReset {

@@ -1,5 +1,6 @@
 #include "core/ScriptedRun.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "core/LoadLevel.h"
@@ -96,29 +97,60 @@ static bool KeyFor(char c, Key& key) {
 }
 
 bool ScriptedRun::Play(const std::string& seq, std::string& error) {
-  for (char c : seq) {
+  for (size_t i = 0; i < seq.size(); ++i) {
+    char c = seq[i];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
     if (c == '_') {
-      for (int i = 0; i < 30; ++i) Frame();
+      for (int k = 0; k < 30; ++k) Frame();
       continue;
     }
-    if (!Press(c, error)) return false;
+    // Each '+' right after a key holds it holdStep frames longer.
+    int frames = 1;
+    Key key;
+    if (KeyFor(c, key))
+      while (i + 1 < seq.size() && seq[i + 1] == '+') {
+        frames += holdStep;
+        ++i;
+      }
+    if (!Press(c, error, frames)) return false;
     Frame();
     Settle();
   }
   return true;
 }
 
-bool ScriptedRun::Press(char input, std::string& error) {
+bool ScriptedRun::SetInput(char input, bool down, std::string& error) {
   Key key;
   if (!KeyFor(input, key)) {
-    error = std::string("unknown input '") + input + "' (use U D L R z y r c e _)";
+    error = std::string("unknown input '") + input + "' (use U D L R z y r c e _, and + after a key to hold it)";
     return false;
   }
-  Input::SetKey(key, true);
-  Frame();
-  Input::SetKey(key, false);
+  Input::SetKey(key, down);
   return true;
+}
+
+bool ScriptedRun::Press(char input, std::string& error, int frames) {
+  if (!SetInput(input, true, error)) return false;
+  for (int k = 0; k < std::max(frames, 1); ++k) Frame();
+  SetInput(input, false, error);
+  return true;
+}
+
+size_t ScriptedRun::LastPress(const std::string& seq, int& frames) {
+  frames = 1;
+  size_t last = seq.find_last_not_of(" \t\r\n");
+  if (last == std::string::npos) return std::string::npos;
+  size_t at = last;
+  while (at > 0 && seq[at] == '+') {
+    frames += holdStep;
+    --at;
+  }
+  Key key;
+  if (!KeyFor(seq[at], key)) {
+    frames = 1;
+    return std::string::npos;
+  }
+  return at;
 }
 
 std::string ScriptedRun::Dump() {

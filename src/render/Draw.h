@@ -312,6 +312,7 @@ struct Draw {
   static bool firstRepaintDone;
 
   static void DrawBlocks();
+  static void DrawLoadError();
   static void DrawGridStyle();
   static void DrawFastTravelOverlay(const Focus& focus, const DrawTicket& root);
   static void DrawBreakOverlay(const DrawTicket& root);

@@ -42,7 +42,10 @@ void Draw::DrawEverything() {
       DrawVoid();
   }
 
-  DrawBlocks();
+  if (World::levels.empty() && !World::levelLoadError.empty())
+    DrawLoadError();
+  else
+    DrawBlocks();
 
   if (World::State == World::WS::Paused) {
     DrawPauseMenu();
@@ -69,6 +72,20 @@ void Draw::DrawEverything() {
   }
   World::RenderedFirstFrame = true;
   firstRepaintDone = true;
+}
+
+// The world is empty because the hub failed to load: say so, in the player's language,
+// with the loader's own (English) message under it.
+void Draw::DrawLoadError() {
+  double m = std::min(screenWidth, screenHeight);
+  SetDrawRect(0.1 * screenWidth, 0.3 * screenHeight, 0.8 * screenWidth, 0.1 * screenHeight);
+  DrawText(_("Error_HubLoad"), Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, (int)(0.05 * m), SquareFont::Main);
+  SetDrawRect(0.1 * screenWidth, 0.42 * screenHeight, 0.8 * screenWidth, 0.2 * screenHeight);
+  DrawText(World::levelLoadError, Color{1, 0.75f, 0.7f, 1}, TextAnchor::UpperCenter, (int)(0.03 * m),
+           SquareFont::FixedWidth);
+  SetDrawRect(0.1 * screenWidth, 0.7 * screenHeight, 0.8 * screenWidth, 0.1 * screenHeight);
+  DrawText(_("Error_HubLoadHint"), Color{1, 1, 1, 0.7f}, TextAnchor::MiddleCenter, (int)(0.03 * m),
+           SquareFont::Main);
 }
 
 static void ComputeNumLevelsUp() {
