@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/World.h"
+#include "extras/ExtrasMenu.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
 #include "ui/Localization.h"
@@ -34,6 +35,8 @@ void Draw::DrawPauseMenu() {
     }
     return;
   }
+
+  if (ExtrasMenu::Draw()) return;
 
   // Darken the world so the words read over any level.
   SetDrawRect(0, 0, w, h);

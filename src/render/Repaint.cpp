@@ -360,19 +360,3 @@ void Draw::DrawFastTravelOverlay(const Focus& focus, const DrawTicket& root) {
     DrawTexture(Textures::DownArrow, neutralColor);
   }
 }
-
-void Draw::DrawBreakOverlay(const DrawTicket& root) {
-  // The break scene's drifting blocks belong to break mode; here only the fade over the
-  // puzzle, which lies under them.
-  float tr = Break::transitionT, F = 0;
-  if (tr >= 0 && tr < 0.48f)
-    F = Util::SmoothStep(tr / 0.48f);
-  else if (tr >= 0.48f && tr <= 0.52f)
-    F = 1;
-  else if (tr > 0.52f && tr <= 1)
-    F = 1 - Util::SmoothStep((tr - 0.52f) / 0.48f);
-  if (F > 0) PaintScreen(Color{0, 0, 0, 0.5f * F});
-  if (World::State == World::WS::Paused) PaintScreen(Color{0, 0, 0, 0.2f});
-}
-
-void Draw::DrawGalleryOverlay(const Focus& focus) {}

@@ -3,6 +3,7 @@
 #include "audio/AudioDirector.h"
 #include "core/Time.h"
 #include "core/World.h"
+#include "extras/ExtrasMenu.h"
 #include "input/Controls.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
@@ -16,6 +17,7 @@ int PauseMenu::recurseDepth = 0;
 float PauseMenu::zoomT = 0, PauseMenu::controlsZoomT = 0;
 double PauseMenu::CLErrorT = -100;
 int PauseMenu::rebindIgnoreCancel = 0;
+int PauseMenu::breakMusicPrevSelect = 0;
 
 // Until the full menu tree is built, the pause menu is a plain pause: confirm or escape
 // plays on. The first-run language screen takes the language chosen from the system on the
@@ -50,6 +52,7 @@ void PauseMenu::Update() {
     }
     return;
   }
+  if (ExtrasMenu::Update()) return;
   if (Controls::escapePressed || Controls::confirmPressed || Controls::cancelPressed) {
     AudioDirector::PlayMenuSelect();
     World::State = World::WS::Playing;
@@ -63,9 +66,13 @@ void PauseMenu::UpdateOptionNames() {
     // The languages of the table, in its column order.
     OptionNames = Localization::languageOrder;
   }
+  ExtrasMenu::OptionNames(OptionNames);
 }
 void PauseMenu::IncrementZoomT() {}
-bool PauseMenu::InBreakMenu() { return false; }
+bool PauseMenu::InBreakMenu() {
+  return World::State == World::WS::Paused && (Menu == MenuType::Break || Menu == MenuType::BreakMusic);
+}
+bool PauseMenu::InShowMenu() { return World::State == World::WS::Paused && Menu == MenuType::Show; }
 float PauseMenu::GetControlsOffset() { return 0; }
 float PauseMenu::GetLanguageStartupOffset(bool menu) { return 0; }
 

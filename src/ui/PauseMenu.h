@@ -5,7 +5,7 @@
 #include <vector>
 
 struct PauseMenu {
-  enum class MenuType { Pause = 0, LanguageStartup };
+  enum class MenuType { Pause = 0, LanguageStartup, Break, BreakMusic, Show };
 
   static MenuType Menu;
   static int Select;
@@ -19,6 +19,8 @@ struct PauseMenu {
   static void UpdateOptionNames();
   static void IncrementZoomT();
   static bool InBreakMenu();
+  static bool InShowMenu();
+  static int breakMusicPrevSelect;  // the music row chosen last in this run
   static std::string RootCustomLevelsDir();
   // Sideways shift of the paused scene while the controls menu is open, and the vertical
   // shift of the first-run language screen, in pixels.
