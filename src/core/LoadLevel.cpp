@@ -556,6 +556,8 @@ static void ResetForLoad() {
   Draw::infExitPreviews.clear();
   Draw::infEnterVoidBandaid = false;
   Break::floorToMove = nullptr;
+  Break::Stop();
+  Break::player = nullptr;
   Particle::lastFrameFocusLevel = Particle::lastFocusLevel = nullptr;
   World::tempLevelPlayerIn = nullptr;
   LoadLevel::blockStack.clear();

@@ -64,6 +64,23 @@ void Draw::ReadTitleMask(int width, int height, const std::vector<uint8_t>& alph
   }
 }
 
+// The colour order: the shipped table when it is a whole permutation, else the tiles' own
+// order (the colour shuffle then looks like the standard one). The table is read after the
+// renderer starts, so every visit looks again.
+static void LoadColorTargets() {
+  auto& targets = Draw::shuffleColorTargets;
+  targets.assign(Draw::numBlocks, 0);
+  for (int i = 0; i < Draw::numBlocks; ++i) targets[(size_t)i] = i;
+  const std::vector<int>& table = Hub::showColorIndices;
+  if ((int)table.size() != Draw::numBlocks) return;
+  std::vector<bool> seen(Draw::numBlocks, false);
+  for (int v : table) {
+    if (v < 0 || v >= Draw::numBlocks || seen[(size_t)v]) return;
+    seen[(size_t)v] = true;
+  }
+  targets = table;
+}
+
 void Draw::ShowInit() {
   showBlocks.assign(numBlocks, ShowBlock{});
   for (int i = 0; i < numBlocks; ++i) {
@@ -79,23 +96,7 @@ void Draw::ShowInit() {
   fileInOffsets.assign(numBlocks, 0);
   titleOffsets.assign(numBlocks, 0);
 
-  // The colour order: the shipped table when it is a whole permutation, else the tiles'
-  // own order (the colour shuffle then looks like the standard one).
-  shuffleColorTargets.assign(numBlocks, 0);
-  for (int i = 0; i < numBlocks; ++i) shuffleColorTargets[(size_t)i] = i;
-  const std::vector<int>& table = Hub::showColorIndices;
-  if ((int)table.size() == numBlocks) {
-    std::vector<bool> seen(numBlocks, false);
-    bool ok = true;
-    for (int v : table) {
-      if (v < 0 || v >= numBlocks || seen[(size_t)v]) {
-        ok = false;
-        break;
-      }
-      seen[(size_t)v] = true;
-    }
-    if (ok) shuffleColorTargets = table;
-  }
+  LoadColorTargets();
 
   ShowPictures::Mask mask = ShowPictures::TitleMask();
   ReadTitleMask(mask.width, mask.height, mask.alphaRowsFromBottom);
@@ -110,6 +111,7 @@ void Draw::ShowStart() {
   showIndex = 1;
   shuffle = Shuffle::Standard;
   if ((int)showBlocks.size() != numBlocks) ShowInit();
+  LoadColorTargets();
   for (int i = 0; i < numBlocks; ++i) {
     ShowBlock& s = showBlocks[(size_t)i];
     shuffleFrom[(size_t)i] = shuffleTo[(size_t)i] = i;
