@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "turns/UndoManager.h"
+#include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
 
@@ -70,6 +71,8 @@ void ScriptedRun::Frame() {
 
 bool ScriptedRun::Busy() {
   if (World::multiPlayerQueued || World::Transitioning) return true;
+  // "Quit" fades out before the game ends.
+  if (World::QuitFadeOut && !World::QuitExecuted) return true;
   // Only the blocks the frame loop animates count: a block that no longer is a player
   // after a possession keeps its flag until the next undo, but it never moves.
   for (Block* b : World::blocks)
@@ -99,6 +102,7 @@ static bool KeyFor(char c, Key& key) {
 bool ScriptedRun::Play(const std::string& seq, std::string& error) {
   for (size_t i = 0; i < seq.size(); ++i) {
     char c = seq[i];
+    if (World::QuitExecuted) break;  // the game has ended; later inputs reach nothing
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
     if (c == '_') {
       for (int k = 0; k < 30; ++k) Frame();
@@ -156,6 +160,11 @@ size_t ScriptedRun::LastPress(const std::string& seq, int& frames) {
 std::string ScriptedRun::Dump() {
   std::ostringstream out;
   out << "current " << World::currentLevelName << " " << StateName(World::State) << "\n";
+  if (World::State == World::WS::Paused) {
+    out << "menu " << PauseMenu::MenuName(PauseMenu::Menu);
+    if (!PauseMenu::SelectedOption().empty()) out << " " << PauseMenu::SelectedOption();
+    out << "\n";
+  }
   for (size_t i = 0; i < World::levels.size(); ++i) {
     Level* l = World::levels[i];
     out << "level " << i << " " << l->width << " " << l->height << " " << (l->InfZone ? 1 : 0) << "\n";

@@ -27,6 +27,9 @@ int Break::breakMusic = 0;
 bool Break::bigMode = false;
 
 int Break::MusicIndexOf(const std::string& area) {
+  auto known = AudioDirector::AreaNameToMusicIndex.find(area);
+  if (known != AudioDirector::AreaNameToMusicIndex.end()) return known->second;
+  // The area music table, for when the audio director has not filled its map.
   static const std::pair<const char*, int> table[] = {
       {"Area_Intro", 0},         {"Area_Enter", 1},          {"Area_Empty", 2},
       {"Area_Eat", 3},           {"Area_Reference", 4},      {"_Demo_End", 4},
@@ -120,40 +123,8 @@ void Break::Start() {
 void Break::Stop() { breakBlocks.clear(); }
 
 void Break::OpenMenu() {
-  World::State = World::WS::Paused;
-  PauseMenu::Menu = PauseMenu::MenuType::Break;
-  PauseMenu::Select = 0;
-  PauseMenu::UpdateOptionNames();
+  PauseMenu::OpenOn(PauseMenu::M::Break);
   AudioDirector::PlayMenuOpen();
-}
-
-void Break::MenuResume() { World::State = World::WS::Break; }
-
-void Break::MenuLeave() {
-  World::State = World::WS::Break;
-  leaving = true;
-}
-
-void Break::OpenMusicMenu() {
-  PauseMenu::Menu = PauseMenu::MenuType::BreakMusic;
-  PauseMenu::UpdateOptionNames();
-  if (!openedBreakMusicMenu) {
-    openedBreakMusicMenu = true;
-    if (breakMusic != 0) {
-      breakMusic = MusicIndexOf("Area_Intro");
-      PauseMenu::breakMusicPrevSelect = 0;
-      PauseMenu::Select = 0;
-      UpdateVisibility();
-    }
-  }
-  PauseMenu::Select = PauseMenu::breakMusicPrevSelect;
-}
-
-void Break::MusicRowSelected(const std::string& option) {
-  if (option == "Buy soundtrack") return;
-  int m = MusicIndexOf(option);
-  if (m >= 0 && m != breakMusic) breakMusic = m;
-  UpdateVisibility();
 }
 
 void Break::Update() {

@@ -50,10 +50,6 @@ struct Break {
   // The music index of an area name (the area music table); -1 when it has none.
   static int MusicIndexOf(const std::string& area);
 
-  // What the pause menu's break rows do (the menu calls these).
-  static void OpenMenu();           // escape in the scene: the menu on its break page
-  static void MenuResume();         // "Resume"
-  static void MenuLeave();          // "Leave break"
-  static void OpenMusicMenu();      // "Break Music": returns the row to select
-  static void MusicRowSelected(const std::string& option);  // the cursor moved in the music list
+  // Escape in the scene: the pause menu on its break page.
+  static void OpenMenu();
 };

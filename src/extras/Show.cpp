@@ -244,19 +244,9 @@ void Draw::PickNextShow() {
 }
 
 void Draw::ShowOpenMenu() {
-  World::State = World::WS::Paused;
-  PauseMenu::Menu = PauseMenu::MenuType::Show;
-  PauseMenu::Select = 0;
-  PauseMenu::UpdateOptionNames();
+  PauseMenu::OpenOn(PauseMenu::M::Show);
   AudioDirector::PlayMenuOpen();
 }
-
-void Draw::ShowMenuLeave() {
-  World::State = World::WS::Show;
-  showLeaving = true;
-}
-
-void Draw::ShowMenuResume() { World::State = World::WS::Show; }
 
 static float SceneLength(Draw::S s) {
   switch (s) {

@@ -394,8 +394,6 @@ struct Draw {
   static float intCoordToFloatPos(int c) { return (float)c / 46.0f; }
   // Reads the title mask: the opaque pixels, rows from the bottom up, as title targets.
   static void ReadTitleMask(int width, int height, const std::vector<uint8_t>& alphaRowsFromBottom);
-  // What the pause menu's show rows do.
+  // Escape in show mode: the pause menu on its show page.
   static void ShowOpenMenu();
-  static void ShowMenuLeave();
-  static void ShowMenuResume();
 };

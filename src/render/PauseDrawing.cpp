@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "core/World.h"
-#include "extras/ExtrasMenu.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
 #include "ui/Localization.h"
@@ -19,7 +18,7 @@ void Draw::DrawPauseMenu() {
   const Color white{1, 1, 1, 1};
   const Color dim{1, 1, 1, 0.55f};
 
-  if (PauseMenu::Menu == PauseMenu::MenuType::LanguageStartup) {
+  if (PauseMenu::Menu == PauseMenu::M::LanguageStartup) {
     if (World::LanguageStartupAnim) return;
     const auto& names = PauseMenu::OptionNames;
     const int n = (int)names.size();
@@ -35,8 +34,6 @@ void Draw::DrawPauseMenu() {
     }
     return;
   }
-
-  if (ExtrasMenu::Draw()) return;
 
   // Darken the world so the words read over any level.
   SetDrawRect(0, 0, w, h);

@@ -12,7 +12,6 @@
 #include "core/Time.h"
 #include "core/World.h"
 #include "extras/Break.h"
-#include "extras/ExtrasMenu.h"
 #include "extras/Gallery.h"
 #include "extras/ShowPictures.h"
 #include "input/Controls.h"
@@ -125,6 +124,7 @@ TEST_F(ExtrasRoom, EscapeInBreakOpensItsMenuOnlyOnceFadedInAndTheMusicMenuFilter
   for (const auto& b : Break::breakBlocks) EXPECT_EQ(b.w, 2 * b.baseW);
   Play("UU");  // wraps to "Buy soundtrack", which changes nothing
   EXPECT_EQ(PauseMenu::OptionNames[(size_t)PauseMenu::Select], "Buy soundtrack");
+  EXPECT_TRUE(Break::bigMode);
   Play("U");  // "Menu_Paused": not an area
   EXPECT_FALSE(Break::bigMode);
   for (const auto& b : Break::breakBlocks) {
@@ -332,8 +332,9 @@ TEST_F(ExtrasRoom, ShowModeScenesAndItsWayOut) {
     int b = Draw::shuffleTo[(size_t)j];
     EXPECT_NEAR(Draw::showBlocks[(size_t)j].xStart, ((b % 46) + 0.5f) / 46.0f, 1e-6);
   }
-  Draw::ShowMenuLeave();
-  Play("____ ____ ____ ____");
+  Play("e");
+  ASSERT_TRUE(PauseMenu::InShowMenu());
+  Play("D c ____ ____ ____ ____");
   EXPECT_EQ(State(), "Playing");
 }
 
@@ -400,7 +401,11 @@ TEST(Credits, ThePauseMenusCreditsRollAndReturnToTheMenu) {
   Play("e");
   ASSERT_EQ(State(), "Paused");
   Prefs::Language = "DE";
-  ExtrasMenu::StartCredits();
+  Play("DDD c");
+  ASSERT_EQ(PauseMenu::Menu, PauseMenu::M::Extras);
+  Play("DD");
+  ASSERT_EQ(PauseMenu::SelectedOption(), "Credits");
+  Play("c");
   EXPECT_EQ(State(), "Credits");
   EXPECT_NE(Draw::creditsString.find(Draw::_("Credits_SpecialThanks", "DE")), std::string::npos);
   // Rolled to the end (held redo runs it fast), the credits hand back to the menu.
