@@ -131,6 +131,23 @@ void Draw::ConstructCreditsString() {
   creditsLines = (int)std::count(creditsString.begin(), creditsString.end(), '\n');
 }
 
+void Draw::CheckCreditsEnd() {
+  if (World::State != World::WS::Credits) return;
+  double L = World::CreditsFromPause ? 2 : 6;
+  if (creditsT < L) return;
+  double m = std::min(screenWidth, screenHeight);
+  int fontSize = PauseMenuFontSize();
+  double c = creditsT - L;
+  double g = c < 1 ? c * c / 2 : c - 0.5;
+  double cy = screenHeight / 2.0 + 0.3 * 0.15 * m - g * fontSize * 2.25;
+  if (cy < -(screenHeight * 0.36 + fontSize * creditsLines * 1.5)) {
+    if (World::CreditsFromPause)
+      World::ShouldExitCreditsFromPauseWrap = true;
+    else if (!World::PostCreditsFading)
+      World::PostCreditsFading = true;
+  }
+}
+
 void Draw::DrawCreditsText(double centerY) {
   if (creditsString.empty()) ConstructCreditsString();
   SetDrawRect(0, centerY + screenHeight * 0.53, screenWidth, screenHeight * 10.0);

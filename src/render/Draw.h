@@ -341,6 +341,9 @@ struct Draw {
                           double xCenter, double yCenter, int fontSize, Color color);
   static int creditsLines;
   static std::string creditsString;
+  // Ends the roll once its text has scrolled past the top of the screen: back to the menu
+  // it came from, or into the fade after the end of the game.
+  static void CheckCreditsEnd();
   // The credits text in `language` (the current one when empty), CR LF line ends.
   static std::string CreditsText(const std::string& language = "");
 
