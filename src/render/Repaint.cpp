@@ -37,7 +37,7 @@ void Draw::DrawEverything() {
   bool breakPastHalf = World::State == World::WS::Break && Break::transitionT > 0.5f;
   if (!breakPastHalf) {
     bool flatStyle = (DrawStyle != DS::NORMAL && DrawStyle != DS::QUICK_ANIM) && UseGridOrTUIDrawStyle();
-    if (!flatStyle && !PauseMenu::InBreakMenu() && !ShowActive() &&
+    if (!flatStyle && !PauseMenu::InBreakMenu() && !PauseMenu::InShowMenu() &&
         !(receptionPerformanceHack && CameraMode != CM::Title))
       DrawVoid();
   }
@@ -272,7 +272,8 @@ void Draw::DrawBlocks() {
 
   bool breakHides = (World::State == WS::Break || PauseMenu::InBreakMenu()) && Break::transitionT > 0.5f;
   DrawTicket root = BackingTicket(b, x, y, w, h, flip, depth);
-  if (!breakHides && !ShowActive()) {
+  bool showHides = (World::State == WS::Show && showTransitionT > 0.5f) || PauseMenu::InShowMenu();
+  if (!breakHides && !showHides) {
     if (World::State == WS::Paused || World::State == WS::Credits || World::State == WS::Break)
       ClampTicketSelfBounds(root);
     Enqueue(qStill, root);
