@@ -238,6 +238,16 @@ TEST_F(HubBreak, TheMusicFilterShowsThePortalsOfTheChosenArea) {
     for (const auto& b : Break::breakBlocks) shown += b.visible ? 1 : 0;
     EXPECT_EQ(shown, c.shown) << c.option;
   }
+
+  // Drawn, the hub break paints the portals of its drifting blocks around the player.
+  World::State = World::WS::Break;
+  Break::transitionT = 1;
+  PauseMenu::Select = 0;
+  Break::UpdateVisibility();
+  Headless::quads.clear();
+  Draw::DrawTicket root;
+  Draw::DrawBreakOverlay(root);
+  EXPECT_GT(Headless::quads.size(), 4u);
   World::State = World::WS::Playing;
   PauseMenu::Menu = PauseMenu::MenuType::Pause;
   Break::Stop();
