@@ -134,7 +134,12 @@ void Draw::DrawGalleryOverlay(const Focus& focus) {
       SetDrawRect(colX - iw / 2, c - ih / 2, iw, ih);
       DrawTexture(tex, neutralColor);
     }
-    SetDrawRect(colX - m / 2, c + 0.35 * m, m, sh - (0.35 * m + base));
+    if (tex) {
+      SetDrawRect(colX - m / 2, c + 0.35 * m, m, sh - (0.35 * m + base));
+    } else {
+      // A caption alone stands where its picture would be, not below an empty frame.
+      SetDrawRect(colX - m / 2, c - 0.35 * m, m, 0.7 * m);
+    }
     DrawText(_(img.description), Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, fontSize, SquareFont::Main);
   }
   double a = 0.07 * m;
