@@ -129,3 +129,15 @@ file(WRITE ${crowd} "${text}")
 expect_output("run;${crowd};--moves;R R" 1
               "nestbox: warning: input 1 of 2 \\('R'\\) was still moving after 3600 frames; the run was cut there\n")
 file(REMOVE ${crowd})
+
+# The extras, in and out again through the real frame loop: break mode with its menu, the
+# gallery, and the credits from the pause menu to their end and back to the menu.
+set(EXTRAS tests/fixtures/extras_floors.txt)
+expect_output("run;${EXTRAS};--moves;R;--dump" 0 "^current custom_level Break\n")
+expect_output("run;${EXTRAS};--moves;R ____________ R+++ U++ e;--dump" 0 "^current custom_level Paused\nmenu Break Resume\n")
+expect_output("run;${EXTRAS};--moves;R ____________ e D c ________;--dump" 0 "^current custom_level Playing\n.*block 1 0 5 2 1 1 0\n")
+expect_output("run;${EXTRAS};--moves;L ____ D D U;--dump" 0 "^current custom_level Gallery\n")
+expect_output("run;${EXTRAS};--moves;L ____ D D U e ______;--dump" 0 "^current custom_level Playing\n.*block 1 0 3 2 1 1 0\n")
+expect_output("run;${EXTRAS};--moves;e DDD c DD c ____;--dump" 0 "^current custom_level Credits\n")
+string(REPEAT "_" 200 LONG_WAIT)
+expect_output("run;${EXTRAS};--moves;e DDD c DD c ${LONG_WAIT};--dump" 0 "^current custom_level Paused\nmenu Extras Credits\n")

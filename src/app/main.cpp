@@ -31,7 +31,7 @@ int Usage(const char* message) {
                "       nestbox check FILE...\n"
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--sounds] [--user-dir DIR]\n"
                "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune]\n"
-               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n"
+               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS] [--user-dir DIR]\n"
                "       nestbox render-audio LEVEL --out FILE.wav [--moves SEQ] [--seconds S]\n");
   return 2;
 }
@@ -47,6 +47,14 @@ void QuietLog() {
 void PrintOpenError(const std::string& error) {
   if (error.find(": error: ") != std::string::npos) std::fprintf(stderr, "%s\n", error.c_str());
   else std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+}
+
+// A shipped level that failed to load keeps the game alive with an error screen; a tool
+// reports it in one line and fails.
+bool LoadFailed() {
+  if (World::levelLoadError.empty()) return false;
+  std::fprintf(stderr, "nestbox: %s\n", World::levelLoadError.c_str());
+  return true;
 }
 
 int Play(const std::vector<std::string>& args) {
@@ -140,6 +148,7 @@ int Run(const std::vector<std::string>& args) {
     PrintOpenError(error);
     return 1;
   }
+  if (LoadFailed()) return 1;
   int status = 0;
   if (!ScriptedRun::Settle()) {
     std::fprintf(stderr, "nestbox: warning: the level was still moving after %d frames, before the first input\n",
@@ -153,6 +162,7 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "nestbox: warning: %s\n", error.c_str());
     status = 1;
   }
+  if (LoadFailed()) return 1;
   if (dump) std::fputs(ScriptedRun::Dump().c_str(), stdout);
   if (sounds)
     for (const auto& s : AudioEvents::started) std::printf("sound %d %s\n", s.frame, s.path.c_str());
@@ -316,6 +326,10 @@ int Solve(const std::vector<std::string>& args) {
     PrintOpenError(error);
     return 1;
   }
+  if (!World::levelLoadError.empty()) {
+    std::printf("unsolved: %s\n", World::levelLoadError.c_str());
+    return 1;
+  }
   ScriptedRun::Settle();
   Solver::Result r = Solver::Solve(limits);
   if (r.solved) std::printf("%s\n", r.solution.c_str());
@@ -353,12 +367,13 @@ void Repaint() {
 }
 
 int Screenshot(const std::vector<std::string>& args) {
-  std::string level, out, moves;
+  std::string level, out, moves, userDir;
   int width = 1280, height = 720;
   double after = -1;  // seconds after the last press; negative: once everything has settled
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
     else if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i];
+    else if (args[i] == "--user-dir" && i + 1 < args.size()) userDir = args[++i];
     else if (args[i] == "--size" && i + 1 < args.size()) {
       if (!ParseSize(args[++i], width, height)) return Usage(("bad --size (use WxH, 1 to 8192): " + args[i]).c_str());
     } else if (args[i] == "--after" && i + 1 < args.size()) {
@@ -379,7 +394,7 @@ int Screenshot(const std::vector<std::string>& args) {
     std::fprintf(stderr, "nestbox: %s\n", error.c_str());
     return 1;
   }
-  ScriptedRun::Begin("");
+  ScriptedRun::Begin(userDir);
   SaveFile::writesEnabled = false;
   int status = 0;
   // The picture as a player sees it once the start-up fade is over.
@@ -388,6 +403,8 @@ int Screenshot(const std::vector<std::string>& args) {
   };
   if (!ScriptedRun::Open(level, error)) {
     PrintOpenError(error);
+    status = 1;
+  } else if (LoadFailed()) {
     status = 1;
   } else if (after < 0) {
     ScriptedRun::Settle();
@@ -402,8 +419,9 @@ int Screenshot(const std::vector<std::string>& args) {
     // is painted as in play, since camera glides start from the pose last drawn.
     ScriptedRun::Settle();
     waitForFade();
-    size_t last = moves.find_last_not_of(" \t\r\n");
-    bool press = last != std::string::npos && moves[last] != '_';
+    int holdFrames = 1;
+    size_t last = ScriptedRun::LastPress(moves, holdFrames);
+    bool press = last != std::string::npos;
     int frames = (int)std::ceil(after / ScriptedRun::frameTime - 1e-3);
     if (!ScriptedRun::Play(press ? moves.substr(0, last) : moves, error)) {
       std::fprintf(stderr, ScriptedRun::playCut ? "nestbox: warning: %s\n" : "nestbox: %s\n", error.c_str());
@@ -412,12 +430,17 @@ int Screenshot(const std::vector<std::string>& args) {
       Repaint();
       if (press) {
         // The press frame itself is the first frame after the press.
-        if (!ScriptedRun::Press(moves[last], error)) {
+        // Held presses are painted frame by frame as well.
+        if (!ScriptedRun::SetInput(moves[last], true, error)) {
           std::fprintf(stderr, "nestbox: %s\n", error.c_str());
           status = 2;
         }
-        Repaint();
-        frames -= 1;
+        for (int k = 0; status == 0 && k < holdFrames; ++k) {
+          ScriptedRun::Frame();
+          Repaint();
+          frames -= 1;
+        }
+        ScriptedRun::SetInput(moves[last], false, error);
       }
       for (int i = 0; status == 0 && i < frames; ++i) {
         ScriptedRun::Frame();

@@ -594,6 +594,8 @@ static void ResetForLoad() {
   Draw::infExitPreviews.clear();
   Draw::infEnterVoidBandaid = false;
   Break::floorToMove = nullptr;
+  Break::Stop();
+  Break::player = nullptr;
   Particle::lastFrameFocusLevel = Particle::lastFocusLevel = nullptr;
   World::tempLevelPlayerIn = nullptr;
   LoadLevel::blockStack.clear();
@@ -632,6 +634,8 @@ static void ResetForLoad() {
   recordsUsed = 0;
   currentLine = 0;
 }
+
+void LoadLevel::DropWorld() { ResetForLoad(); }
 
 void LoadLevel::Load(const std::string& data) {
   // Warnings logged after the text has been read belong to no line.

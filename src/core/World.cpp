@@ -95,6 +95,7 @@ int World::multiPlayerQueueIndex = 0;
 int World::multiPlayerDX = 0, World::multiPlayerDY = 0;
 bool World::multiPlayerAnyMoved = false;
 int World::MoveCount = 0;
+std::string World::levelLoadError;
 bool World::skipLanguageStartup = false;
 
 const char* StateName(World::WS s) {
@@ -649,7 +650,24 @@ void World::GoToLevel(const std::string& levelName) {
   if (levelName != "custom_level" && levelName != "hub") SaveFile::AttemptLevel(levelName);
   std::string text;
   if (Files::ReadResource("levels/" + levelName, text)) {
-    LoadLevel::Load(text);
+    // A shipped level that fails to load must not end the game: a puzzle sends the player
+    // back to the hub; a hub that fails leaves an empty world with the error on screen
+    // (the pause menu still opens, so the player can quit).
+    std::string message;
+    try {
+      LoadLevel::Load(text);
+      levelLoadError.clear();
+      return;
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    LoadLevel::DropWorld();
+    levelLoadError = message;
+    Log::Error("Level " + levelName + " could not be loaded: " + message);
+    if (levelName != "hub") {
+      GoToHub();
+      if (levelLoadError.empty()) levelLoadError = message;
+    }
     return;
   }
   Log::Warning("Couldn't load level text asset " + levelName);
