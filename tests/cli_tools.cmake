@@ -27,7 +27,7 @@ expect_output("check;data/levels/hub.txt;data/levels/first_puzzle.txt" 0 "hub.tx
 
 # run: plays through the real frame loop and dumps the state after the last input.
 expect_output("run;tests/fixtures/check_good.txt;--moves;R;--dump" 0
-              "^current custom_level Playing\nlevel 0 5 5 0\n.*block 1 0 2 1 1 1 0\n.*result 1 1 1 1\n$")
+              "^current custom_level Playing\ninspect -1\nhint -\nlevel 0 5 5 0\n.*block 1 0 2 1 1 1 0\n.*result 1 1 1 1\n$")
 expect_output("run;tests/fixtures/check_good.txt;--moves;R z;--dump" 0 "block 1 0 1 1 1 1 0\n.*result 0 0 0 0\n$")
 expect_output("run;tests/fixtures/check_good.txt;--moves;Rq" 2 "unknown input 'q'")
 expect_output("run;tests/fixtures/no_such_file.txt" 1 "cannot read file")

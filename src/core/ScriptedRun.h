@@ -6,6 +6,8 @@
 // second; whitespace is ignored. Each input is held for exactly one frame, released for at
 // least one frame, then frames run until nothing moves, nothing is queued and no portal
 // jump is under way.
+// Pointer and hint inputs: m<x>,<y>; moves the pointer to a pixel of a 1280x720 screen, k
+// clicks, w+ and w- turn the wheel, h asks for a hint and waits until it is answered.
 
 #include <string>
 
@@ -25,8 +27,12 @@ struct ScriptedRun {
   // for anything to settle; false with a message when `input` is not a key.
   static bool Press(char input, std::string& error);
   static void Frame();
+  // Paints the picture (the pointer acts on the rectangles of the last repaint).
+  static void Paint();
+  static bool painting;  // every frame is painted once the script used the pointer
   static void Settle();
   static bool Busy();
+  static bool PointerOrHint(const std::string& seq, size_t& i, std::string& error);
   // The state as `nestbox run --dump` prints it.
   static std::string Dump();
 };
