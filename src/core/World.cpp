@@ -252,7 +252,7 @@ void World::ResetSession() {
   Movement::dirs.clear();
   Movement::dxLast = Movement::dyLast = 0;
   Controls::Init();
-  Achievements::achieved.clear();
+  Achievements::Init();
   Prefs::DefaultPrefs();
   SaveFile::Current = SaveFile::SaveData{};
   SaveFile::Slot = 0;
