@@ -68,8 +68,3 @@ void PauseMenu::IncrementZoomT() {}
 bool PauseMenu::InBreakMenu() { return false; }
 float PauseMenu::GetControlsOffset() { return 0; }
 float PauseMenu::GetLanguageStartupOffset(bool menu) { return 0; }
-
-std::string PauseMenu::RootCustomLevelsDir() {
-  if (Files::userDir.empty()) return "";
-  return Files::Join(Files::userDir, "custom_levels");
-}
