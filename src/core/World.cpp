@@ -21,6 +21,7 @@
 #include "turns/Projection.h"
 #include "turns/UndoManager.h"
 #include "ui/Achievements.h"
+#include "ui/Hint.h"
 #include "ui/Localization.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
@@ -455,6 +456,7 @@ void World::PlayingSteps(bool firstHubFrame) {
 
   // 5-6.
   InspectUpdate();
+  Hint::Update();
   Block* P2 = FindPlayerBlock();
 
   // 7. Animations (skipped on the first frame after the hub is built).
