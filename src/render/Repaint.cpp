@@ -13,6 +13,7 @@
 #include "extras/Break.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
+#include "ui/Hint.h"
 #include "render/Textures.h"
 #include "render/Textures.h"
 #include "ui/PauseMenu.h"
@@ -43,6 +44,7 @@ void Draw::DrawEverything() {
   }
 
   DrawBlocks();
+  Hint::DrawOverlay();
 
   if (World::State == World::WS::Paused) {
     DrawPauseMenu();

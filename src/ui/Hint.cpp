@@ -6,7 +6,9 @@
 
 #include "ui/Hint.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <unordered_map>
 
@@ -16,6 +18,7 @@
 #include "input/Controls.h"
 #include "movement/Movement.h"
 #include "render/Draw.h"
+#include "render/Textures.h"
 #include "solver/Solver.h"
 #include "turns/UndoManager.h"
 #include "ui/Achievements.h"
@@ -286,7 +289,62 @@ void Hint::Reset() {
   asked = {};
 }
 
-void Hint::DrawOverlay() {}
+namespace {
+double playerX = 0, playerY = 0, playerW = 0, playerH = 0;
+char shownMove = 0;  // the arrow being shown or fading
+}  // namespace
+
+void Hint::NotePlayerDrawn(double centerX, double centerY, double width, double height) {
+  if (width <= playerW) return;
+  playerX = centerX;
+  playerY = centerY;
+  playerW = width;
+  playerH = height;
+}
+
+void Hint::DrawOverlay() {
+  double px = playerX, py = playerY, pw = playerW, ph = playerH;
+  playerW = 0;  // the next repaint tells again
+  if (World::State != World::WS::Playing) return;
+  if (state == State::Move) shownMove = move;
+  float alpha = state == State::Move ? std::min(1.0f, shownT * 4) : (state == State::NotAsked ? fadeT : 0);
+  if (shownMove && alpha > 0 && pw > 0) {
+    // A soft arrow beside the player, pointing the way, breathing gently.
+    float breathe = 0.8f + 0.2f * std::sin(shownT * 4);
+    int tex = Textures::UpArrow;
+    double dx = 0, dy = 0;
+    switch (shownMove) {
+      case 'U': tex = Textures::UpArrow; dy = -1; break;
+      case 'D': tex = Textures::DownArrow; dy = 1; break;
+      case 'L': tex = Textures::LeftArrow; dx = -1; break;
+      default: tex = Textures::RightArrow; dx = 1; break;
+    }
+    double nudge = 0.06 * std::sin(shownT * 4);
+    double cx = px + dx * pw * (0.78 + nudge), cy = py + dy * ph * (0.78 + nudge);
+    double s = 0.5 * std::min(pw, ph);
+    Draw::SetDrawRect(cx - s / 2, cy - s / 2, s, s);
+    Draw::DrawTexture(tex, Color{0.5f, 0.5f, 0.5f, 0.75f * alpha * breathe});
+  }
+  if (state == State::NotAsked && fadeT <= 0) shownMove = 0;
+
+  const char* key = nullptr;
+  float noteAlpha = 0;
+  if (state == State::Searching && shownT > 0.3f) {
+    key = "Hint_Thinking";
+    noteAlpha = std::min(1.0f, (shownT - 0.3f) * 3);
+  } else if ((state == State::Stuck || state == State::OverBudget) && shownT < noteLength) {
+    key = state == State::Stuck ? "Hint_Stuck" : "Hint_Unknown";
+    noteAlpha = std::min({1.0f, shownT * 4, (noteLength - shownT) * 2});
+  }
+  if (key && noteAlpha > 0) {
+    double w = Draw::screenWidth, h = Draw::screenHeight;
+    int size = (int)std::max(12.0, 0.035 * std::min(w, h));
+    Draw::SetDrawRect(0, h * 0.86, w, size * 1.6);
+    Draw::DrawText(Draw::_(key), Color{0, 0, 0, 0.45f * noteAlpha}, Draw::TextAnchor::MiddleCenter, size);
+    Draw::SetDrawRect(-1, h * 0.86 - 1, w, size * 1.6);
+    Draw::DrawText(Draw::_(key), Color{1, 1, 1, 0.9f * noteAlpha}, Draw::TextAnchor::MiddleCenter, size);
+  }
+}
 
 std::string Hint::DumpWord() {
   switch (state) {

@@ -37,6 +37,10 @@ struct Hint {
   // "-" not asked, "U" "D" "L" "R", "none" (cannot be won), "unknown" (over budget).
   static std::string DumpWord();
 
-  // Drawing, from the repaint: the arrow over the player and the note.
+  // Drawing, from the repaint: the renderer tells where it drew the player's face (screen
+  // pixels, centre and size; the largest copy counts), then the arrow beside the player and
+  // the note are painted over the scene.
+  static void NotePlayerDrawn(double centerX, double centerY, double width, double height);
   static void DrawOverlay();
+  static constexpr float noteLength = 4;  // seconds a note stays up
 };
