@@ -119,6 +119,7 @@ TEST(Hint, ThinksInSlicesAcrossFramesAndAMoveStopsTheSearch) {
 // Every shipped puzzle, at its start: the hint's move is followed by a solution one move
 // shorter than the puzzle's shortest.
 TEST(Hint, OnEveryShippedPuzzleStartsAShortestSolution) {
+  ScriptedRun::Begin("");
   std::string text;
   ASSERT_TRUE(Files::ReadResource("solutions", text));
   std::istringstream in(text);
