@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <deque>
-#include <unordered_map>
+#include <memory>
 
 #include "audio/AudioDirector.h"
 #include "core/Time.h"
@@ -29,50 +28,141 @@ char Hint::move = 0;
 float Hint::shownT = 0, Hint::fadeT = 0;
 double Hint::sliceSeconds = 0.0015;
 long long Hint::maxPositions = 400000;
+long long Hint::maxBytes = 256LL << 20;
 double Hint::longestSlice = 0;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct StateHash {
-  size_t operator()(const Solver::State& s) const {
-    uint64_t h = 1469598103934665603ull ^ (uint64_t)s.cameraFlipH;
-    for (const auto& b : s.blocks) {
-      uint64_t v = (uint64_t)(uint32_t)b.index * 0xC2B2AE3D27D4EB4Full ^ (uint64_t)(uint32_t)b.level * 0x9E3779B97F4A7C15ull ^
-                   ((uint64_t)(uint32_t)b.x << 20) ^ ((uint64_t)(uint32_t)b.y << 40) ^ ((uint64_t)b.flipH << 62) ^
-                   ((uint64_t)b.isPlayer << 63) ^ (uint64_t)(uint16_t)b.playerOrder;
-      h = (h ^ v) * 1099511628211ull;
-      h ^= h >> 29;
-    }
-    return (size_t)h;
-  }
-};
-
-// The search between slices: every position seen, the first key that led to it from the
-// start, and the queue of positions still to expand with the direction to try next.
+// The search between slices. Positions are numbered in the order they are found, which is
+// breadth-first order, so the queue is just the number of the next position to expand.
+// Their blocks lie in fixed chunks (a position never straddles two) and an open-addressing
+// table of position numbers finds equal ones; nothing is moved or rehashed as the search
+// grows, so no slice pays for a reallocation, and dropping the search frees a few chunks.
 struct Search {
-  Solver::State start;
-  std::vector<Solver::State> states;
-  std::vector<char> firstKey;  // per position: the first key of its path, 0 for the start
-  std::unordered_map<Solver::State, int, StateHash> seen;
-  std::deque<int> queue;
-  int nextDir = 0;  // of the front of the queue
+  static constexpr size_t chunkSize = 1 << 14;  // block places per chunk
+
+  std::vector<std::unique_ptr<Solver::BlockState[]>> chunks;
+  size_t used = 0;                  // places used in the last chunk
+  std::vector<uint64_t> where;      // per position: its chunk << 32 | its offset there
+  std::vector<uint32_t> count;      // per position: number of block places
+  std::vector<uint8_t> cameraFlip;  // per position
+  std::vector<char> firstKey;       // per position: the first key of its path, 0 for the start
+  std::vector<int32_t> table;       // position numbers, -1 empty; size a power of two
+  size_t expand = 0;                // the next position to expand
+  int nextDir = 0;                  // the direction to try next on it
   bool active = false;
 
+  // Giving back the memory of a large search at once would cost a frame several
+  // milliseconds: the chunks and tables go to a heap of their own that FreeSome empties a
+  // little at a time, frame after frame.
+  struct Graveyard {
+    std::vector<std::unique_ptr<Solver::BlockState[]>> chunks;
+    std::vector<std::vector<uint64_t>> wheres;
+    std::vector<std::vector<uint32_t>> counts;
+    std::vector<std::vector<int32_t>> tables;
+  };
+  static Graveyard& Dead() {
+    static Graveyard g;
+    return g;
+  }
+  static void FreeSome() {
+    Graveyard& g = Dead();
+    for (int i = 0; i < 8 && !g.chunks.empty(); ++i) g.chunks.pop_back();
+    if (!g.chunks.empty()) return;
+    if (!g.tables.empty()) g.tables.pop_back();
+    else if (!g.wheres.empty()) g.wheres.pop_back();
+    else if (!g.counts.empty()) g.counts.pop_back();
+  }
+
   void Clear() {
-    states.clear();
-    states.shrink_to_fit();
-    firstKey.clear();
-    firstKey.shrink_to_fit();
-    seen = {};
-    queue.clear();
-    queue.shrink_to_fit();
+    Graveyard& g = Dead();
+    for (auto& c : chunks) g.chunks.push_back(std::move(c));
+    chunks.clear();
+    chunks.shrink_to_fit();
+    used = 0;
+    g.wheres.push_back(std::move(where));
+    g.counts.push_back(std::move(count));
+    g.tables.push_back(std::move(table));
+    where = {};
+    count = {};
+    table = {};
+    cameraFlip = {};
+    firstKey = {};
+    expand = 0;
     nextDir = 0;
     active = false;
   }
+
+  void Begin(size_t maxPositions) {
+    Clear();
+    size_t n = 1024;
+    while (n < maxPositions * 2) n *= 2;
+    table.assign(n, -1);
+    where.reserve(maxPositions);
+    count.reserve(maxPositions);
+    cameraFlip.reserve(maxPositions);
+    firstKey.reserve(maxPositions);
+    active = true;
+  }
+
+  size_t Positions() const { return count.size(); }
+  const Solver::BlockState* Blocks(size_t id) const {
+    return chunks[(size_t)(where[id] >> 32)].get() + (where[id] & 0xffffffffu);
+  }
+
+  static uint64_t Hash(const Solver::BlockState* b, size_t n, bool flip) {
+    uint64_t h = 1469598103934665603ull ^ (uint64_t)flip;
+    for (size_t i = 0; i < n; ++i) {
+      uint64_t v = (uint64_t)(uint32_t)b[i].index * 0xC2B2AE3D27D4EB4Full ^
+                   (uint64_t)(uint32_t)b[i].level * 0x9E3779B97F4A7C15ull ^ ((uint64_t)(uint32_t)b[i].x << 20) ^
+                   ((uint64_t)(uint32_t)b[i].y << 40) ^ ((uint64_t)b[i].flipH << 62) ^
+                   ((uint64_t)b[i].isPlayer << 63) ^ (uint64_t)(uint16_t)b[i].playerOrder;
+      h = (h ^ v) * 1099511628211ull;
+      h ^= h >> 29;
+    }
+    return h;
+  }
+  bool Equal(size_t id, const Solver::State& s) const {
+    if (count[id] != s.blocks.size() || (cameraFlip[id] != 0) != s.cameraFlipH) return false;
+    const Solver::BlockState* b = Blocks(id);
+    for (size_t i = 0; i < s.blocks.size(); ++i)
+      if (!(b[i] == s.blocks[i])) return false;
+    return true;
+  }
+  // The slot of `s` in the table: its number there, or the empty slot it would take.
+  size_t Slot(const Solver::State& s) const {
+    size_t mask = table.size() - 1;
+    size_t i = (size_t)Hash(s.blocks.data(), s.blocks.size(), s.cameraFlipH) & mask;
+    while (table[i] >= 0 && !Equal((size_t)table[i], s)) i = (i + 1) & mask;
+    return i;
+  }
+  bool Seen(const Solver::State& s) const { return table[Slot(s)] >= 0; }
+  void Add(const Solver::State& s, char first) {
+    size_t n = s.blocks.size();
+    if (chunks.empty() || used + n > chunkSize) {
+      chunks.emplace_back(new Solver::BlockState[std::max(chunkSize, n)]);
+      used = 0;
+    }
+    std::copy(s.blocks.begin(), s.blocks.end(), chunks.back().get() + used);
+    size_t id = Positions();
+    table[Slot(s)] = (int32_t)id;
+    where.push_back((uint64_t)(chunks.size() - 1) << 32 | used);
+    used += n;
+    count.push_back((uint32_t)n);
+    cameraFlip.push_back(s.cameraFlipH ? 1 : 0);
+    firstKey.push_back(first);
+  }
+  Solver::State Get(size_t id) const {
+    Solver::State s;
+    s.blocks.assign(Blocks(id), Blocks(id) + count[id]);
+    s.cameraFlipH = cameraFlip[id] != 0;
+    return s;
+  }
 };
 Search search;
+Solver::State searchStart;
 
 constexpr struct {
   char c;
@@ -185,45 +275,48 @@ bool Advance(double seconds) {
   GameGuard guard;
   bool finished = false;
   int steps = 0;
+  Solver::State from;
+  size_t fromId = (size_t)-1;
   while (!finished) {
-    if (search.queue.empty()) {
+    if (search.expand >= search.Positions()) {
       Hint::state = Hint::State::Stuck;
       finished = true;
       break;
     }
-    int at = search.queue.front();
+    size_t at = search.expand;
+    if (fromId != at) {
+      from = search.Get(at);
+      fromId = at;
+    }
     const auto& d = kDirs[search.nextDir];
-    Solver::Restore(search.states[(size_t)at]);
+    Solver::Restore(from);
     if (Solver::Step(d.dx, d.dy)) {
       Solver::State next = Solver::Capture();
-      if (!(next == search.states[(size_t)at]) && !search.seen.count(next)) {
-        char first = search.firstKey[(size_t)at] ? search.firstKey[(size_t)at] : d.c;
+      if (!(next == from) && !search.Seen(next)) {
+        char first = search.firstKey[at] ? search.firstKey[at] : d.c;
         if (Solver::Won()) {
           Hint::state = Hint::State::Move;
           Hint::move = first;
           finished = true;
-        } else if ((long long)search.states.size() >= Hint::maxPositions) {
+        } else if ((long long)search.Positions() >= Hint::maxPositions ||
+                   (long long)(search.chunks.size() * Search::chunkSize * sizeof(Solver::BlockState)) >= Hint::maxBytes) {
           Hint::state = Hint::State::OverBudget;
           finished = true;
         } else {
-          int id = (int)search.states.size();
-          search.seen.emplace(next, id);
-          search.states.push_back(std::move(next));
-          search.firstKey.push_back(first);
-          search.queue.push_back(id);
+          search.Add(next, first);
         }
       }
     }
     if (++search.nextDir == 4) {
       search.nextDir = 0;
-      search.queue.pop_front();
+      search.expand += 1;
     }
-    // The clock is read every few moves: one move is tens of microseconds.
+    // The clock is read every few moves: one move takes microseconds.
     if (!finished && (++steps & 3) == 0 &&
         std::chrono::duration<double>(Clock::now() - t0).count() >= seconds)
       break;
   }
-  Solver::Restore(search.start);
+  Solver::Restore(searchStart);
   World::ComputeBlockLists();
   if (finished) search.Clear();
   return finished;
@@ -243,13 +336,9 @@ void Hint::Request() {
     return;
   }
   if (state == State::Searching) return;
-  search.Clear();
-  search.start = now;
-  search.states.push_back(now);
-  search.firstKey.push_back(0);
-  search.seen.emplace(now, 0);
-  search.queue.push_back(0);
-  search.active = true;
+  search.Begin((size_t)std::max(1LL, maxPositions));
+  searchStart = now;
+  search.Add(now, 0);
   asked = now;
   state = State::Searching;
   shownT = 0;
@@ -259,18 +348,25 @@ void Hint::Request() {
 
 void Hint::Update() {
   float dt = Time::deltaTime;
+  Search::FreeSome();
   if (state != State::NotAsked && Solver::Capture() != asked) PositionChanged();
-  if (Controls::hintPressed) Request();
+  bool askedNow = false;
+  if (Controls::hintPressed) {
+    Request();
+    askedNow = state == State::Searching;
+  }
   if (state == State::NotAsked) {
     fadeT = std::max(0.0f, fadeT - dt * 4);
     return;
   }
   shownT += dt;
-  if (state == State::Searching && search.active && Calm()) {
+  // The frame that asks sets the search up; thinking starts with the next one.
+  if (state == State::Searching && search.active && !askedNow && Calm()) {
     auto t0 = Clock::now();
     Advance(sliceSeconds);
     double took = std::chrono::duration<double>(Clock::now() - t0).count();
     if (took > longestSlice) longestSlice = took;
+
     if (state != State::Searching) shownT = 0;
   }
 }
@@ -287,6 +383,7 @@ void Hint::Reset() {
   fadeT = 0;
   shownT = 0;
   asked = {};
+  searchStart = {};
 }
 
 namespace {

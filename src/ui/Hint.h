@@ -22,6 +22,7 @@ struct Hint {
   static float fadeT;         // 1 while shown, falls to 0 once the player moved on
   static double sliceSeconds; // longest time one frame may give the search
   static long long maxPositions;  // positions stored before the search gives up
+  static long long maxBytes;      // bytes of stored block places before it gives up
   static double longestSlice; // the longest slice so far (benchmarks)
 
   // The Hint action was pressed (or "h" in a script). Ignored outside a puzzle.
