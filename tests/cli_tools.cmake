@@ -31,3 +31,26 @@ expect_output("run;tests/fixtures/check_good.txt;--moves;R;--dump" 0
 expect_output("run;tests/fixtures/check_good.txt;--moves;R z;--dump" 0 "block 1 0 1 1 1 1 0\n.*result 0 0 0 0\n$")
 expect_output("run;tests/fixtures/check_good.txt;--moves;Rq" 2 "unknown input 'q'")
 expect_output("run;tests/fixtures/no_such_file.txt" 1 "cannot read file")
+
+# The pause menu in a run: the menu line follows the current line; "Quit" ends the run with
+# exit 0 and the save written to the user folder.
+expect_output("run;hub;--moves;e;--dump" 0 "^current hub Paused\nmenu Pause Resume\ninspect -1\nhint -\nlevel ")
+expect_output("run;hub;--moves;eDDc;--dump" 0 "^current hub Paused\nmenu Settings Music Volume\n")
+expect_output("run;hub;--moves;eDDDcDDDc;--dump" 0 "^current hub Paused\nmenu Links Game website\n")
+set(QUIT_DIR "${CMAKE_CURRENT_BINARY_DIR}/quit_user_dir")
+file(REMOVE_RECURSE "${QUIT_DIR}")
+expect_output("run;first_puzzle;--moves;URRDRUD____ eDDDDDc R;--dump;--user-dir;${QUIT_DIR}" 0
+              "^current hub Paused\nmenu Pause Quit\n")
+if(NOT EXISTS "${QUIT_DIR}/save0.txt")
+  message(FATAL_ERROR "run ... Quit: no save0.txt in the user folder")
+endif()
+file(REMOVE_RECURSE "${QUIT_DIR}")
+
+# solve: the shortest answer, the statistics line, the position cap and the memory bound,
+# and numbers on the command line checked to their range.
+expect_output("solve;first_puzzle;--stats" 0 "^URRDRUD\npositions [0-9]+ seconds [0-9.]+ bytes [0-9]+\n$")
+expect_output("solve;packing;--max-states;100" 1 "^unsolved: position limit 100 reached\n$")
+expect_output("solve;packing;--max-memory;1" 1 "^unsolved: memory limit 1 MB reached\n$")
+expect_output("solve;packing;--max-states;99999999999999999999" 2 "--max-states needs a number")
+expect_output("solve;packing;--max-states;-5" 2 "--max-states needs a number")
+expect_output("solve;packing;--max-memory;0" 2 "--max-memory needs a number")

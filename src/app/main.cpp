@@ -27,7 +27,7 @@ int Usage(const char* message) {
                "usage: nestbox [--user-dir DIR]\n"
                "       nestbox check FILE...\n"
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--user-dir DIR]\n"
-               "       nestbox solve LEVEL [--max-states N]\n"
+               "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune]\n"
                "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n");
   return 2;
 }
@@ -55,11 +55,11 @@ int Play(const std::vector<std::string>& args) {
   Files::MakeDirectories(Files::userDir);
   Random::Seed((uint32_t)(Platform::Seconds() * 1000.0));
   World::Start();
-  // The display settings live in the preferences. Vsync follows them from the start; the
-  // window opens as a window, and goes full screen when the setting is switched in play.
+  // The display settings live in the preferences and are honoured from the start.
   int vsync = Prefs::VSyncCount;
   bool fullScreen = Prefs::FullScreen;
   Platform::SetVSyncCount(vsync);
+  Platform::SetFullScreen(fullScreen);
   double last = Platform::Seconds();
   bool focus = Platform::HasFocus();
   while (Platform::PumpEvents()) {
@@ -172,14 +172,36 @@ int Run(const std::vector<std::string>& args) {
   return 0;
 }
 
+// A whole number in [low, high] with nothing after it; false for anything else (signs,
+// spaces, overflow).
+bool ParseCount(const std::string& text, long long low, long long high, long long& out) {
+  if (text.empty() || text.size() > 18) return false;
+  long long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
 int Solve(const std::vector<std::string>& args) {
   std::string level;
-  long long maxStates = 2000000;
+  Solver::Limits limits;
+  bool stats = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--max-states" && i + 1 < args.size()) {
-      char* end = nullptr;
-      maxStates = std::strtoll(args[++i].c_str(), &end, 10);
-      if (!end || *end || maxStates <= 0) return Usage("--max-states needs a positive number");
+      if (!ParseCount(args[++i], 1, 1000000000, limits.maxPositions))
+        return Usage("--max-states needs a number from 1 to 1000000000");
+    } else if (args[i] == "--max-memory" && i + 1 < args.size()) {
+      long long mb = 0;
+      if (!ParseCount(args[++i], 1, 65536, mb)) return Usage("--max-memory needs a number of megabytes from 1 to 65536");
+      limits.maxBytes = mb << 20;
+    } else if (args[i] == "--stats") {
+      stats = true;
+    } else if (args[i] == "--no-prune") {
+      limits.prune = false;
     } else if (level.empty() && args[i].rfind("--", 0) != 0) {
       level = args[i];
     } else {
@@ -196,13 +218,11 @@ int Solve(const std::vector<std::string>& args) {
     return 1;
   }
   ScriptedRun::Settle();
-  Solver::Result r = Solver::Solve(maxStates);
-  if (r.solved) {
-    std::printf("%s\n", r.solution.c_str());
-    return 0;
-  }
-  std::printf("unsolved: %s\n", r.reason.c_str());
-  return 1;
+  Solver::Result r = Solver::Solve(limits);
+  if (r.solved) std::printf("%s\n", r.solution.c_str());
+  else std::printf("unsolved: %s\n", r.reason.c_str());
+  if (stats) std::printf("positions %lld seconds %.3f bytes %lld\n", r.statesSeen, r.seconds, r.bytes);
+  return r.solved ? 0 : 1;
 }
 
 // "1280x720" -> width and height; false when it is not two sizes the renderer can make.

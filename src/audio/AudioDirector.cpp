@@ -1,6 +1,7 @@
 #include "audio/AudioDirector.h"
 
 std::vector<std::string> AudioDirector::AreaRefs;
+std::map<std::string, int> AudioDirector::AreaNameToMusicIndex;
 
 void AudioDirector::Init() {}
 void AudioDirector::Update() {}
@@ -16,6 +17,9 @@ void AudioDirector::PlayMenuSelect() {}
 void AudioDirector::PlayMenuOpen() {}
 void AudioDirector::PlayMenuUp() {}
 void AudioDirector::PlayMenuDown() {}
+void AudioDirector::PlayMenuClose() {}
+void AudioDirector::PlayMenuVolumeSlider() {}
+void AudioDirector::PlayMenuMusicVolumeSlider() {}
 void AudioDirector::PlayHopOut() {}
 void AudioDirector::PlayHubWallPop() {}
 void AudioDirector::PlayCelebrationPop(float popT) {}

@@ -1,6 +1,7 @@
 #pragma once
 // Turns game events into sound events, area music and mixer parameters.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 struct AudioDirector {
   static std::vector<std::string> AreaRefs;  // area music events, in area order
+  static std::map<std::string, int> AreaNameToMusicIndex;  // hub area name -> music index
 
   static void Init();
   static void Update();
@@ -23,6 +25,9 @@ struct AudioDirector {
   static void PlayMenuOpen();
   static void PlayMenuUp();
   static void PlayMenuDown();
+  static void PlayMenuClose();
+  static void PlayMenuVolumeSlider();
+  static void PlayMenuMusicVolumeSlider();
   static void PlayHopOut();
   static void PlayHubWallPop();
   static void PlayCelebrationPop(float popT);

@@ -12,6 +12,7 @@
 #include "render/Draw.h"
 #include "ui/Hint.h"
 #include "turns/UndoManager.h"
+#include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
 
@@ -145,6 +146,8 @@ bool ScriptedRun::PointerOrHint(const std::string& seq, size_t& i, std::string& 
 
 bool ScriptedRun::Busy() {
   if (World::multiPlayerQueued || World::Transitioning) return true;
+  // "Quit" fades out before the game ends.
+  if (World::QuitFadeOut && !World::QuitExecuted) return true;
   // Only the blocks the frame loop animates count: a block that no longer is a player
   // after a possession keeps its flag until the next undo, but it never moves.
   for (Block* b : World::blocks)
@@ -174,6 +177,7 @@ static bool KeyFor(char c, Key& key) {
 bool ScriptedRun::Play(const std::string& seq, std::string& error) {
   for (size_t i = 0; i < seq.size(); ++i) {
     char c = seq[i];
+    if (World::QuitExecuted) break;  // the game has ended; later inputs reach nothing
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
     if (c == '_') {
       for (int k = 0; k < 30; ++k) Frame();
@@ -205,6 +209,11 @@ bool ScriptedRun::Press(char input, std::string& error) {
 std::string ScriptedRun::Dump() {
   std::ostringstream out;
   out << "current " << World::currentLevelName << " " << StateName(World::State) << "\n";
+  if (World::State == World::WS::Paused) {
+    out << "menu " << PauseMenu::MenuName(PauseMenu::Menu);
+    if (!PauseMenu::SelectedOption().empty()) out << " " << PauseMenu::SelectedOption();
+    out << "\n";
+  }
   out << "inspect " << (World::InspectBlock ? World::InspectBlock->DebugID : -1) << "\n";
   out << "hint " << Hint::DumpWord() << "\n";
   for (size_t i = 0; i < World::levels.size(); ++i) {

@@ -136,17 +136,35 @@ void World::ComputeBlockLists() {
   for (Level* level : levels) {
     level->blockList.clear();
     level->floorList.clear();
-    for (int x = 0; x < level->width; ++x)
-      for (int y = 0; y < level->height; ++y) {
-        if (Block* b = level->BlockAt(x, y)) {
-          level->blockList.push_back(b);
-          if (b->IsPlayer) playerBlocks.push_back(b);
-        }
-        if (Floor* f = level->FloorAt(x, y)) level->floorList.push_back(f);
+    // Cells are stored column by column, so one pass over the grid is x-major order.
+    Block* const* cells = level->blocks.data();
+    Floor* const* floorCells = level->floors.data();
+    const size_t n = (size_t)level->width * (size_t)level->height;
+    for (size_t i = 0; i < n; ++i) {
+      if (Block* b = cells[i]) {
+        level->blockList.push_back(b);
+        if (b->IsPlayer) playerBlocks.push_back(b);
       }
+      if (Floor* f = floorCells[i]) level->floorList.push_back(f);
+    }
   }
   std::stable_sort(playerBlocks.begin(), playerBlocks.end(),
                    [](const Block* a, const Block* b) { return a->PlayerOrder < b->PlayerOrder; });
+}
+
+void World::ComputePlayerBlocks() {
+  playerBlocks.clear();
+  for (Block* b : blocks) {
+    Level* l = b->OuterLevel;
+    if (b->IsPlayer && l && l->InBounds(b->xpos, b->ypos) && l->BlockAt(b->xpos, b->ypos) == b) playerBlocks.push_back(b);
+  }
+  // The order ComputeBlockLists gives: by PlayerOrder, ties in level and then cell order.
+  if (playerBlocks.size() > 1)
+    std::sort(playerBlocks.begin(), playerBlocks.end(), [](const Block* a, const Block* b) {
+      if (a->PlayerOrder != b->PlayerOrder) return a->PlayerOrder < b->PlayerOrder;
+      if (a->OuterLevel->index != b->OuterLevel->index) return a->OuterLevel->index < b->OuterLevel->index;
+      return a->xpos * a->OuterLevel->height + a->ypos < b->xpos * b->OuterLevel->height + b->ypos;
+    });
 }
 
 void World::DefaultAttemptOrder() {
@@ -201,7 +219,7 @@ void World::Start() {
   if (Prefs::Language == "Default" && !skipLanguageStartup) {
     Prefs::Language = LanguageCodeForSystem(Platform::SystemLanguage());
     State = WS::Paused;
-    PauseMenu::Menu = PauseMenu::MenuType::LanguageStartup;
+    PauseMenu::Menu = PauseMenu::M::LanguageStartup;
     PauseMenu::UpdateOptionNames();
     for (size_t i = 0; i < PauseMenu::OptionNames.size(); ++i)
       if (PauseMenu::OptionNames[i] == Prefs::Language) PauseMenu::Select = (int)i;
@@ -246,6 +264,15 @@ void World::ResetSession() {
   NexusAreaCameFrom.clear();
   WinSoundPlayed = false;
   smile = false;
+  PauseMenu::Menu = PauseMenu::M::Pause;
+  PauseMenu::Select = 0;
+  PauseMenu::OptionNames.clear();
+  PauseMenu::recurseDepth = 0;
+  PauseMenu::autofireT = 0;
+  PauseMenu::rebindIgnoreCancel = 2;
+  PauseMenu::savePrefsNext = false;
+  PauseMenu::tipIndex = 0;
+  PauseMenu::breakMusicPrevSelect = 0;
   ResetWinState();
   ResetMultiplePlayersState();
   Movement::WaitForMoveDirChange = true;
@@ -411,7 +438,7 @@ void World::PlayingSteps(bool firstHubFrame) {
         State = WS::Paused;
         WinCount = WinAnimT = 0;
         PauseMenu::recurseDepth = 0;
-        PauseMenu::Menu = PauseMenu::MenuType::Pause;
+        PauseMenu::Menu = PauseMenu::M::Pause;
         PauseMenu::Select = 0;
         PauseMenu::UpdateOptionNames();
         PauseMenu::zoomT = 0;

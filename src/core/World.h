@@ -133,6 +133,8 @@ struct World {
   static bool MultiplePlayers() { return playerBlocks.size() > 1; }
   static bool PlayerHere(Level* l, int x, int y);
   static void ComputeBlockLists();
+  // Only the player list of ComputeBlockLists (what the rules read), without the grid scans.
+  static void ComputePlayerBlocks();
   static void DefaultAttemptOrder();
 
   // Implemented with their Parts elsewhere.

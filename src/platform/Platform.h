@@ -49,6 +49,11 @@ struct PlatformText {
   std::string language;           // language code of the text ("JA", "KO", ...): picks glyph forms
 };
 
+// A display mode the screen offers.
+struct PlatformResolution {
+  int width = 0, height = 0, refreshRate = 60;
+};
+
 struct Platform {
   // Life of the backend.
   static bool Init(const PlatformOptions& options, std::string& error);
@@ -76,6 +81,13 @@ struct Platform {
   static int VSyncCount();
   static void SetFullScreen(bool fullScreen);
   static bool FullScreen();
+  // The screen's modes, smallest first; setting one resizes the window (or the full-screen
+  // mode) and keeps the full-screen flag given.
+  static std::vector<PlatformResolution> Resolutions();
+  static void SetResolution(int width, int height, bool fullScreen, int refreshRate);
+  // The frame rate the host loop aims for when vsync is off; 0 means as fast as it can.
+  static void SetTargetFrameRate(int framesPerSecond);
+  static int TargetFrameRate();
 
   // The system cursor, hidden while the keys are in use and shown when the mouse moves.
   static void SetCursorVisible(bool visible);

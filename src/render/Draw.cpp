@@ -48,6 +48,7 @@ void Draw::ShowInit() {}
 void Draw::ShowUpdate() {}
 void Draw::ShowDraw() {}
 bool Draw::ShowActive() { return false; }
+bool Draw::showLeaving = false;
 void Draw::DrawNumWon() {}
 int Draw::PauseMenuFontSize() {
   float s = (float)std::min(screenWidth, screenHeight);

@@ -158,6 +158,7 @@ struct Draw {
   static void QuickAnimCamOff(float x, float y, float xs, float ys);
   static void UpdateHueShift();
   static void ShowStart();
+  static bool showLeaving;  // show mode is fading out
 
   // Tint from hue, saturation and value (0..1) with alpha, in half scale.
   static Color HSVToRGBGUI(float h, float s, float v, float a);

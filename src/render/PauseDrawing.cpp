@@ -18,7 +18,7 @@ void Draw::DrawPauseMenu() {
   const Color white{1, 1, 1, 1};
   const Color dim{1, 1, 1, 0.55f};
 
-  if (PauseMenu::Menu == PauseMenu::MenuType::LanguageStartup) {
+  if (PauseMenu::Menu == PauseMenu::M::LanguageStartup) {
     if (World::LanguageStartupAnim) return;
     const auto& names = PauseMenu::OptionNames;
     const int n = (int)names.size();

@@ -48,7 +48,7 @@ void Draw::DrawEverything() {
 
   if (World::State == World::WS::Paused) {
     DrawPauseMenu();
-    bool languageMenu = PauseMenu::Menu == PauseMenu::MenuType::LanguageStartup;
+    bool languageMenu = PauseMenu::Menu == PauseMenu::M::LanguageStartup;
     bool titleNothingWon = CameraMode == CM::Title && SaveFile::NumWon(SaveFile::Current) == 0;
     if (!languageMenu && !titleNothingWon && World::currentLevelName != "custom_level") DrawNumWon();
   }
@@ -142,7 +142,7 @@ void Draw::DrawBlocks() {
   numTicketsThisRepaint = 0;
   numCellVisitsThisRepaint = 0;
   using WS = World::WS;
-  if (World::State == WS::Paused && PauseMenu::Menu == PauseMenu::MenuType::LanguageStartup &&
+  if (World::State == WS::Paused && PauseMenu::Menu == PauseMenu::M::LanguageStartup &&
       !World::LanguageStartupAnim)
     return;
   if ((DrawStyle == DS::TUI || DrawStyle == DS::TUI_COLOR) && UseGridOrTUIDrawStyle()) {

@@ -1,6 +1,7 @@
 #include "ui/Achievements.h"
 
 #include "core/Log.h"
+#include "movement/Movement.h"
 
 const std::array<const char*, 22> Achievements::achNames = {
     "ACH_RECURSE",         "ACH_LEVEL_SELECT_SELECT", "ACH_CHALLENGE_PUZZLE", "ACH_SIDE_PUZZLE",
@@ -17,6 +18,7 @@ void Achievements::Init() {
 }
 
 void Achievements::Achieve(const std::string& name) {
+  if (Movement::Searching) return;  // a search's trial moves earn nothing
   auto it = achs.find(name);
   if (it == achs.end()) {
     Log::Warning("Unknown achievement " + name);

@@ -12,6 +12,8 @@ std::vector<Headless::Sound> Headless::sounds;
 std::vector<std::string> Headless::logLines;
 int Headless::frames = 0;
 bool Headless::printLog = false;
+bool Headless::mobile = false;
+std::vector<std::string> Headless::openedURLs;
 int Headless::screenWidth = 1920, Headless::screenHeight = 1080;
 std::string Headless::userDir;
 bool Headless::cursorVisible = true, Headless::pointerInWindow = true, Headless::hasFocus = true;
@@ -59,9 +61,9 @@ int Platform::ScreenWidth() { return Headless::screenWidth; }
 int Platform::ScreenHeight() { return Headless::screenHeight; }
 int Platform::RefreshRate() { return 60; }
 bool Platform::HasFocus() { return Headless::hasFocus; }
-bool Platform::IsMobile() { return false; }
+bool Platform::IsMobile() { return Headless::mobile; }
 std::string Platform::SystemLanguage() { return "English"; }
-void Platform::OpenURL(const std::string&) {}
+void Platform::OpenURL(const std::string& url) { Headless::openedURLs.push_back(url); }
 
 std::string Platform::DefaultUserDir() {
   if (Headless::userDir.empty()) {
@@ -83,6 +85,17 @@ void Platform::SetVSyncCount(int count) { vsyncCount = count; }
 int Platform::VSyncCount() { return vsyncCount; }
 void Platform::SetFullScreen(bool f) { fullScreen = f; }
 bool Platform::FullScreen() { return fullScreen; }
+std::vector<PlatformResolution> Platform::Resolutions() {
+  return {{1280, 720, 60}, {1280, 800, 60}, {1600, 900, 60}, {1920, 1080, 60}};
+}
+void Platform::SetResolution(int width, int height, bool f, int) {
+  Headless::screenWidth = width;
+  Headless::screenHeight = height;
+  fullScreen = f;
+}
+static int targetFrameRate = 0;
+void Platform::SetTargetFrameRate(int fps) { targetFrameRate = fps; }
+int Platform::TargetFrameRate() { return targetFrameRate; }
 void Platform::SetCursorVisible(bool visible) { Headless::cursorVisible = visible; }
 bool Platform::PointerInWindow() { return Headless::pointerInWindow; }
 

@@ -411,6 +411,49 @@ bool Platform::FullScreen() {
   return window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
+std::vector<PlatformResolution> Platform::Resolutions() {
+  std::vector<PlatformResolution> list;
+  if (!sdlStarted) return list;
+  int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+  if (display < 0) display = 0;
+  int n = SDL_GetNumDisplayModes(display);
+  for (int i = 0; i < n; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    PlatformResolution r{mode.w, mode.h, mode.refresh_rate > 0 ? mode.refresh_rate : 60};
+    bool seen = false;
+    for (auto& o : list)
+      if (o.width == r.width && o.height == r.height) {
+        o.refreshRate = std::max(o.refreshRate, r.refreshRate);
+        seen = true;
+      }
+    if (!seen) list.push_back(r);
+  }
+  std::sort(list.begin(), list.end(), [](const PlatformResolution& a, const PlatformResolution& b) {
+    return a.width != b.width ? a.width < b.width : a.height < b.height;
+  });
+  return list;
+}
+
+void Platform::SetResolution(int width, int height, bool fullScreen, int refreshRate) {
+  if (!window || offscreen || width <= 0 || height <= 0) return;
+  if (fullScreen) {
+    SDL_DisplayMode want{0, width, height, refreshRate, nullptr}, got;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &got)) SDL_SetWindowDisplayMode(window, &got);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+  } else {
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  UpdateSizes();
+}
+
+static int targetFrameRate = 0;
+void Platform::SetTargetFrameRate(int fps) { targetFrameRate = fps > 0 ? fps : 0; }
+int Platform::TargetFrameRate() { return targetFrameRate; }
+
 void Platform::SetCursorVisible(bool visible) {
   if (visible == cursorVisible || !sdlStarted) return;
   cursorVisible = visible;

@@ -1,0 +1,7 @@
+#include "solver/SolverInternal.h"
+
+namespace SolverInternal {
+
+bool IsDead() { return false; }
+
+}  // namespace SolverInternal
