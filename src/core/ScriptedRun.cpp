@@ -59,6 +59,7 @@ bool ScriptedRun::Open(const std::string& level, std::string& error) {
     }
     World::lastLoadedCustomLevelPath = level;
     World::lastLoadedCustomLevelName = level;
+    PauseMenu::CLFromBrowser = false;
     World::currentLevelName = "custom_level";
     LoadLevel::LoadWithFailsafe(text);
     return true;
@@ -98,7 +99,7 @@ bool ScriptedRun::PointerOrHint(const std::string& seq, size_t& i, std::string& 
   char c = seq[i];
   if (c == 'h') {
     Hint::Request();
-    for (int k = 0; k < maxSettleFrames && Hint::Searching(); ++k) Frame();
+    for (int k = 0; k < 10 * maxSettleFrames && Hint::Searching(); ++k) Frame();
     return true;
   }
   if (!painting) {

@@ -608,7 +608,8 @@ void World::PlayingSteps(bool firstHubFrame) {
 
 void World::WinCompletion() {
   if (currentLevelName == "custom_level") {
-    LoadLevel::LoadWithFailsafe(ReadTextFile(lastLoadedCustomLevelPath));
+    bool loaded = LoadLevel::LoadWithFailsafe(ReadTextFile(lastLoadedCustomLevelPath));
+    if (loaded && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
     return;
   }
   std::string name = currentLevelName;

@@ -26,6 +26,7 @@ float PauseMenu::CLRefreshT = 0;
 float PauseMenu::autofireTVert = 0;
 bool PauseMenu::autofireTVertFirstDone = false;
 std::string PauseMenu::CLErrorText;
+bool PauseMenu::CLFromBrowser = false;
 
 namespace {
 
@@ -88,6 +89,7 @@ void LoadFile(const PauseMenu::CustomLevelItem& item, const std::string& rowText
   }
   World::lastLoadedCustomLevelPath = item.path;
   World::lastLoadedCustomLevelName = rowText;
+  PauseMenu::CLFromBrowser = true;
   World::currentLevelName = "custom_level";
   long long errorsBefore = Log::errorCount;
   LoadLevel::LoadWithFailsafe(text);
@@ -196,6 +198,23 @@ void PauseMenu::CustomLevelsConfirm(const std::string& option) {
   }
   LoadFile(item, option);
   AudioDirector::PlayMenuSelect();
+}
+
+void PauseMenu::ReturnToCustomLevels() {
+  World::State = World::WS::Paused;
+  World::WinCount = World::WinAnimT = 0;
+  recurseDepth = 0;
+  Menu = M::CustomLevels;
+  Select = 0;
+  UpdateOptionNames();
+  for (size_t i = 0; i < CustomLevelItems.size() && i < OptionNames.size(); ++i)
+    if (CustomLevelItems[i].path == World::lastLoadedCustomLevelPath) Select = (int)i;
+  CLRefreshT = 0;
+  zoomT = 0;
+  IncrementZoomT();
+  controlsZoomT = 0;
+  World::ResetInspect();
+  AudioDirector::PlayMenuOpen();
 }
 
 int PauseMenu::CustomLevelThumbnail() {

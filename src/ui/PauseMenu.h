@@ -135,4 +135,8 @@ struct PauseMenu {
   static void CustomLevelsConfirm(const std::string& option);
   // The picture of the selected file row (the game's own drawing of the level), 0 for none.
   static int CustomLevelThumbnail();
+  // The level played was chosen in the browser (not given on the command line): winning it
+  // reloads it and brings the browser back over it, on its row.
+  static bool CLFromBrowser;
+  static void ReturnToCustomLevels();
 };

@@ -179,4 +179,19 @@ TEST_F(CustomLevels, AGoodFileLoadsAsTheCustomLevelAndABadOneShowsTheCheckersMes
   EXPECT_EQ(PauseMenu::CLErrorText, Files::Join(root, "future.txt") + ":1: error: Unsupported level version 5");
 }
 
+TEST_F(CustomLevels, WinningALevelFromTheBrowserReloadsItAndBringsTheBrowserBackOnItsRow) {
+  Write("a.txt", kGood);
+  Write("good.txt", kGood);
+  PauseMenu::Menu = PauseMenu::M::CustomLevels;
+  Choose("good");
+  PauseMenu::Resume();
+  std::string err;
+  ASSERT_TRUE(ScriptedRun::Play("UURR____", err)) << err;
+  EXPECT_EQ(World::State, World::WS::Paused);
+  EXPECT_EQ(PauseMenu::Menu, PauseMenu::M::CustomLevels);
+  EXPECT_EQ(PauseMenu::SelectedOption(), "good");
+  EXPECT_EQ(World::currentLevelName, "custom_level");
+  EXPECT_EQ(World::MoveCount, 0);  // the level is fresh again behind the menu
+}
+
 }  // namespace
