@@ -182,9 +182,11 @@ void Hint::DrawOverlay() {
   if (key && noteAlpha > 0) {
     double w = Draw::screenWidth, h = Draw::screenHeight;
     int size = (int)std::max(12.0, 0.035 * std::min(w, h));
-    Draw::SetDrawRect(0, h * 0.86, w, size * 1.6);
+    // In the strip below the scene, with a soft shadow.
+    double top = h - size * 2.2;
+    Draw::SetDrawRect(1, top + 1, w, size * 1.6);
     Draw::DrawText(Draw::_(key), Color{0, 0, 0, 0.45f * noteAlpha}, Draw::TextAnchor::MiddleCenter, size);
-    Draw::SetDrawRect(-1, h * 0.86 - 1, w, size * 1.6);
+    Draw::SetDrawRect(0, top, w, size * 1.6);
     Draw::DrawText(Draw::_(key), Color{1, 1, 1, 0.9f * noteAlpha}, Draw::TextAnchor::MiddleCenter, size);
   }
 }
