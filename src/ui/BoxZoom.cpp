@@ -67,8 +67,12 @@ void World::PopInspect() {
 }
 
 void World::InspectUpdate() {
-  if (Prefs::DisableInspect || Draw::DrawStyle != Draw::DS::NORMAL) return;
+  // A highlight left from before the feature was switched off goes too.
   if (HoverBlockLast) ClearHover();
+  if (Prefs::DisableInspect || Draw::DrawStyle != Draw::DS::NORMAL) {
+    HoverBlockLast = nullptr;
+    return;
+  }
   InspectAnimT += Time::deltaTime;
 
   if (Draw::cameraMoving || InHub() || Winning || Draw::CameraMode == Draw::CM::SpecificBlock) return;

@@ -136,7 +136,11 @@ TEST_F(Inspect, AMoveUndoRestartOrPauseLeavesInspectWithTheCameraAtRest) {
 
 TEST_F(Inspect, OffWhenDisabledInOtherDrawStylesAndWhileTheMouseIsIdle) {
   Block* A = BlockIn(0, 2, 3);
+  Play(Over(2, 3));
+  ASSERT_TRUE(A->InspectHover);
   Prefs::DisableInspect = true;
+  Play("_");
+  EXPECT_FALSE(A->InspectHover);  // switching off takes the highlight away too
   Play(Over(2, 3) + "kw+");
   EXPECT_FALSE(A->InspectHover);
   EXPECT_EQ(Inspected(), -1);
