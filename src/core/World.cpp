@@ -153,11 +153,18 @@ void World::ComputeBlockLists() {
                    [](const Block* a, const Block* b) { return a->PlayerOrder < b->PlayerOrder; });
 }
 
-void World::ComputePlayerBlocks() {
-  playerBlocks.clear();
-  for (Block* b : blocks) {
-    Level* l = b->OuterLevel;
-    if (b->IsPlayer && l && l->InBounds(b->xpos, b->ypos) && l->BlockAt(b->xpos, b->ypos) == b) playerBlocks.push_back(b);
+void World::ComputePlayerBlocks(bool samePlayers) {
+  auto inItsCell = [](const Block* b) {
+    const Level* l = b->OuterLevel;
+    return b->IsPlayer && l && l->InBounds(b->xpos, b->ypos) && l->GetBlock(b->xpos, b->ypos) == b;
+  };
+  if (samePlayers) {
+    playerBlocks.erase(std::remove_if(playerBlocks.begin(), playerBlocks.end(), [&](Block* b) { return !inItsCell(b); }),
+                       playerBlocks.end());
+  } else {
+    playerBlocks.clear();
+    for (Block* b : blocks)
+      if (inItsCell(b)) playerBlocks.push_back(b);
   }
   // The order ComputeBlockLists gives: by PlayerOrder, ties in level and then cell order.
   if (playerBlocks.size() > 1)

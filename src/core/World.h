@@ -137,7 +137,9 @@ struct World {
   static bool PlayerHere(Level* l, int x, int y);
   static void ComputeBlockLists();
   // Only the player list of ComputeBlockLists (what the rules read), without the grid scans.
-  static void ComputePlayerBlocks();
+  // samePlayers: no block became or stopped being a player since the list was made, so
+  // only its order is made again.
+  static void ComputePlayerBlocks(bool samePlayers = false);
   static void DefaultAttemptOrder();
 
   // Implemented with their Parts elsewhere.
