@@ -95,6 +95,7 @@ int World::multiPlayerQueueIndex = 0;
 int World::multiPlayerDX = 0, World::multiPlayerDY = 0;
 bool World::multiPlayerAnyMoved = false;
 int World::MoveCount = 0;
+std::string World::levelLoadError;
 bool World::skipLanguageStartup = false;
 
 const char* StateName(World::WS s) {
@@ -232,6 +233,7 @@ void World::Start() {
 }
 
 void World::ResetSession() {
+  AudioDirector::Reset();
   State = WS::Playing;
   UpdateCount = 0;
   PostInitializingT = 0;
@@ -559,6 +561,7 @@ void World::PlayingSteps(bool firstHubFrame) {
       if (celebrationLevel) {
         Particle::SpawnCelebrationEdgeParticles(celebrationLevel);
         celebrationLevel = nullptr;
+        AudioDirector::PlayCelebrationBigPop();
       }
       celebration = false;
       celebrationT = 0;
@@ -606,7 +609,15 @@ void World::PlayingSteps(bool firstHubFrame) {
 
 void World::WinCompletion() {
   if (currentLevelName == "custom_level") {
-    LoadLevel::LoadWithFailsafe(ReadTextFile(lastLoadedCustomLevelPath));
+    // The file is read again: it may have changed, or grown past what a level may be.
+    std::string text, error;
+    if (LoadLevel::ReadFile(lastLoadedCustomLevelPath, text, error)) {
+      LoadLevel::LoadWithFailsafe(text);
+    } else {
+      Log::Error("Exception when loading level: " + error);
+      PauseMenu::CLErrorT = Time::time + 2;
+      GoToHub();
+    }
     return;
   }
   std::string name = currentLevelName;
@@ -639,7 +650,24 @@ void World::GoToLevel(const std::string& levelName) {
   if (levelName != "custom_level" && levelName != "hub") SaveFile::AttemptLevel(levelName);
   std::string text;
   if (Files::ReadResource("levels/" + levelName, text)) {
-    LoadLevel::Load(text);
+    // A shipped level that fails to load must not end the game: a puzzle sends the player
+    // back to the hub; a hub that fails leaves an empty world with the error on screen
+    // (the pause menu still opens, so the player can quit).
+    std::string message;
+    try {
+      LoadLevel::Load(text);
+      levelLoadError.clear();
+      return;
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    LoadLevel::DropWorld();
+    levelLoadError = message;
+    Log::Error("Level " + levelName + " could not be loaded: " + message);
+    if (levelName != "hub") {
+      GoToHub();
+      if (levelLoadError.empty()) levelLoadError = message;
+    }
     return;
   }
   Log::Warning("Couldn't load level text asset " + levelName);

@@ -60,6 +60,9 @@ struct World {
   static Level* tempLevelPlayerIn;
   static int RandomSeed;
   static std::string currentLevelName;
+  // Why the last shipped level load failed (empty after a good load). A failed hub leaves
+  // an empty world, and the repaint says so.
+  static std::string levelLoadError;
   static std::string lastLoadedCustomLevelPath, lastLoadedCustomLevelName;
   static int randomMusic;
   static bool Transitioning;

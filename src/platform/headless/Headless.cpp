@@ -1,5 +1,7 @@
 #include "platform/headless/Headless.h"
 
+#include "platform/Files.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,13 +68,8 @@ std::string Platform::SystemLanguage() { return "English"; }
 void Platform::OpenURL(const std::string& url) { Headless::openedURLs.push_back(url); }
 
 std::string Platform::DefaultUserDir() {
-  if (Headless::userDir.empty()) {
-    std::string base = std::filesystem::temp_directory_path().string() + "/nestbox-XXXXXX";
-    std::vector<char> buf(base.begin(), base.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) Headless::userDir = std::string(buf.data()) + "/";
-    else Headless::userDir = std::filesystem::temp_directory_path().string() + "/";
-  }
+  // A fresh folder of its own, removed when the process exits.
+  if (Headless::userDir.empty()) Headless::userDir = Files::MakeTempUserDir();
   return Headless::userDir;
 }
 
@@ -167,3 +164,8 @@ bool Platform::WritePNG(const std::string&, int, int, const std::vector<uint8_t>
 void Platform::SoundEvent(const std::string& path, float volume, float pitch) {
   if (Headless::sounds.size() < 100000) Headless::sounds.push_back({path, volume, pitch});
 }
+bool Platform::OpenAudio(AudioRender, std::string& message) {
+  message = "the headless backend has no sound device";
+  return false;
+}
+void Platform::CloseAudio() {}
