@@ -16,6 +16,7 @@
 #include "movement/Movement.h"
 #include "render/Draw.h"
 #include "turns/UndoManager.h"
+#include "ui/Hint.h"
 #include "ui/PauseMenu.h"
 #include "ui/SaveFile.h"
 
@@ -610,6 +611,7 @@ static void ResetForLoad() {
   World::DefaultAttemptOrder();
   World::shedEnabled = World::innerPushEnabled = World::WentToInfZone = false;
   World::ResetInspect();
+  Hint::Reset();
   World::ResetWinState();
   World::ResetMultiplePlayersState();
   // The blocks that were moving belong to the world being dropped; the first move of the

@@ -21,6 +21,7 @@
 #include "turns/Projection.h"
 #include "turns/UndoManager.h"
 #include "ui/Achievements.h"
+#include "ui/Hint.h"
 #include "ui/Localization.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
@@ -281,7 +282,7 @@ void World::ResetSession() {
   Movement::dirs.clear();
   Movement::dxLast = Movement::dyLast = 0;
   Controls::Init();
-  Achievements::achieved.clear();
+  Achievements::Init();
   Prefs::DefaultPrefs();
   SaveFile::Current = SaveFile::SaveData{};
   SaveFile::Slot = 0;
@@ -484,6 +485,7 @@ void World::PlayingSteps(bool firstHubFrame) {
 
   // 5-6.
   InspectUpdate();
+  Hint::Update();
   Block* P2 = FindPlayerBlock();
 
   // 7. Animations (skipped on the first frame after the hub is built).
@@ -612,7 +614,8 @@ void World::WinCompletion() {
     // The file is read again: it may have changed, or grown past what a level may be.
     std::string text, error;
     if (LoadLevel::ReadFile(lastLoadedCustomLevelPath, text, error)) {
-      LoadLevel::LoadWithFailsafe(text);
+      bool loaded = LoadLevel::LoadWithFailsafe(text);
+      if (loaded && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
     } else {
       Log::Error("Exception when loading level: " + error);
       PauseMenu::CLErrorT = Time::time + 2;

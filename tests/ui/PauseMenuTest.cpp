@@ -97,7 +97,7 @@ TEST_F(MenuTest, OptionListsFollowTheirContext) {
         PauseMenu::ItchForumOption, "Steam forum", "Back"}},
       {M::Bonus, false, false, 0, {"Random orientation", "Random music", "Back"}},
       {M::GamepadControls, false, false, 0,
-       {"Up", "Down", "Left", "Right", "Undo", "Redo", "Restart", "Zoom In", "Enable zoom in", "Reset controls",
+       {"Up", "Down", "Left", "Right", "Undo", "Redo", "Hint", "Restart", "Zoom In", "Enable zoom in", "Reset controls",
         "Back"}},
       {M::Movement, false, false, 0, {"Enter Speed", "Allow skipping animation", "Move Delay", "Instant zoom", "Back"}},
       {M::Display, false, false, 0,
@@ -181,7 +181,7 @@ TEST_F(MenuTest, NavigationWrapsAndSkipsTheDisplayOnlyRow) {
   Choose("Settings");
   Choose("Controls");
   Choose("Keyboard controls");
-  for (int i = 0; i < 6; ++i) Play("D");
+  for (int i = 0; i < 7; ++i) Play("D");
   EXPECT_EQ(PauseMenu::SelectedOption(), "Restart");
   Play("D");
   EXPECT_EQ(PauseMenu::SelectedOption(), "Enable zoom in");
