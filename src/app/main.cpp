@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/AudioEvents.h"
@@ -104,6 +105,12 @@ int Play(const std::vector<std::string>& args) {
     World::OnRepaint();
     Platform::EndFrame();
     Input::BeginFrame();
+    // Without vsync, a chosen screen mode's refresh rate paces the frames.
+    int target = Platform::TargetFrameRate();
+    if (Platform::VSyncCount() == 0 && target > 0) {
+      double wait = 1.0 / target - (Platform::Seconds() - now);
+      if (wait > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
   }
   World::OnQuit();
   AudioEvents::Shutdown();
