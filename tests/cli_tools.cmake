@@ -54,6 +54,64 @@ expect_output("solve;packing;--max-memory;1" 1 "^unsolved: memory limit 1 MB rea
 expect_output("solve;packing;--max-states;99999999999999999999" 2 "--max-states needs a number")
 expect_output("solve;packing;--max-states;-5" 2 "--max-states needs a number")
 expect_output("solve;packing;--max-memory;0" 2 "--max-memory needs a number")
+# A file that fails to load is an error for every tool, named as `check` names it; no tool
+# plays or solves another level in its place.
+foreach(tool run solve)
+  expect_output("${tool};tests/fixtures/check_bad.txt" 1
+                "^tests/fixtures/check_bad.txt:5: error: Wall at \\(7, 1\\) lies outside its level of size 5x5\n$")
+  expect_output("${tool};tests/fixtures/check_version.txt" 1
+                "^tests/fixtures/check_version.txt:1: error: Unsupported level version 5\n$")
+  expect_output("${tool};tests/fixtures/no_such_file.txt" 1 "^tests/fixtures/no_such_file.txt:0: error: cannot read file\n$")
+endforeach()
+expect_output("run;tests/fixtures/check_warning.txt;--dump" 0 "^current custom_level Playing\n")
+
+# A level file over the size limit is refused from its size, before it is read (a sparse
+# file: it takes no room on the disk).
+set(huge ${WORK_DIR}/cli_huge_level.txt)
+file(REMOVE ${huge})
+file(WRITE ${huge} "version 4\n#\n")
+execute_process(COMMAND truncate -s 64M ${huge} RESULT_VARIABLE rc)
+if(rc EQUAL 0)
+  foreach(tool check run solve)
+    expect_output("${tool};${huge}" 1
+                  "cli_huge_level.txt:0: error: Level text of 67108864 bytes is larger than the limit of 16777216 bytes\n$")
+  endforeach()
+endif()
+file(REMOVE ${huge})
+
+# Tools keep their user folder in the system's temporary folder and leave nothing there,
+# whether they succeed or fail.
+set(tmp ${WORK_DIR}/cli_tmpdir)
+file(REMOVE_RECURSE ${tmp})
+file(MAKE_DIRECTORY ${tmp})
+foreach(args "check;tests/fixtures/check_good.txt" "check;tests/fixtures/check_bad.txt"
+             "run;tests/fixtures/check_good.txt;--moves;R;--dump" "run;tests/fixtures/check_bad.txt"
+             "run;tests/fixtures/check_good.txt;--moves;Rq" "solve;tests/fixtures/check_good.txt" "run;hub")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${tmp} ${NESTBOX} ${args} WORKING_DIRECTORY ${SOURCE_DIR}
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+  file(GLOB left ${tmp}/*)
+  if(left)
+    message(FATAL_ERROR "nestbox ${args} (exit ${rc}) left ${left} behind")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${tmp})
+
+# A run whose input is still moving at the settle limit says which input was cut and fails:
+# thousands of players that move one after another (each its own player order).
+set(crowd ${WORK_DIR}/cli_crowd_level.txt)
+set(text "version 4\n#\nBlock 0 0 0 60 90 0 0 0.8 1 0 0 0 0 0 0 0\n")
+set(order 0)
+foreach(y RANGE 89)
+  foreach(x RANGE 0 58 2)
+    math(EXPR id "${order} + 1")
+    string(APPEND text "\tBlock ${x} ${y} ${id} 1 1 0.5 1 1 1 0 1 0 ${order} 0 0 0\n")
+    math(EXPR order "${order} + 1")
+  endforeach()
+endforeach()
+file(WRITE ${crowd} "${text}")
+expect_output("run;${crowd};--moves;R R" 1
+              "nestbox: warning: input 1 of 2 \\('R'\\) was still moving after 3600 frames; the run was cut there\n")
+file(REMOVE ${crowd})
 
 # The extras, in and out again through the real frame loop: break mode with its menu, the
 # gallery, and the credits from the pause menu to their end and back to the menu.

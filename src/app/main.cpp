@@ -46,6 +46,13 @@ bool LoadFailed() {
   return true;
 }
 
+// A level that does not open: a file that fails to load is named as `check` names it
+// ("FILE:LINE: error: MESSAGE"); an unknown level name in the tool's own voice.
+void PrintOpenError(const std::string& error) {
+  if (error.find(": error: ") != std::string::npos) std::fprintf(stderr, "%s\n", error.c_str());
+  else std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+}
+
 int Play(const std::vector<std::string>& args) {
   std::string userDir;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -101,51 +108,15 @@ int Check(const std::vector<std::string>& files) {
   SaveFile::writesEnabled = false;
   bool allOk = true;
   for (const auto& file : files) {
-    std::string text;
-    if (!Files::ReadText(file, text)) {
-      std::printf("%s:0: error: cannot read file\n", file.c_str());
-      allOk = false;
-      continue;
-    }
-    Log::Clear();
-    World::currentLevelName = "custom_level";
-    bool failed = false;
-    int failLine = 0;
-    std::string failMessage;
-    try {
-      LoadLevel::Load(text);
-    } catch (const LevelFormatError& e) {
-      failed = true;
-      failLine = e.line;
-      failMessage = e.what();
-    } catch (const std::exception& e) {
-      failed = true;
-      failLine = Log::contextLine;
-      failMessage = e.what();
-    } catch (...) {
-      failed = true;
-      failLine = Log::contextLine;
-      failMessage = "unknown failure";
-    }
-    Log::contextLine = 0;
-    // A logged error ends the file (an unsupported version sends the loader to the hub:
-    // what the hub's load logs after it is not about this file).
-    for (const auto& line : Log::captured) {
-      if (line.level == 2) {
-        if (!failed) {
-          failed = true;
-          failLine = line.line;
-          failMessage = line.text;
-        }
-        break;
-      }
-      if (line.level == 1) std::printf("%s:%d: warning: %s\n", file.c_str(), line.line, line.text.c_str());
-    }
-    if (failed) {
-      std::printf("%s:%d: error: %s\n", file.c_str(), failLine, failMessage.c_str());
-      allOk = false;
-    } else {
+    std::string error;
+    std::vector<std::string> warnings;
+    bool ok = ScriptedRun::LoadFile(file, error, &warnings);
+    for (const auto& w : warnings) std::printf("%s\n", w.c_str());
+    if (ok) {
       std::printf("%s: ok\n", file.c_str());
+    } else {
+      std::printf("%s\n", error.c_str());
+      allOk = false;
     }
   }
   return allOk ? 0 : 1;
@@ -167,19 +138,27 @@ int Run(const std::vector<std::string>& args) {
   SaveFile::writesEnabled = !userDir.empty();
   std::string error;
   if (!ScriptedRun::Open(level, error)) {
-    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    PrintOpenError(error);
     return 1;
   }
   if (LoadFailed()) return 1;
-  ScriptedRun::Settle();
-  if (!ScriptedRun::Play(moves, error)) {
-    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
-    return 2;
+  int status = 0;
+  if (!ScriptedRun::Settle()) {
+    std::fprintf(stderr, "nestbox: warning: the level was still moving after %d frames, before the first input\n",
+                 ScriptedRun::settleFrameLimit);
+    status = 1;
+  } else if (!ScriptedRun::Play(moves, error)) {
+    if (!ScriptedRun::playCut) {
+      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "nestbox: warning: %s\n", error.c_str());
+    status = 1;
   }
   if (LoadFailed()) return 1;
   if (dump) std::fputs(ScriptedRun::Dump().c_str(), stdout);
   World::OnQuit();
-  return 0;
+  return status;
 }
 
 // A whole number in [low, high] with nothing after it; false for anything else (signs,
@@ -224,7 +203,7 @@ int Solve(const std::vector<std::string>& args) {
   SaveFile::writesEnabled = false;
   std::string error;
   if (!ScriptedRun::Open(level, error)) {
-    std::printf("unsolved: %s\n", error.c_str());
+    PrintOpenError(error);
     return 1;
   }
   if (!World::levelLoadError.empty()) {
@@ -303,15 +282,15 @@ int Screenshot(const std::vector<std::string>& args) {
     for (int i = 0; i < 600 && World::PostInitializingT < World::initFadeLength; ++i) ScriptedRun::Frame();
   };
   if (!ScriptedRun::Open(level, error)) {
-    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    PrintOpenError(error);
     status = 1;
   } else if (LoadFailed()) {
     status = 1;
   } else if (after < 0) {
     ScriptedRun::Settle();
     if (!ScriptedRun::Play(moves, error)) {
-      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
-      status = 2;
+      std::fprintf(stderr, ScriptedRun::playCut ? "nestbox: warning: %s\n" : "nestbox: %s\n", error.c_str());
+      status = ScriptedRun::playCut ? 1 : 2;
     }
     waitForFade();
     Repaint();
@@ -325,8 +304,8 @@ int Screenshot(const std::vector<std::string>& args) {
     bool press = last != std::string::npos;
     int frames = (int)std::ceil(after / ScriptedRun::frameTime - 1e-3);
     if (!ScriptedRun::Play(press ? moves.substr(0, last) : moves, error)) {
-      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
-      status = 2;
+      std::fprintf(stderr, ScriptedRun::playCut ? "nestbox: warning: %s\n" : "nestbox: %s\n", error.c_str());
+      status = ScriptedRun::playCut ? 1 : 2;
     } else {
       Repaint();
       if (press) {

@@ -33,6 +33,7 @@ std::vector<Draw::InfExitPreview> Draw::infExitPreviews;
 void Draw::Init() {
   ReadScreenSize();
   Textures::Init();
+  TitleTex = Textures::TitleTex;
   InitVoid();
   ShowInit();
 }
@@ -42,13 +43,6 @@ void Draw::InitVoid() {}
 void Draw::UpdateVoid() {}
 void Draw::DrawVoid() {}
 void Draw::DrawVoidOld() {}
-void Draw::DrawNumWon() {}
-int Draw::PauseMenuFontSize() {
-  float s = (float)std::min(screenWidth, screenHeight);
-  return (int)(GetFocusFractPause() * s * 0.075f * 0.64f);
-}
-void Draw::DrawControlsText(double, double, double, double, double) {}
-void Draw::DrawControl(const std::string&, const std::string&, const std::string&, double, double, int, Color) {}
 void Draw::DrawButtons() {}
 void Draw::DrawTUI() {}
 

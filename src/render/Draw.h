@@ -7,6 +7,7 @@
 
 #include "core/Records.h"
 #include "core/Util.h"
+#include "ui/SaveFile.h"
 
 struct Draw {
   enum class DS { NORMAL = 0, TUI, TUI_COLOR, QUICK_ANIM, GRID };
@@ -102,6 +103,8 @@ struct Draw {
   // Writes text into drawRect; text ignores the clamp and is not counted.
   static void DrawText(const std::string& text, Color color, TextAnchor alignment, int fontSize,
                        SquareFont font = SquareFont::Main);
+  // The language whose glyph forms the next texts take; empty: the current language.
+  static std::string textLanguage;
   // A straight bar of the given width from start to end, rotated about the start.
   static void DrawLine(Vector2 start, Vector2 end, float width, Color color);
   static void DrawLine(float x1, float y1, float x2, float y2, float width, Color color);
@@ -330,6 +333,13 @@ struct Draw {
   static void DrawPauseMenu();
   static void DrawNumWon();
   static int PauseMenuFontSize();
+  // The label of a save slot, and a play time as hours and minutes ("01:05").
+  static std::string SlotString(const SaveFile::SaveData& data, int slot);
+  static std::string PlaytimeString(float playtime);
+  // The settings row that opens the language menu, also named in a second language.
+  static std::string LanguageSettingName();
+  // A text with "{0}", "{1}", ... replaced by the arguments.
+  static std::string Format(const std::string& pattern, const std::vector<std::string>& args);
   static void DrawControlsText(double focusX, double focusY, double focusW, double focusH, double centeredSize);
   static void DrawButtons();
   static void DrawTUI();

@@ -594,6 +594,7 @@ void Textures::Init() {
   });
 
   PackAndUpload(jobs);
+  InitMenuTextures();
 
   // Symmetric pictures are their own mirror twins; walls are lit evenly, so a mirrored
   // wall uses the same pictures as a plain one.

@@ -8,6 +8,7 @@
 #include "ui/PauseMenu.h"
 
 float PauseMenu::CLRefreshT = 0;
+std::string PauseMenu::CustomLevelDirDisplay;
 
 std::vector<std::string> PauseMenu::BuildCustomLevelsOptions() { return {"Back"}; }
 

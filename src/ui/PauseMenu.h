@@ -66,6 +66,7 @@ struct PauseMenu {
   // Custom levels browser state (its file owns them).
   static double CLErrorT;
   static float CLRefreshT;
+  static std::string CustomLevelDirDisplay;  // the browsed sub-folder as shown; empty at the root
 
   static const char* MenuName(M menu);
   static void UpdateOptionNames();
