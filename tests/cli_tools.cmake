@@ -32,6 +32,23 @@ expect_output("run;tests/fixtures/check_good.txt;--moves;R z;--dump" 0 "block 1 
 expect_output("run;tests/fixtures/check_good.txt;--moves;Rq" 2 "unknown input 'q'")
 expect_output("run;tests/fixtures/no_such_file.txt" 1 "cannot read file")
 
+# run --sounds: one line per sound started, with its frame; the hub's music from the start.
+expect_output("run;hub;--moves;_;--sounds" 0 "^sound 0 snapshot:/Pause\nsound 0 snapshot:/Reverse\nsound 0 event:/Music/Area_00_Intro\n$")
+expect_output("run;hub;--moves;DDDD;--sounds" 0 "event:/Music/Area_00_Intro\n(sound [0-9]+ event:/SFX/Move\n)*sound [0-9]+ event:/SFX/Bump\n")
+expect_output("run;hub;--moves;_e;--sounds" 0 "sound 30 event:/SFX/MenuOpen\nsound 30 event:/Music/Pause\n$")
+
+# render-audio: the run's sound as a 48 kHz 16-bit stereo WAV of the asked length.
+set(wav "${WORK_DIR}/cli_render_audio.wav")
+file(REMOVE "${wav}")
+expect_output("render-audio;hub;--out;${wav};--moves;D;--seconds;1.5" 0 "cli_render_audio.wav: 1.50 s\n")
+file(SIZE "${wav}" wavSize)
+if(NOT wavSize EQUAL 288044)
+  message(FATAL_ERROR "render-audio wrote ${wavSize} bytes, expected 44 + 1.5 s x 48000 x 4")
+endif()
+file(REMOVE "${wav}")
+expect_output("render-audio;hub" 2 "render-audio needs --out")
+expect_output("render-audio;hub;--out;${wav};--seconds;-3" 2 "bad --seconds")
+
 # The pause menu in a run: the menu line follows the current line; "Quit" ends the run with
 # exit 0 and the save written to the user folder.
 expect_output("run;hub;--moves;e;--dump" 0 "^current hub Paused\nmenu Pause Resume\ninspect -1\nhint -\nlevel ")
@@ -80,3 +97,62 @@ expect_output("run;first_puzzle;--moves;eDDDcccD;--dump;--user-dir;${CL_DIR}" 0 
 expect_output("run;first_puzzle;--moves;eDDDccDDceee;--dump;--user-dir;${CL_DIR}" 0 "^current custom_level Playing\n")
 expect_output("run;first_puzzle;--moves;eDDDccDc;--dump;--user-dir;${CL_DIR}" 0 "^current hub Paused\nmenu CustomLevels broken\n")
 file(REMOVE_RECURSE "${CL_DIR}")
+
+# A file that fails to load is an error for every tool, named as `check` names it; no tool
+# plays or solves another level in its place.
+foreach(tool run solve)
+  expect_output("${tool};tests/fixtures/check_bad.txt" 1
+                "^tests/fixtures/check_bad.txt:5: error: Wall at \\(7, 1\\) lies outside its level of size 5x5\n$")
+  expect_output("${tool};tests/fixtures/check_version.txt" 1
+                "^tests/fixtures/check_version.txt:1: error: Unsupported level version 5\n$")
+  expect_output("${tool};tests/fixtures/no_such_file.txt" 1 "^tests/fixtures/no_such_file.txt:0: error: cannot read file\n$")
+endforeach()
+expect_output("run;tests/fixtures/check_warning.txt;--dump" 0 "^current custom_level Playing\n")
+
+# A level file over the size limit is refused from its size, before it is read (a sparse
+# file: it takes no room on the disk).
+set(huge ${WORK_DIR}/cli_huge_level.txt)
+file(REMOVE ${huge})
+file(WRITE ${huge} "version 4\n#\n")
+execute_process(COMMAND truncate -s 64M ${huge} RESULT_VARIABLE rc)
+if(rc EQUAL 0)
+  foreach(tool check run solve)
+    expect_output("${tool};${huge}" 1
+                  "cli_huge_level.txt:0: error: Level text of 67108864 bytes is larger than the limit of 16777216 bytes\n$")
+  endforeach()
+endif()
+file(REMOVE ${huge})
+
+# Tools keep their user folder in the system's temporary folder and leave nothing there,
+# whether they succeed or fail.
+set(tmp ${WORK_DIR}/cli_tmpdir)
+file(REMOVE_RECURSE ${tmp})
+file(MAKE_DIRECTORY ${tmp})
+foreach(args "check;tests/fixtures/check_good.txt" "check;tests/fixtures/check_bad.txt"
+             "run;tests/fixtures/check_good.txt;--moves;R;--dump" "run;tests/fixtures/check_bad.txt"
+             "run;tests/fixtures/check_good.txt;--moves;Rq" "solve;tests/fixtures/check_good.txt" "run;hub")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${tmp} ${NESTBOX} ${args} WORKING_DIRECTORY ${SOURCE_DIR}
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+  file(GLOB left ${tmp}/*)
+  if(left)
+    message(FATAL_ERROR "nestbox ${args} (exit ${rc}) left ${left} behind")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${tmp})
+
+# A run whose input is still moving at the settle limit says which input was cut and fails:
+# thousands of players that move one after another (each its own player order).
+set(crowd ${WORK_DIR}/cli_crowd_level.txt)
+set(text "version 4\n#\nBlock 0 0 0 60 90 0 0 0.8 1 0 0 0 0 0 0 0\n")
+set(order 0)
+foreach(y RANGE 89)
+  foreach(x RANGE 0 58 2)
+    math(EXPR id "${order} + 1")
+    string(APPEND text "\tBlock ${x} ${y} ${id} 1 1 0.5 1 1 1 0 1 0 ${order} 0 0 0\n")
+    math(EXPR order "${order} + 1")
+  endforeach()
+endforeach()
+file(WRITE ${crowd} "${text}")
+expect_output("run;${crowd};--moves;R R" 1
+              "nestbox: warning: input 1 of 2 \\('R'\\) was still moving after 3600 frames; the run was cut there\n")
+file(REMOVE ${crowd})

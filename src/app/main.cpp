@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "audio/AudioEvents.h"
+#include "audio/Mixer.h"
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
@@ -26,9 +29,10 @@ int Usage(const char* message) {
   std::fprintf(stderr,
                "usage: nestbox [--user-dir DIR]\n"
                "       nestbox check FILE...\n"
-               "       nestbox run LEVEL [--moves SEQ] [--dump] [--user-dir DIR]\n"
+               "       nestbox run LEVEL [--moves SEQ] [--dump] [--sounds] [--user-dir DIR]\n"
                "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune]\n"
-               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n");
+               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n"
+               "       nestbox render-audio LEVEL --out FILE.wav [--moves SEQ] [--seconds S]\n");
   return 2;
 }
 
@@ -36,6 +40,13 @@ int Usage(const char* message) {
 void QuietLog() {
   Log::echo = false;
   Log::capture = true;
+}
+
+// A level that does not open: a file that fails to load is named as `check` names it
+// ("FILE:LINE: error: MESSAGE"); an unknown level name in the tool's own voice.
+void PrintOpenError(const std::string& error) {
+  if (error.find(": error: ") != std::string::npos) std::fprintf(stderr, "%s\n", error.c_str());
+  else std::fprintf(stderr, "nestbox: %s\n", error.c_str());
 }
 
 int Play(const std::vector<std::string>& args) {
@@ -54,6 +65,7 @@ int Play(const std::vector<std::string>& args) {
   if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
   Files::MakeDirectories(Files::userDir);
   Random::Seed((uint32_t)(Platform::Seconds() * 1000.0));
+  AudioEvents::output = AudioEvents::Output::Device;
   World::Start();
   // The display settings live in the preferences and are honoured from the start.
   int vsync = Prefs::VSyncCount;
@@ -82,6 +94,7 @@ int Play(const std::vector<std::string>& args) {
     Input::BeginFrame();
   }
   World::OnQuit();
+  AudioEvents::Shutdown();
   Platform::Shutdown();
   return 0;
 }
@@ -93,51 +106,15 @@ int Check(const std::vector<std::string>& files) {
   SaveFile::writesEnabled = false;
   bool allOk = true;
   for (const auto& file : files) {
-    std::string text;
-    if (!Files::ReadText(file, text)) {
-      std::printf("%s:0: error: cannot read file\n", file.c_str());
-      allOk = false;
-      continue;
-    }
-    Log::Clear();
-    World::currentLevelName = "custom_level";
-    bool failed = false;
-    int failLine = 0;
-    std::string failMessage;
-    try {
-      LoadLevel::Load(text);
-    } catch (const LevelFormatError& e) {
-      failed = true;
-      failLine = e.line;
-      failMessage = e.what();
-    } catch (const std::exception& e) {
-      failed = true;
-      failLine = Log::contextLine;
-      failMessage = e.what();
-    } catch (...) {
-      failed = true;
-      failLine = Log::contextLine;
-      failMessage = "unknown failure";
-    }
-    Log::contextLine = 0;
-    // A logged error ends the file (an unsupported version sends the loader to the hub:
-    // what the hub's load logs after it is not about this file).
-    for (const auto& line : Log::captured) {
-      if (line.level == 2) {
-        if (!failed) {
-          failed = true;
-          failLine = line.line;
-          failMessage = line.text;
-        }
-        break;
-      }
-      if (line.level == 1) std::printf("%s:%d: warning: %s\n", file.c_str(), line.line, line.text.c_str());
-    }
-    if (failed) {
-      std::printf("%s:%d: error: %s\n", file.c_str(), failLine, failMessage.c_str());
-      allOk = false;
-    } else {
+    std::string error;
+    std::vector<std::string> warnings;
+    bool ok = ScriptedRun::LoadFile(file, error, &warnings);
+    for (const auto& w : warnings) std::printf("%s\n", w.c_str());
+    if (ok) {
       std::printf("%s: ok\n", file.c_str());
+    } else {
+      std::printf("%s\n", error.c_str());
+      allOk = false;
     }
   }
   return allOk ? 0 : 1;
@@ -145,10 +122,11 @@ int Check(const std::vector<std::string>& files) {
 
 int Run(const std::vector<std::string>& args) {
   std::string level, moves, userDir;
-  bool dump = false;
+  bool dump = false, sounds = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i];
     else if (args[i] == "--dump") dump = true;
+    else if (args[i] == "--sounds") sounds = true;
     else if (args[i] == "--user-dir" && i + 1 < args.size()) userDir = args[++i];
     else if (level.empty() && args[i].rfind("--", 0) != 0) level = args[i];
     else return Usage(("unknown argument: " + args[i]).c_str());
@@ -159,17 +137,138 @@ int Run(const std::vector<std::string>& args) {
   SaveFile::writesEnabled = !userDir.empty();
   std::string error;
   if (!ScriptedRun::Open(level, error)) {
-    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    PrintOpenError(error);
     return 1;
   }
-  ScriptedRun::Settle();
-  if (!ScriptedRun::Play(moves, error)) {
-    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
-    return 2;
+  int status = 0;
+  if (!ScriptedRun::Settle()) {
+    std::fprintf(stderr, "nestbox: warning: the level was still moving after %d frames, before the first input\n",
+                 ScriptedRun::settleFrameLimit);
+    status = 1;
+  } else if (!ScriptedRun::Play(moves, error)) {
+    if (!ScriptedRun::playCut) {
+      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "nestbox: warning: %s\n", error.c_str());
+    status = 1;
   }
   if (dump) std::fputs(ScriptedRun::Dump().c_str(), stdout);
+  if (sounds)
+    for (const auto& s : AudioEvents::started) std::printf("sound %d %s\n", s.frame, s.path.c_str());
   World::OnQuit();
-  return 0;
+  return status;
+}
+
+// 48 kHz 16-bit stereo PCM.
+bool WriteWav(const std::string& path, const std::vector<float>& samples, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    error = path + ": cannot write file";
+    return false;
+  }
+  auto u32 = [&](uint32_t v) { out.put((char)(v & 255)).put((char)((v >> 8) & 255)).put((char)((v >> 16) & 255)).put((char)(v >> 24)); };
+  auto u16 = [&](uint16_t v) { out.put((char)(v & 255)).put((char)(v >> 8)); };
+  uint32_t dataBytes = (uint32_t)(samples.size() * 2);
+  out.write("RIFF", 4);
+  u32(36 + dataBytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(Mixer::sampleRate);
+  u32(Mixer::sampleRate * 4);
+  u16(4);
+  u16(16);
+  out.write("data", 4);
+  u32(dataBytes);
+  std::vector<char> bytes(samples.size() * 2);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    float x = std::max(-1.0f, std::min(1.0f, samples[i]));
+    int16_t v = (int16_t)std::lround(x * 32767.0f);
+    bytes[2 * i] = (char)(v & 255);
+    bytes[2 * i + 1] = (char)((v >> 8) & 255);
+  }
+  out.write(bytes.data(), (std::streamsize)bytes.size());
+  out.close();
+  if (!out) {
+    error = path + ": cannot write file";
+    return false;
+  }
+  return true;
+}
+
+std::vector<float>* renderTarget = nullptr;
+size_t renderLimit = 0;  // samples; 0 for no limit
+
+// Each frame of the run mixes its 1/60 s of sound.
+void MixFrame() {
+  constexpr int frames = Mixer::sampleRate / 60;
+  float buffer[frames * 2];
+  Mixer::Render(buffer, frames);
+  if (renderLimit && renderTarget->size() >= renderLimit) return;
+  renderTarget->insert(renderTarget->end(), buffer, buffer + frames * 2);
+}
+
+int RenderAudio(const std::vector<std::string>& args) {
+  std::string level, out, moves;
+  double seconds = -1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
+    else if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i];
+    else if (args[i] == "--seconds" && i + 1 < args.size()) {
+      char* end = nullptr;
+      seconds = std::strtod(args[++i].c_str(), &end);
+      if (!end || *end || !(seconds > 0) || seconds > 600) return Usage(("bad --seconds (use 0 to 600): " + args[i]).c_str());
+    } else if (level.empty() && args[i].rfind("--", 0) != 0) level = args[i];
+    else return Usage(("unknown argument: " + args[i]).c_str());
+  }
+  if (level.empty()) return Usage("render-audio needs a LEVEL");
+  if (out.empty()) return Usage("render-audio needs --out FILE.wav");
+  QuietLog();
+  std::vector<float> samples;
+  renderTarget = &samples;
+  renderLimit = seconds > 0 ? (size_t)(seconds * Mixer::sampleRate) * 2 : 0;
+  AudioEvents::output = AudioEvents::Output::Offline;
+  ScriptedRun::afterFrame = MixFrame;
+  ScriptedRun::Begin("");
+  SaveFile::writesEnabled = false;
+  if (!Mixer::InstrumentsReady())
+    std::fprintf(stderr, "nestbox: no General MIDI soundfont found (install fluid-soundfont-gm): the music is silent\n");
+  std::string error;
+  int status = 0;
+  if (!ScriptedRun::Open(level, error)) {
+    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    status = 1;
+  } else {
+    ScriptedRun::Settle();
+    if (!ScriptedRun::Play(moves, error)) {
+      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+      status = 2;
+    }
+    // A run that ends before S seconds plays on, idle, to fill them.
+    while (status == 0 && renderLimit && samples.size() < renderLimit) ScriptedRun::Frame();
+  }
+  ScriptedRun::afterFrame = nullptr;
+  if (status == 0) {
+    if (renderLimit && samples.size() > renderLimit) samples.resize(renderLimit);
+    // The file ends with a short fade rather than a cut.
+    size_t fade = std::min(samples.size() / 2, (size_t)(0.03 * Mixer::sampleRate));
+    for (size_t i = 0; i < fade; ++i) {
+      float g = (float)i / (float)fade;
+      samples[samples.size() - 2 * i - 1] *= g;
+      samples[samples.size() - 2 * i - 2] *= g;
+    }
+    if (!WriteWav(out, samples, error)) {
+      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+      status = 1;
+    } else {
+      std::printf("%s: %.2f s\n", out.c_str(), (double)samples.size() / 2 / Mixer::sampleRate);
+    }
+  }
+  World::OnQuit();
+  AudioEvents::Shutdown();
+  return status;
 }
 
 // A whole number in [low, high] with nothing after it; false for anything else (signs,
@@ -214,7 +313,7 @@ int Solve(const std::vector<std::string>& args) {
   SaveFile::writesEnabled = false;
   std::string error;
   if (!ScriptedRun::Open(level, error)) {
-    std::printf("unsolved: %s\n", error.c_str());
+    PrintOpenError(error);
     return 1;
   }
   ScriptedRun::Settle();
@@ -288,13 +387,13 @@ int Screenshot(const std::vector<std::string>& args) {
     for (int i = 0; i < 600 && World::PostInitializingT < World::initFadeLength; ++i) ScriptedRun::Frame();
   };
   if (!ScriptedRun::Open(level, error)) {
-    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    PrintOpenError(error);
     status = 1;
   } else if (after < 0) {
     ScriptedRun::Settle();
     if (!ScriptedRun::Play(moves, error)) {
-      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
-      status = 2;
+      std::fprintf(stderr, ScriptedRun::playCut ? "nestbox: warning: %s\n" : "nestbox: %s\n", error.c_str());
+      status = ScriptedRun::playCut ? 1 : 2;
     }
     waitForFade();
     Repaint();
@@ -307,8 +406,8 @@ int Screenshot(const std::vector<std::string>& args) {
     bool press = last != std::string::npos && moves[last] != '_';
     int frames = (int)std::ceil(after / ScriptedRun::frameTime - 1e-3);
     if (!ScriptedRun::Play(press ? moves.substr(0, last) : moves, error)) {
-      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
-      status = 2;
+      std::fprintf(stderr, ScriptedRun::playCut ? "nestbox: warning: %s\n" : "nestbox: %s\n", error.c_str());
+      status = ScriptedRun::playCut ? 1 : 2;
     } else {
       Repaint();
       if (press) {
@@ -359,6 +458,7 @@ int Main(int argc, char** argv) {
   if (cmd == "run") return Run(rest);
   if (cmd == "solve") return Solve(rest);
   if (cmd == "screenshot") return Screenshot(rest);
+  if (cmd == "render-audio") return RenderAudio(rest);
   return Usage(("unknown command: " + cmd).c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "audio/AudioEvents.h"
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/Time.h"
@@ -10,10 +11,10 @@
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "render/Draw.h"
-#include "ui/Hint.h"
 #include "turns/UndoManager.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
+#include "ui/Hint.h"
 #include "ui/SaveFile.h"
 
 bool ScriptedRun::painting = false;
@@ -35,6 +36,9 @@ void ScriptedRun::Begin(const std::string& userDir) {
   UndoInput::spacing = UndoInput::spacingMax;
   UndoInput::undo = false;
   World::skipLanguageStartup = true;
+  // Sounds are recorded from the start of the run, frame 0.
+  AudioEvents::record = true;
+  AudioEvents::ClearRecord();
   if (World::started) {
     World::ResetSession();
     World::GoToSaveFilesStartupLevel();
@@ -52,17 +56,10 @@ bool ScriptedRun::Open(const std::string& level, std::string& error) {
   bool isFile = level.find('/') != std::string::npos || level.find('.') != std::string::npos ||
                 (Files::Exists(level) && !Files::IsDirectory(level));
   if (isFile) {
-    std::string text;
-    if (!Files::ReadText(level, text)) {
-      error = level + ": cannot read file";
-      return false;
-    }
     World::lastLoadedCustomLevelPath = level;
     World::lastLoadedCustomLevelName = level;
     PauseMenu::CLFromBrowser = false;
-    World::currentLevelName = "custom_level";
-    LoadLevel::LoadWithFailsafe(text);
-    return true;
+    return LoadFile(level, error);
   }
   if (!Files::ResourceExists("levels/" + level)) {
     error = level + ": no such level";
@@ -72,6 +69,55 @@ bool ScriptedRun::Open(const std::string& level, std::string& error) {
   return true;
 }
 
+bool ScriptedRun::LoadFile(const std::string& path, std::string& error, std::vector<std::string>* warnings) {
+  std::string text, reason;
+  if (!LoadLevel::ReadFile(path, text, reason)) {
+    error = path + ":0: error: " + reason;
+    return false;
+  }
+  const bool captureWas = Log::capture;
+  Log::capture = true;
+  Log::Clear();
+  World::currentLevelName = "custom_level";
+  bool failed = false;
+  int failLine = 0;
+  std::string failMessage;
+  try {
+    LoadLevel::Load(text);
+  } catch (const LevelFormatError& e) {
+    failed = true;
+    failLine = e.line;
+    failMessage = e.what();
+  } catch (const std::exception& e) {
+    failed = true;
+    failLine = Log::contextLine;
+    failMessage = e.what();
+  } catch (...) {
+    failed = true;
+    failLine = Log::contextLine;
+    failMessage = "unknown failure";
+  }
+  Log::contextLine = 0;
+  Log::capture = captureWas;
+  // A logged error ends the file (an unsupported version sends the loader to the hub:
+  // what the hub's load logs after it is not about this file).
+  for (const auto& line : Log::captured) {
+    if (line.level == 2) {
+      if (!failed) {
+        failed = true;
+        failLine = line.line;
+        failMessage = line.text;
+      }
+      break;
+    }
+    if (line.level == 1 && warnings)
+      warnings->push_back(path + ":" + std::to_string(line.line) + ": warning: " + line.text);
+  }
+  if (!failed) return true;
+  error = path + ":" + std::to_string(failLine) + ": error: " + failMessage;
+  return false;
+}
+void (*ScriptedRun::afterFrame)() = nullptr;
 
 void ScriptedRun::Frame() {
   Input::BeginFrame();
@@ -82,6 +128,7 @@ void ScriptedRun::Frame() {
   Time::Advance(frameTime);
   World::Update();
   if (painting) Paint();
+  if (afterFrame) afterFrame();
 }
 
 void ScriptedRun::Paint() {
@@ -149,6 +196,9 @@ bool ScriptedRun::Busy() {
   if (World::multiPlayerQueued || World::Transitioning) return true;
   // "Quit" fades out before the game ends.
   if (World::QuitFadeOut && !World::QuitExecuted) return true;
+  // Blocks move only while the game is played: in the pause menu, the credits and the other
+  // states a move under way stands still until play resumes, and waiting cannot end it.
+  if (World::State != World::WS::Playing && World::State != World::WS::Initializing) return false;
   // Only the blocks the frame loop animates count: a block that no longer is a player
   // after a possession keeps its flag until the next undo, but it never moves.
   for (Block* b : World::blocks)
@@ -156,8 +206,15 @@ bool ScriptedRun::Busy() {
   return false;
 }
 
-void ScriptedRun::Settle() {
-  for (int i = 0; i < maxSettleFrames && Busy(); ++i) Frame();
+int ScriptedRun::settleFrameLimit = ScriptedRun::maxSettleFrames;
+bool ScriptedRun::playCut = false;
+
+bool ScriptedRun::Settle() {
+  for (int i = 0; i < settleFrameLimit; ++i) {
+    if (!Busy()) return true;
+    Frame();
+  }
+  return !Busy();
 }
 
 static bool KeyFor(char c, Key& key) {
@@ -176,10 +233,15 @@ static bool KeyFor(char c, Key& key) {
 }
 
 bool ScriptedRun::Play(const std::string& seq, std::string& error) {
+  playCut = false;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  int inputs = 0, number = 0;
+  for (char c : seq) inputs += blank(c) ? 0 : 1;
   for (size_t i = 0; i < seq.size(); ++i) {
     char c = seq[i];
     if (World::QuitExecuted) break;  // the game has ended; later inputs reach nothing
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (blank(c)) continue;
+    ++number;
     if (c == '_') {
       for (int k = 0; k < 30; ++k) Frame();
       continue;
@@ -190,7 +252,15 @@ bool ScriptedRun::Play(const std::string& seq, std::string& error) {
     }
     if (!Press(c, error)) return false;
     Frame();
-    Settle();
+    // The next input pressed while this one still moves would be dropped by the game:
+    // stop and say which input was cut rather than play on quietly.
+    if (!Settle()) {
+      playCut = true;
+      error = "input " + std::to_string(number) + " of " + std::to_string(inputs) + " ('" + c +
+              "') was still moving after " + std::to_string(settleFrameLimit) +
+              " frames; the run was cut there";
+      return false;
+    }
   }
   return true;
 }

@@ -233,6 +233,7 @@ void World::Start() {
 }
 
 void World::ResetSession() {
+  AudioDirector::Reset();
   State = WS::Playing;
   UpdateCount = 0;
   PostInitializingT = 0;
@@ -561,6 +562,7 @@ void World::PlayingSteps(bool firstHubFrame) {
       if (celebrationLevel) {
         Particle::SpawnCelebrationEdgeParticles(celebrationLevel);
         celebrationLevel = nullptr;
+        AudioDirector::PlayCelebrationBigPop();
       }
       celebration = false;
       celebrationT = 0;
@@ -608,8 +610,15 @@ void World::PlayingSteps(bool firstHubFrame) {
 
 void World::WinCompletion() {
   if (currentLevelName == "custom_level") {
-    bool loaded = LoadLevel::LoadWithFailsafe(ReadTextFile(lastLoadedCustomLevelPath));
-    if (loaded && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
+    // The file is read again: it may have changed, or grown past what a level may be.
+    std::string text, error;
+    if (LoadLevel::ReadFile(lastLoadedCustomLevelPath, text, error)) {
+      if (LoadLevel::LoadWithFailsafe(text) && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
+    } else {
+      Log::Error("Exception when loading level: " + error);
+      PauseMenu::CLErrorT = Time::time + 2;
+      GoToHub();
+    }
     return;
   }
   std::string name = currentLevelName;

@@ -1,4 +1,5 @@
 #include "input/Controls.h"
+#include "input/TouchControls.h"
 
 #include <cmath>
 
@@ -25,6 +26,7 @@ Vector2 Controls::touchOrigin;
 float Controls::swipeDX = 0, Controls::swipeDY = 0;
 int Controls::buttonTouching = -1;
 bool Controls::leftButtonTouching = false;
+bool Controls::pointerIsFinger = false;
 std::string Controls::UpNRDisplayString, Controls::DownNRDisplayString, Controls::LeftNRDisplayString,
     Controls::RightNRDisplayString, Controls::UndoNRDisplayString;
 Controls::RebindOperation* Controls::rebindOp = nullptr;
@@ -143,7 +145,9 @@ void Controls::Init() {
     a.wasActive = false;
   }
   InputActions::RememberRawState();
-  ClearAndReloadButtons();
+  // Phones and tablets start with the on-screen buttons; elsewhere the first touch brings them.
+  TouchControls::buttons.clear();
+  if (Platform::IsMobile()) ClearAndReloadButtons();
   UpNRDisplayString = BindingDisplay("UpNR", KeyboardGroup);
   DownNRDisplayString = BindingDisplay("DownNR", KeyboardGroup);
   LeftNRDisplayString = BindingDisplay("LeftNR", KeyboardGroup);
@@ -162,6 +166,8 @@ void Controls::Update() {
 
   StepRebind();
   actionPerformedThisFrame = InputActions::Update();
+  // A key or pad at work: the on-screen buttons give way until the next touch.
+  if (actionPerformedThisFrame) TouchControls::buttons.clear();
 
   up = Held(A.up) || Held(A.upNR);
   down = Held(A.down) || Held(A.downNR);
@@ -206,10 +212,13 @@ void Controls::Update() {
   // Pointer: on phones and tablets the first finger is the left button.
   bool focus = Platform::HasFocus();
   float screenH = (float)Platform::ScreenHeight();
-  if (Platform::IsMobile() && !Input::touches.empty()) {
+  // A touch screen on a desktop reports fingers too (lastDeviceKind 2): they act the same.
+  pointerIsFinger = (Platform::IsMobile() || Input::lastDeviceKind == 2) && !Input::touches.empty();
+  if (pointerIsFinger) {
     const TouchPoint& t = Input::touches.front();
     bool active = !t.ended || t.began;
     if (active) {
+      if (TouchControls::buttons.empty()) ClearAndReloadButtons();
       float x = t.x, y = screenH - t.y;
       bool wasHeld = lmb;
       lmbPressed = t.began && !wasHeld && focus;
@@ -413,5 +422,3 @@ void Controls::ReadBindings(const std::vector<std::string>& lines) {
 // ---------------------------------------------------------------------------------------
 // On-screen buttons: drawn and hit-tested on touch screens only.
 
-void Controls::UpdateButtons(bool, bool, bool, bool) {}
-void Controls::ClearAndReloadButtons() {}

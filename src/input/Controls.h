@@ -26,6 +26,8 @@ struct Controls {
   static float swipeDX, swipeDY;
   static int buttonTouching;  // -1: none
   static bool leftButtonTouching;
+  // The pointer is the first finger this frame (swipes are read only then).
+  static bool pointerIsFinger;
 
   // The fixed keyboard bindings as the controls menu shows them.
   static std::string UpNRDisplayString, DownNRDisplayString, LeftNRDisplayString, RightNRDisplayString,

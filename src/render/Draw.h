@@ -7,6 +7,7 @@
 
 #include "core/Records.h"
 #include "core/Util.h"
+#include "ui/SaveFile.h"
 
 struct Draw {
   enum class DS { NORMAL = 0, TUI, TUI_COLOR, QUICK_ANIM, GRID };
@@ -69,6 +70,8 @@ struct Draw {
     // (-1 for none): tickets share their parents' chains, so making one never allocates.
     int parents = -1;
     bool cloneFade = false;
+    // A box too small to show its interior: painted as one quad of its average colour.
+    bool flat = false;
   };
 
   static Rect drawRect;
@@ -102,6 +105,8 @@ struct Draw {
   // Writes text into drawRect; text ignores the clamp and is not counted.
   static void DrawText(const std::string& text, Color color, TextAnchor alignment, int fontSize,
                        SquareFont font = SquareFont::Main);
+  // The language whose glyph forms the next texts take; empty: the current language.
+  static std::string textLanguage;
   // A straight bar of the given width from start to end, rotated about the start.
   static void DrawLine(Vector2 start, Vector2 end, float width, Color color);
   static void DrawLine(float x1, float y1, float x2, float y2, float width, Color color);
@@ -225,6 +230,13 @@ struct Draw {
   static int numTicketsThisRepaint;
   static long numCellVisitsThisRepaint;
   static float minDrawSize, minDrawSizeParticles;
+  // A box whose interior cells would be drawn smaller than this many pixels is painted as
+  // one quad of what its interior looks like on average, instead of being recursed into:
+  // the cost of a repaint is bounded by the pixels it covers, not by the boxes that exist.
+  static constexpr double flatCellSize = 4.0;
+  // The colour a box looks like on average when drawn w x h pixels (half-scale tint).
+  static Color FlatBoxColor(const Block* block, double width, double height, bool cloneFade);
+  static void DrawFlatBox(const DrawTicket& ticket);
   static int maxDepthMovingBlocks;
   static bool iii;
 
@@ -318,11 +330,61 @@ struct Draw {
   static void DrawBreakOverlay(const DrawTicket& root);
   static void DrawGalleryOverlay(const Focus& focus);
 
-  // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
+  // ---- Void (render/Void.cpp) -------------------------------------------------------
+  // Grey squares drifting over the black behind the world, in screen pixels; sizes and
+  // speeds are fractions of the shorter screen side.
+  struct VoidParticle {
+    float x = 0, y = 0, size = 0, direction = 0, speed = 0;
+    Color color{0, 0, 0, 1};
+    float dDirection = 0, sizeT = 0, dSizeT = 0, maxSizeScale = 1;
+    float nextChange = 0;
+  };
+  static std::vector<VoidParticle> voidParticles;
+  static constexpr int numVoidParticles = 55;
+  static int screenWidthLast, screenHeightLast;
+  static bool recordedResolution;
   static void InitVoid();
   static void UpdateVoid();
   static void DrawVoid();
   static void DrawVoidOld();
+  static float RandomDDirection();
+  static float RandomDSizeT();
+  static float RandomChangeTime();
+
+  // ---- Touch buttons (render/TouchButtons.cpp) ------------------------------------------
+  static constexpr Color demoButtonColor{0.5f, 0.5f, 0.5f, 1};
+  static void DrawButtons();
+  // True on screens narrower than about 3:2: the control hints move to the screen's middle.
+  static bool UseScreenSpaceControls();
+
+  // ---- Text style (render/TUI.cpp) ----------------------------------------------------
+  // Every level side by side as text: one fixed-width character per cell, each level named
+  // by an index character that also stands for it wherever a box shows it.
+  static std::vector<Level*> tuiLevels;  // the level list while the text is drawn
+  static bool tuiLevelsSet;              // false: no list (outside DrawTUI)
+  static constexpr const char* indexCharacters = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static constexpr char indexCharacterOverflow = 'z';
+  static constexpr float cellYToX = 0.55f, cellYToH = 1;
+  static constexpr Color whiteColor{0.95f, 0.95f, 0.95f, 1};
+  static constexpr Color lockedPortalTUIColor{0.3f, 0.3f, 0.3f, 1};
+  static Color flashingPortalTUIColor;
+  static void DrawTUI();
+  static void TUIDrawLevel(Level* level, float leftX, float topY, int fontSize);
+  // Full-scale colour of a level: its exit block's, brighter while winning.
+  static Color TUILevelColor(const Level* level);
+  static std::string levelChar(const Level* level);
+  // What one cell of a level shows in the text style, and in which colour (full scale);
+  // `inverted`: a clone, painted as a block of that colour with a black character.
+  static void TUICell(const Level* level, int x, int y, char& character, Color& color, bool& inverted);
+  // The layout of the text style for a list of level sizes in an area: the font size and
+  // the row limit (columns per row) that give the largest characters; size 0: none.
+  static void TUILayout(const std::vector<Level*>& levels, float areaWidth, float areaHeight, int& fontSize,
+                        int& rowLimit, int& columns, int& lines);
+  // The draw-style shortcut: normal, grid, text and back (the quick-animation style on
+  // levels named "oldstyle_..."); other styles are left alone.
+  static void CycleDrawStyle();
+
+  // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
   static void ShowInit();
   static void ShowUpdate();
   static void ShowDraw();
@@ -330,9 +392,14 @@ struct Draw {
   static void DrawPauseMenu();
   static void DrawNumWon();
   static int PauseMenuFontSize();
+  // The label of a save slot, and a play time as hours and minutes ("01:05").
+  static std::string SlotString(const SaveFile::SaveData& data, int slot);
+  static std::string PlaytimeString(float playtime);
+  // The settings row that opens the language menu, also named in a second language.
+  static std::string LanguageSettingName();
+  // A text with "{0}", "{1}", ... replaced by the arguments.
+  static std::string Format(const std::string& pattern, const std::vector<std::string>& args);
   static void DrawControlsText(double focusX, double focusY, double focusW, double focusH, double centeredSize);
-  static void DrawButtons();
-  static void DrawTUI();
   static std::vector<Level*> ComputeTUILevels();
   static void DrawDemoEnd(float at);
   static void DrawCreditsText(double centerY);

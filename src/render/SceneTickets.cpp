@@ -367,6 +367,16 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
   }
 
   EnableTicketClamp(ticket);
+  if (ticket.flat) {
+    DrawFlatBox(ticket);
+    if (B && (B->IsPlayer || B->DrawIsPlayer || B->Possessable) && ticket.type == DrawTicketType::BlockBacking) {
+      DrawTicket face = ticket;
+      face.type = DrawTicketType::Face;
+      face.flat = false;
+      Enqueue(ticket.phantom ? qPhantFace : (B->DrawIsPlayer ? qFace : qPossessable), face);
+    }
+    return;
+  }
   if (RectOnScreen(ticket.x, ticket.y, ticket.width, ticket.height) || ticket.type == DrawTicketType::LevelPortal)
     DrawThisTicket(ticket);
   if (ticket.type != DrawTicketType::BlockBacking || !B || !B->SubLevel) return;
@@ -433,6 +443,10 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
       Placement p;
       PlaceBlock(in, c, p);
       if (p.w < minDrawSize && p.h < minDrawSize) continue;
+      // A box painted flat is a few pixels across: its shadow would add a quad for a pixel.
+      if (c->SubLevel && !quick && p.w / std::max(1, c->SubLevel->width) < flatCellSize &&
+          p.h / std::max(1, c->SubLevel->height) < flatCellSize)
+        continue;
       if (ShouldSimpleSlide(ticket, c)) ApplySimpleSlide(in, c, p);
       DrawBlockShadow((float)p.x, (float)p.y, (float)p.w, (float)p.h, c, ticket.flipH, (float)in.cw, (float)in.ch);
     }
@@ -456,7 +470,27 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
     if (ShouldSimpleSlide(ticket, c)) ApplySimpleSlide(in, c, p);
 
     if (c->SubLevel) {
+      const Level* S = c->SubLevel;
+      bool flat = !quick && S->width > 0 && S->height > 0 && p.w / S->width < flatCellSize &&
+                  p.h / S->height < flatCellSize;
+      if (flat && !c->Moving && !ticket.phantom) {
+        // Still and tiny: painted now, in the layer of the walls around it.
+        DrawTicket t = ChildTicket(ticket, DrawTicketType::BlockBacking, c, p.x, p.y, p.w, p.h);
+        t.flipH = c->FlipH != ticket.flipH;
+        t.flat = true;
+        if (p.sliding) StackClampTicket(t, ticket.x, ticket.y, ticket.width, ticket.height);
+        DrawFlatBox(t);
+        if (p.sliding) EnableTicketClamp(ticket);
+        if (c->IsPlayer || c->DrawIsPlayer || c->Possessable) {
+          DrawTicket face = t;
+          face.type = DrawTicketType::Face;
+          face.flat = false;
+          Enqueue(c->DrawIsPlayer ? qFace : qPossessable, face);
+        }
+        continue;
+      }
       DrawTicket t = ChildTicket(ticket, DrawTicketType::BlockBacking, c, p.x, p.y, p.w, p.h);
+      t.flat = flat;
       t.staticWidth = in.cw;
       t.staticHeight = in.ch;
       t.flipH = c->FlipH != ticket.flipH;
@@ -627,4 +661,113 @@ void Draw::DrawOrEnqueueFloor(Floor* floor, double childX, double childY, double
     case Floor::FloorType::Item:
     case Floor::FloorType::Label: break;
   }
+}
+
+// ---- Boxes painted flat --------------------------------------------------------------
+// What a box looks like from far away: its backing with each cell of its interior mixed in
+// by area, walls in the wall colour and boxes in their own backing colour at their size.
+// Copies of one level drawn at one size share one colour, looked up in a small table that
+// lives for the whole run, so painting thousands of them costs one quad each.
+namespace {
+struct FlatColorEntry {
+  // What a box's flat colour depends on: its interior, its own colour, whether it is a clone.
+  const Level* level = nullptr;
+  float hue = 0, sat = 0, val = 0;
+  bool exitBlock = false, infExit = false;
+  float size = -1;
+  bool cloneFade = false;
+  float hueOffset = 0;
+  bool winning = false;
+  float winT = 0;
+  float glide = 0;
+  Color color;
+};
+constexpr size_t flatCacheSize = 64;
+FlatColorEntry flatCache[flatCacheSize];
+size_t flatCacheNext = 0;
+
+Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+}  // namespace
+
+Color Draw::FlatBoxColor(const Block* B, double width, double height, bool cloneFade) {
+  const Level* L = B->SubLevel;
+  if (!L || L->width <= 0 || L->height <= 0) return blackColor;
+  const float sh = (float)std::max(1, screenHeight);
+  // Sizes are quantized so that copies a rounding apart share an entry.
+  float size = std::round((float)((width + height) / 2) * 4) / 4;
+  float glide = cloneFade ? CameraGlideFraction() : 0;
+  const bool exitBlock = L->GetExitBlock() == B;
+  for (const FlatColorEntry& e : flatCache)
+    if (e.level == L && e.hue == B->hue && e.sat == B->sat && e.val == B->val && e.exitBlock == exitBlock &&
+        e.infExit == B->IsSomeInfExitBlock && e.size == size && e.cloneFade == cloneFade && e.hueOffset == hueOffset &&
+        e.winning == World::Winning && e.winT == World::WinAnimT && e.glide == glide)
+      return e.color;
+
+  float f = size / sh;
+  float hue, sat, val;
+  ComputeBlockColor(B, f, cloneFade, hue, sat, val);
+  Color backing = HSVToRGBGUI(hue, sat, val, 1);
+  if (L->InfZone) backing = blackColor;
+  const float cells = (float)L->width * (float)L->height;
+  const float cellF = f / (float)std::max(L->width, L->height);
+  Color wall = ComputeWallColor(B, cellF, cloneFade);
+  float r = 0, g = 0, b = 0, covered = 0;
+  for (const Block* c : L->blockList) {
+    Color cc;
+    if (c->SubLevel) {
+      float ch, cs, cv;
+      ComputeBlockColor(c, cellF, false, ch, cs, cv);
+      cc = HSVToRGBGUI(ch, cs, cv, 1);
+    } else {
+      cc = wall;
+    }
+    r += cc.r;
+    g += cc.g;
+    b += cc.b;
+    covered += 1;
+  }
+  Color avg = backing;
+  if (covered > 0) {
+    float k = std::min(1.0f, covered / cells);
+    Color contents{r / covered, g / covered, b / covered, 1};
+    avg = Mix(backing, contents, k);
+  }
+  // The gradient and the thin inner border darken a box a little.
+  avg = Mix(avg, Color{0, 0, 0, 1}, 0.04f);
+  avg.a = 1;
+
+  FlatColorEntry& e = flatCache[flatCacheNext];
+  flatCacheNext = (flatCacheNext + 1) % flatCacheSize;
+  e.level = L;
+  e.hue = B->hue;
+  e.sat = B->sat;
+  e.val = B->val;
+  e.exitBlock = exitBlock;
+  e.infExit = B->IsSomeInfExitBlock;
+  e.size = size;
+  e.cloneFade = cloneFade;
+  e.hueOffset = hueOffset;
+  e.winning = World::Winning;
+  e.winT = World::WinAnimT;
+  e.glide = glide;
+  e.color = avg;
+  return avg;
+}
+
+void Draw::DrawFlatBox(const DrawTicket& t) {
+  if (!t.block || !t.block->SubLevel) return;
+  double left = t.x - t.width / 2, top = t.y - t.height / 2, w = t.width, h = t.height;
+  // Where a box is still a few pixels across, its outline and shadow show as a seam of
+  // the level behind it along the shadowed sides; a quad left one pixel short keeps it.
+  if (w >= 5 && h >= 5) {
+    if (t.flipH) left += 1;
+    w -= 1;
+    h -= 1;
+  }
+  SetDrawRect(left, top, w, h);
+  if (!DrawRectOnScreen()) return;
+  DrawTexture(Textures::FullWhiteTex, FlatBoxColor(t.block, t.width, t.height, t.cloneFade));
+  numDrawBlockCalls += 1;
 }

@@ -82,8 +82,8 @@ TEST(SceneTickets, SelfContainingLevelStopsAtTheDepthLimitOrWhenCellsGetTooSmall
     int boxes;
   };
   // 1 x 1: never shrinks, so only the depth limit ends it (depths 0 to 14). 5 x 5 from
-  // 1000 px: 1000, 200, 40, 8, 1.6 px, and the cells of the last are below a pixel.
-  for (Case c : {Case{1, 800, 15}, Case{5, 1000, 5}}) {
+  // 1000 px: 1000, 200, 40, then the 8 px copy, whose cells would be 1.6 px, is one flat quad.
+  for (Case c : {Case{1, 800, 15}, Case{5, 1000, 4}}) {
     scene::Fresh();
     Level* A = NewLevel(c.side, c.side);
     Block* self = Box(A, c.side / 2, c.side / 2, A, true);
@@ -292,4 +292,38 @@ TEST(SceneTickets, AnExitPhantomSlidesOutOfTheLevelItLeaves) {
     EXPECT_DOUBLE_EQ(t.clampX + t.clampWidth, 960 + 150) << "cut at the edge of the level it leaves";
   }
   EXPECT_EQ(phantoms, 1);
+}
+
+TEST(SceneTickets, APackedSelfLevelIsDrawnEvenlyAndItsTinyCopiesAreOneQuadEach) {
+  // Every cell of a 9 x 9 level holds a copy of the level. From 900 px the copies are
+  // 100 px (drawn in full, cells 11 px), then 11 px (cells 1.2 px: one flat quad each).
+  scene::Fresh();
+  Level* A = NewLevel(9, 9, 0.6f);
+  Block* exit = nullptr;
+  for (int x = 0; x < 9; ++x)
+    for (int y = 0; y < 9; ++y) {
+      Block* b = Box(A, x, y, A, x == 4 && y == 4);
+      if (x == 4 && y == 4) exit = b;
+    }
+  scene::Finish();
+  scene::DrawRoot(scene::Root(exit, 900));
+  // 1 root + 81 copies + 81 x 81 flat copies.
+  EXPECT_EQ(Draw::numDrawBlockCalls, 1 + 81 + 81 * 81);
+  // A box drawn in full costs its backing, grid lines, border and shadow: about two dozen quads.
+  EXPECT_LT(Headless::quads.size(), (size_t)(81 * 81 + 82 * 25));
+  // Every tiny copy shows the same interior, so all share one colour wherever they lie
+  // (the exit copy in the middle of each 100 px copy included).
+  std::vector<Color> tints;
+  int flatQuads = 0;
+  for (const PlatformQuad& q : scene::WithTexture(Textures::FullWhiteTex)) {
+    if (q.w < 9 || q.w > 12 || q.h < 9 || q.h > 12 || q.a < 0.49f) continue;
+    flatQuads += 1;
+    bool seen = false;
+    for (const Color& c : tints)
+      seen = seen || (std::fabs(c.r - q.r) < 1e-4f && std::fabs(c.g - q.g) < 1e-4f && std::fabs(c.b - q.b) < 1e-4f);
+    if (!seen) tints.push_back({q.r, q.g, q.b, q.a});
+  }
+  EXPECT_EQ(flatQuads, 81 * 81);
+  EXPECT_EQ(tints.size(), 1u);
+  EXPECT_LT(Draw::numTicketsThisRepaint, Draw::maxTicketsPerRepaint);
 }
