@@ -3,7 +3,8 @@
 PACKAGES := build-essential cmake ninja-build clang-14 libclang-rt-14-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev libfreetype-dev libfontconfig1-dev libpng-dev \
-            fonts-dejavu-core fonts-noto-cjk libgl1-mesa-dri libegl1 libegl-mesa0
+            fonts-dejavu-core fonts-noto-cjk libgl1-mesa-dri libegl1 libegl-mesa0 \
+            libfluidsynth-dev fluid-soundfont-gm sox
 
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30

@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audio/AudioEvents.h"
+#include "audio/Mixer.h"
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
@@ -28,10 +32,11 @@ int Usage(const char* message) {
   std::fprintf(stderr,
                "usage: nestbox [--user-dir DIR]\n"
                "       nestbox check FILE...\n"
-               "       nestbox run LEVEL [--moves SEQ] [--dump] [--user-dir DIR]\n"
+               "       nestbox run LEVEL [--moves SEQ] [--dump] [--sounds] [--user-dir DIR]\n"
                "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune]\n"
+               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS] [--user-dir DIR]\n"
+               "       nestbox render-audio LEVEL --out FILE.wav [--moves SEQ] [--seconds S]\n"
                "       nestbox solve --prove-all [--out FILE] [--max-states N] [--max-memory MB]\n"
-               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n"
                "       nestbox generate --out DIR [--seed N] [--count K] [--size WxH] [--theme NAME]\n");
   return 2;
 }
@@ -47,6 +52,14 @@ void QuietLog() {
 void PrintOpenError(const std::string& error) {
   if (error.find(": error: ") != std::string::npos) std::fprintf(stderr, "%s\n", error.c_str());
   else std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+}
+
+// A shipped level that failed to load keeps the game alive with an error screen; a tool
+// reports it in one line and fails.
+bool LoadFailed() {
+  if (World::levelLoadError.empty()) return false;
+  std::fprintf(stderr, "nestbox: %s\n", World::levelLoadError.c_str());
+  return true;
 }
 
 int Play(const std::vector<std::string>& args) {
@@ -65,6 +78,7 @@ int Play(const std::vector<std::string>& args) {
   if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
   Files::MakeDirectories(Files::userDir);
   Random::Seed((uint32_t)(Platform::Seconds() * 1000.0));
+  AudioEvents::output = AudioEvents::Output::Device;
   World::Start();
   // The display settings live in the preferences and are honoured from the start.
   int vsync = Prefs::VSyncCount;
@@ -91,8 +105,15 @@ int Play(const std::vector<std::string>& args) {
     World::OnRepaint();
     Platform::EndFrame();
     Input::BeginFrame();
+    // Without vsync, a chosen screen mode's refresh rate paces the frames.
+    int target = Platform::TargetFrameRate();
+    if (Platform::VSyncCount() == 0 && target > 0) {
+      double wait = 1.0 / target - (Platform::Seconds() - now);
+      if (wait > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
   }
   World::OnQuit();
+  AudioEvents::Shutdown();
   Platform::Shutdown();
   return 0;
 }
@@ -120,10 +141,11 @@ int Check(const std::vector<std::string>& files) {
 
 int Run(const std::vector<std::string>& args) {
   std::string level, moves, userDir;
-  bool dump = false;
+  bool dump = false, sounds = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i];
     else if (args[i] == "--dump") dump = true;
+    else if (args[i] == "--sounds") sounds = true;
     else if (args[i] == "--user-dir" && i + 1 < args.size()) userDir = args[++i];
     else if (level.empty() && args[i].rfind("--", 0) != 0) level = args[i];
     else return Usage(("unknown argument: " + args[i]).c_str());
@@ -137,6 +159,7 @@ int Run(const std::vector<std::string>& args) {
     PrintOpenError(error);
     return 1;
   }
+  if (LoadFailed()) return 1;
   int status = 0;
   if (!ScriptedRun::Settle()) {
     std::fprintf(stderr, "nestbox: warning: the level was still moving after %d frames, before the first input\n",
@@ -150,8 +173,122 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "nestbox: warning: %s\n", error.c_str());
     status = 1;
   }
+  if (LoadFailed()) return 1;
   if (dump) std::fputs(ScriptedRun::Dump().c_str(), stdout);
+  if (sounds)
+    for (const auto& s : AudioEvents::started) std::printf("sound %d %s\n", s.frame, s.path.c_str());
   World::OnQuit();
+  return status;
+}
+
+// 48 kHz 16-bit stereo PCM.
+bool WriteWav(const std::string& path, const std::vector<float>& samples, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    error = path + ": cannot write file";
+    return false;
+  }
+  auto u32 = [&](uint32_t v) { out.put((char)(v & 255)).put((char)((v >> 8) & 255)).put((char)((v >> 16) & 255)).put((char)(v >> 24)); };
+  auto u16 = [&](uint16_t v) { out.put((char)(v & 255)).put((char)(v >> 8)); };
+  uint32_t dataBytes = (uint32_t)(samples.size() * 2);
+  out.write("RIFF", 4);
+  u32(36 + dataBytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(Mixer::sampleRate);
+  u32(Mixer::sampleRate * 4);
+  u16(4);
+  u16(16);
+  out.write("data", 4);
+  u32(dataBytes);
+  std::vector<char> bytes(samples.size() * 2);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    float x = std::max(-1.0f, std::min(1.0f, samples[i]));
+    int16_t v = (int16_t)std::lround(x * 32767.0f);
+    bytes[2 * i] = (char)(v & 255);
+    bytes[2 * i + 1] = (char)((v >> 8) & 255);
+  }
+  out.write(bytes.data(), (std::streamsize)bytes.size());
+  out.close();
+  if (!out) {
+    error = path + ": cannot write file";
+    return false;
+  }
+  return true;
+}
+
+std::vector<float>* renderTarget = nullptr;
+size_t renderLimit = 0;  // samples; 0 for no limit
+
+// Each frame of the run mixes its 1/60 s of sound.
+void MixFrame() {
+  constexpr int frames = Mixer::sampleRate / 60;
+  float buffer[frames * 2];
+  Mixer::Render(buffer, frames);
+  if (renderLimit && renderTarget->size() >= renderLimit) return;
+  renderTarget->insert(renderTarget->end(), buffer, buffer + frames * 2);
+}
+
+int RenderAudio(const std::vector<std::string>& args) {
+  std::string level, out, moves;
+  double seconds = -1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
+    else if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i];
+    else if (args[i] == "--seconds" && i + 1 < args.size()) {
+      char* end = nullptr;
+      seconds = std::strtod(args[++i].c_str(), &end);
+      if (!end || *end || !(seconds > 0) || seconds > 600) return Usage(("bad --seconds (use 0 to 600): " + args[i]).c_str());
+    } else if (level.empty() && args[i].rfind("--", 0) != 0) level = args[i];
+    else return Usage(("unknown argument: " + args[i]).c_str());
+  }
+  if (level.empty()) return Usage("render-audio needs a LEVEL");
+  if (out.empty()) return Usage("render-audio needs --out FILE.wav");
+  QuietLog();
+  std::vector<float> samples;
+  renderTarget = &samples;
+  renderLimit = seconds > 0 ? (size_t)(seconds * Mixer::sampleRate) * 2 : 0;
+  AudioEvents::output = AudioEvents::Output::Offline;
+  ScriptedRun::afterFrame = MixFrame;
+  ScriptedRun::Begin("");
+  SaveFile::writesEnabled = false;
+  if (!Mixer::InstrumentsReady())
+    std::fprintf(stderr, "nestbox: no General MIDI soundfont found (install fluid-soundfont-gm): the music is silent\n");
+  std::string error;
+  int status = 0;
+  if (!ScriptedRun::Open(level, error)) {
+    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    status = 1;
+  } else {
+    ScriptedRun::Settle();
+    if (!ScriptedRun::Play(moves, error)) {
+      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+      status = 2;
+    }
+    // A run that ends before S seconds plays on, idle, to fill them.
+    while (status == 0 && renderLimit && samples.size() < renderLimit) ScriptedRun::Frame();
+  }
+  ScriptedRun::afterFrame = nullptr;
+  if (status == 0) {
+    if (renderLimit && samples.size() > renderLimit) samples.resize(renderLimit);
+    // The file ends with a short fade rather than a cut.
+    size_t fade = std::min(samples.size() / 2, (size_t)(0.03 * Mixer::sampleRate));
+    for (size_t i = 0; i < fade; ++i) {
+      float g = (float)i / (float)fade;
+      samples[samples.size() - 2 * i - 1] *= g;
+      samples[samples.size() - 2 * i - 2] *= g;
+    }
+    if (!WriteWav(out, samples, error)) {
+      std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+      status = 1;
+    } else {
+      std::printf("%s: %.2f s\n", out.c_str(), (double)samples.size() / 2 / Mixer::sampleRate);
+    }
+  }
+  World::OnQuit();
+  AudioEvents::Shutdown();
   return status;
 }
 
@@ -302,6 +439,10 @@ int Solve(const std::vector<std::string>& args) {
     PrintOpenError(error);
     return 1;
   }
+  if (!World::levelLoadError.empty()) {
+    std::printf("unsolved: %s\n", World::levelLoadError.c_str());
+    return 1;
+  }
   ScriptedRun::Settle();
   Solver::Result r = Solver::Solve(limits);
   if (r.solved) std::printf("%s\n", r.solution.c_str());
@@ -403,12 +544,13 @@ void Repaint() {
 }
 
 int Screenshot(const std::vector<std::string>& args) {
-  std::string level, out, moves;
+  std::string level, out, moves, userDir;
   int width = 1280, height = 720;
   double after = -1;  // seconds after the last press; negative: once everything has settled
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
     else if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i];
+    else if (args[i] == "--user-dir" && i + 1 < args.size()) userDir = args[++i];
     else if (args[i] == "--size" && i + 1 < args.size()) {
       if (!ParseSize(args[++i], width, height)) return Usage(("bad --size (use WxH, 1 to 8192): " + args[i]).c_str());
     } else if (args[i] == "--after" && i + 1 < args.size()) {
@@ -429,7 +571,7 @@ int Screenshot(const std::vector<std::string>& args) {
     std::fprintf(stderr, "nestbox: %s\n", error.c_str());
     return 1;
   }
-  ScriptedRun::Begin("");
+  ScriptedRun::Begin(userDir);
   SaveFile::writesEnabled = false;
   int status = 0;
   // The picture as a player sees it once the start-up fade is over.
@@ -438,6 +580,8 @@ int Screenshot(const std::vector<std::string>& args) {
   };
   if (!ScriptedRun::Open(level, error)) {
     PrintOpenError(error);
+    status = 1;
+  } else if (LoadFailed()) {
     status = 1;
   } else if (after < 0) {
     ScriptedRun::Settle();
@@ -452,8 +596,9 @@ int Screenshot(const std::vector<std::string>& args) {
     // is painted as in play, since camera glides start from the pose last drawn.
     ScriptedRun::Settle();
     waitForFade();
-    size_t last = moves.find_last_not_of(" \t\r\n");
-    bool press = last != std::string::npos && moves[last] != '_';
+    int holdFrames = 1;
+    size_t last = ScriptedRun::LastPress(moves, holdFrames);
+    bool press = last != std::string::npos;
     int frames = (int)std::ceil(after / ScriptedRun::frameTime - 1e-3);
     if (!ScriptedRun::Play(press ? moves.substr(0, last) : moves, error)) {
       std::fprintf(stderr, ScriptedRun::playCut ? "nestbox: warning: %s\n" : "nestbox: %s\n", error.c_str());
@@ -462,12 +607,17 @@ int Screenshot(const std::vector<std::string>& args) {
       Repaint();
       if (press) {
         // The press frame itself is the first frame after the press.
-        if (!ScriptedRun::Press(moves[last], error)) {
+        // Held presses are painted frame by frame as well.
+        if (!ScriptedRun::SetInput(moves[last], true, error)) {
           std::fprintf(stderr, "nestbox: %s\n", error.c_str());
           status = 2;
         }
-        Repaint();
-        frames -= 1;
+        for (int k = 0; status == 0 && k < holdFrames; ++k) {
+          ScriptedRun::Frame();
+          Repaint();
+          frames -= 1;
+        }
+        ScriptedRun::SetInput(moves[last], false, error);
       }
       for (int i = 0; status == 0 && i < frames; ++i) {
         ScriptedRun::Frame();
@@ -509,6 +659,7 @@ int Main(int argc, char** argv) {
   if (cmd == "solve") return Solve(rest);
   if (cmd == "generate") return Generate(rest);
   if (cmd == "screenshot") return Screenshot(rest);
+  if (cmd == "render-audio") return RenderAudio(rest);
   return Usage(("unknown command: " + cmd).c_str());
 }
 

@@ -164,3 +164,8 @@ bool Platform::WritePNG(const std::string&, int, int, const std::vector<uint8_t>
 void Platform::SoundEvent(const std::string& path, float volume, float pitch) {
   if (Headless::sounds.size() < 100000) Headless::sounds.push_back({path, volume, pitch});
 }
+bool Platform::OpenAudio(AudioRender, std::string& message) {
+  message = "the headless backend has no sound device";
+  return false;
+}
+void Platform::CloseAudio() {}

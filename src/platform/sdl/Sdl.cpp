@@ -196,6 +196,7 @@ bool Platform::Init(const PlatformOptions& options, std::string& error) {
 }
 
 void Platform::Shutdown() {
+  CloseAudio();
   TextRenderer::Shutdown();
   Renderer::Shutdown();
   for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
@@ -409,7 +410,7 @@ std::vector<PlatformResolution> Platform::Resolutions() {
   int n = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < n; ++i) {
     SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
     PlatformResolution r{mode.w, mode.h, mode.refresh_rate > 0 ? mode.refresh_rate : 60};
     bool seen = false;
     for (auto& o : list)
@@ -537,5 +538,62 @@ bool Platform::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
 }
 
 void Platform::SoundEvent(const std::string& path, float volume, float pitch) {
-  // The mixer and synthesizer on the SDL audio device take these events.
+  // The mixer hears about instances from the event system itself; nothing to record here.
+}
+
+namespace {
+SDL_AudioDeviceID audioDevice = 0;
+bool audioStarted = false;
+Platform::AudioRender audioRender = nullptr;
+
+void AudioCallback(void*, Uint8* stream, int bytes) {
+  int frames = bytes / (int)(2 * sizeof(float));
+  audioRender(reinterpret_cast<float*>(stream), frames);
+}
+}  // namespace
+
+bool Platform::OpenAudio(AudioRender render, std::string& message) {
+  if (audioDevice) {
+    message = "the sound device is already open";
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    message = std::string("no audio driver: ") + SDL_GetError();
+    return false;
+  }
+  audioStarted = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0) {
+    message = std::string("the ") + (driver ? driver : "missing") + " audio driver plays nowhere";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted = false;
+    return false;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 512;
+  want.callback = AudioCallback;
+  audioRender = render;
+  // No changes allowed: SDL converts to whatever the hardware wants, the mixer always
+  // sees 48 kHz stereo float in blocks of at most 512 frames.
+  audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!audioDevice) {
+    message = std::string("cannot open a sound device: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted = false;
+    return false;
+  }
+  message = std::string("sound device open (") + driver + ", 48000 Hz stereo, " + std::to_string(have.samples) +
+            " frames a callback)";
+  SDL_PauseAudioDevice(audioDevice, 0);
+  return true;
+}
+
+void Platform::CloseAudio() {
+  if (audioDevice) SDL_CloseAudioDevice(audioDevice);
+  audioDevice = 0;
+  if (audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioStarted = false;
 }
