@@ -45,7 +45,10 @@ TEST(Generator, CandidatesAreReproducibleLoadableAndWonByTheirSolutions) {
     for (const auto& c : *set) {
       EXPECT_EQ(c.text.rfind("@ generated theme " + std::string(set == &first ? "enter" : "cycles") + " seed 3", 0), 0u)
           << c.text;
-      EXPECT_NE(c.text.find("length " + std::to_string(c.length) + " positions "), std::string::npos);
+      EXPECT_NE(c.text.find("length " + std::to_string(c.length) + " pushes " + std::to_string(c.pushes) + " positions "),
+                std::string::npos);
+      EXPECT_GT(c.pushes, 0);
+      EXPECT_LE(c.pushes, c.length);
       EXPECT_NE(c.text.find("solution " + c.solution + "\n"), std::string::npos);
       ScriptedRun::Begin("");
       Log::Clear();
