@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/World.h"
@@ -232,61 +233,106 @@ void Store::Clear() {
   starts = {};
   lengths = {};
   links = {};
-  table = {};
+  table.Free();
+  old.Free();
+  migrated = 0;
   dead = {};
   count = 0;
-  mask = 0;
-  bits = 0;
 }
 
 long long Store::Bytes() const {
-  return (long long)(chunkBytes + starts.capacity() * 4 + lengths.capacity() * 2 + links.capacity() * 4 + table.capacity() * 8 +
+  return (long long)(chunkBytes + starts.capacity() * 4 + lengths.capacity() * 2 + links.capacity() * 4 + (table.size + old.size) * 8 +
                      dead.capacity() * 8);
 }
 
-// A slot's home is given by the top bits of its tag, so growing the table needs no hash
-// of the arena: entries move in tag order, and the old table goes once the new one is full.
-bool Store::Rehash(size_t slots) {
-  if (Bytes() + (long long)(slots * 8) > maxBytes) return false;
-  std::vector<uint64_t> grown(slots, 0);
-  int b = 0;
-  while (((size_t)1 << b) < slots) ++b;
-  const size_t m = slots - 1;
-  for (uint64_t e : table) {
-    if (!e) continue;
-    size_t s = (size_t)((e >> 32) >> (32 - b));
-    while (grown[s]) s = (s + 1) & m;
-    grown[s] = e;
-  }
-  table.swap(grown);
-  bits = b;
-  mask = m;
+bool SlotTable::Make(size_t n) {
+  Free();
+  slots = static_cast<uint64_t*>(std::calloc(n, sizeof(uint64_t)));
+  if (!slots) return false;
+  size = n;
+  mask = n - 1;
+  bits = 0;
+  while (((size_t)1 << bits) < n) ++bits;
   return true;
 }
 
-int64_t Store::Find(const uint8_t* p, size_t n, uint64_t h) const {
-  if (table.empty()) return -1;
+void SlotTable::Free() {
+  std::free(slots);
+  slots = nullptr;
+  size = mask = 0;
+  bits = 0;
+}
+
+void SlotTable::Swap(SlotTable& o) {
+  std::swap(slots, o.slots);
+  std::swap(size, o.size);
+  std::swap(mask, o.mask);
+  std::swap(bits, o.bits);
+}
+
+void Store::Insert(SlotTable& t, uint64_t slot) {
+  size_t s = t.Home(slot >> 32);
+  while (t.slots[s]) s = (s + 1) & t.mask;
+  t.slots[s] = slot;
+}
+
+int64_t Store::Lookup(const Store& st, const SlotTable& t, const uint8_t* p, size_t n, uint64_t h) {
+  if (!t.size) return -1;
   const uint64_t tag = h >> 32;
-  size_t s = Home(tag);
-  while (uint64_t e = table[s]) {
+  size_t s = t.Home(tag);
+  while (uint64_t e = t.slots[s]) {
     uint32_t id = (uint32_t)e - 1;
-    if ((e >> 32) == tag && Size(id) == n && std::memcmp(Data(id), p, n) == 0) return id;
-    s = (s + 1) & mask;
+    if ((e >> 32) == tag && st.Size(id) == n && std::memcmp(st.Data(id), p, n) == 0) return id;
+    s = (s + 1) & t.mask;
   }
   return -1;
 }
 
+// A slot's home is given by the top bits of its tag, so growing the table needs no hash of
+// the arena. The table grows without a pause: the old one stays readable while each new
+// position moves a few of its slots over, and it goes when the last one has moved. (An
+// entry moved over is found in the new table first; one not yet moved, in the old.)
+bool Store::Grow() {
+  while (old.size) Migrate(old.size);  // a growth before the last one finished
+  size_t slots = table.size ? table.size * 2 : 1024;
+  if (Bytes() + (long long)(slots * 8) > maxBytes) return false;
+  SlotTable grown;
+  if (!grown.Make(slots)) return false;
+  old.Swap(table);
+  table.Swap(grown);
+  migrated = 0;
+  return true;
+}
+
+void Store::Migrate(size_t n) {
+  size_t end = std::min(old.size, migrated + n);
+  for (; migrated < end; ++migrated)
+    if (uint64_t e = old.slots[migrated]) Insert(table, e);
+  if (migrated >= old.size) {
+    old.Free();
+    migrated = 0;
+  }
+}
+
+int64_t Store::Find(const uint8_t* p, size_t n, uint64_t h) const {
+  int64_t id = Lookup(*this, table, p, n, h);
+  if (id < 0 && old.size) id = Lookup(*this, old, p, n, h);
+  return id;
+}
+
 int64_t Store::Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir) {
   if (n > 0xFFFF || count >= (1u << 30) - 1) return -1;
-  // Keep the table at most three quarters full: the tags keep long probes cheap.
-  if ((size_t)(count + 1) * 4 > table.size() * 3) {
-    if (!Rehash(table.empty() ? 1024 : table.size() * 2)) return -1;  // a power of two
-  }
+  // Keep the table at most three quarters full: the tags keep long probes cheap. Eight old
+  // slots move per new position, so the old table is gone after an eighth of its size in
+  // new positions, long before the next growth.
+  if ((size_t)(count + 1) * 4 > table.size * 3 && !Grow()) return -1;
+  if (old.size) Migrate(8);
   if (chunks.empty() || lastChunkUsed + n > lastChunkSize) {
-    // Chunks start small and double up to 16 MB, so a small search stays small.
-    size_t size = chunks.empty() ? 16384 : std::min<size_t>(lastChunkSize * 2, (size_t)1 << 24);
+    // Chunks start small and double up to 1 MB, so a small search stays small and a large
+    // one wastes little at its end.
+    size_t size = chunks.empty() ? 16384 : std::min<size_t>(lastChunkSize * 2, (size_t)1 << 20);
     size = std::max(size, n);
-    if (chunks.size() >= 256 || Bytes() + (long long)size > maxBytes) return -1;
+    if (chunks.size() >= 4096 || Bytes() + (long long)size > maxBytes) return -1;
     chunks.emplace_back(new uint8_t[size]);
     chunkBytes += size;
     lastChunkSize = size;
@@ -296,15 +342,13 @@ int64_t Store::Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint
       !Grow(dead, (count >> 6) + 1))
     return -1;
   std::memcpy(chunks.back().get() + lastChunkUsed, p, n);
-  starts.push_back((uint32_t)((chunks.size() - 1) << 24 | lastChunkUsed));
+  starts.push_back((uint32_t)((chunks.size() - 1) << 20 | lastChunkUsed));
   lengths.push_back((uint16_t)n);
   lastChunkUsed += n;
   links.push_back(parent << 2 | dir);
   if ((count >> 6) >= dead.size()) dead.push_back(0);
   uint32_t id = count++;
-  size_t s = Home(h >> 32);
-  while (table[s]) s = (s + 1) & mask;
-  table[s] = Slot(h, id);
+  Insert(table, Slot(h, id));
   return id;
 }
 
