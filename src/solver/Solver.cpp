@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/World.h"
 #include "movement/Movement.h"
@@ -666,79 +667,90 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
   s.game.Save();
   Movement::Searching = true;
+  // However the slice ends (an exception from the rules or from memory included), the game
+  // gets its world back.
+  struct GiveBack {
+    Impl& s;
+    ~GiveBack() {
+      Movement::Searching = false;
+      s.game.Restore();
+    }
+  } giveBack{s};
   int64_t worldAt = -1;  // the stored position the world shows now, -1 when unknown
   long long done = 0;
-  while (s.status == Status::Running) {
-    if (s.cursor >= s.store.count) {
-      s.Finish(Status::NoSolution);
-      break;
-    }
-    if ((maxPositions > 0 && done >= maxPositions) || (maxSeconds > 0 && Clock::now() >= deadline)) break;
-    uint32_t at = s.cursor++;
-    if (s.store.IsDead(at)) continue;
-    done += 1;
-    s.explored += 1;
-    if ((s.explored & 255) == 0 && !s.WorldFits()) {
-      s.Finish(Status::MemoryLimit);
-      break;
-    }
-    // Step all four ways first, keeping each new place's bytes and asking the memory for
-    // its table slot early; then look them up in order (numbers stay in breadth-first order).
-    struct Child {
-      bool moved = false, won = false, dead = false;
-      uint64_t hash = 0;
-      size_t size = 0;
-    } children[4];
-    for (uint32_t d = 0; d < 4; ++d) {
-      if (worldAt != at) {
-        s.codec.Decode(s.store.Data(at), s.store.Size(at));
-        worldAt = at;
+  try {
+    while (s.status == Status::Running) {
+      if (s.cursor >= s.store.count) {
+        s.Finish(Status::NoSolution);
+        break;
       }
-      if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
-      Child& c = children[d];
-      c.moved = true;
-      s.codec.Encode(s.bufs[d]);
-      c.size = s.codec.encodedSize;
-      c.hash = SolverInternal::Hash(s.bufs[d].data(), c.size);
-      s.store.Prefetch(c.hash);
-      c.won = Won();
-      c.dead = s.pruner.applies && !c.won && s.pruner.Dead();
-      worldAt = -2;  // this child, whose number is not known yet
-    }
-    for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
-      const Child& c = children[d];
-      if (!c.moved) continue;
-      int64_t id = s.store.Find(s.bufs[d].data(), c.size, c.hash);
-      bool isNew = id < 0;
-      if (isNew) id = s.store.Add(s.bufs[d].data(), c.size, c.hash, at, d);
-      if (id < 0) {
+      if ((maxPositions > 0 && done >= maxPositions) || (maxSeconds > 0 && Clock::now() >= deadline)) break;
+      uint32_t at = s.cursor++;
+      if (s.store.IsDead(at)) continue;
+      done += 1;
+      s.explored += 1;
+      if ((s.explored & 255) == 0 && !s.WorldFits()) {
         s.Finish(Status::MemoryLimit);
         break;
       }
-      if (worldAt == -2) {
-        bool last = true;
-        for (uint32_t e = d + 1; e < 4; ++e) last = last && !children[e].moved;
-        if (last) worldAt = id;
+      // Step all four ways first, keeping each new place's bytes and asking the memory for
+      // its table slot early; then look them up in order (numbers stay in breadth-first order).
+      struct Child {
+        bool moved = false, won = false, dead = false;
+        uint64_t hash = 0;
+        size_t size = 0;
+      } children[4];
+      for (uint32_t d = 0; d < 4; ++d) {
+        if (worldAt != at) {
+          s.codec.Decode(s.store.Data(at), s.store.Size(at));
+          worldAt = at;
+        }
+        if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
+        Child& c = children[d];
+        c.moved = true;
+        s.codec.Encode(s.bufs[d]);
+        c.size = s.codec.encodedSize;
+        c.hash = SolverInternal::Hash(s.bufs[d].data(), c.size);
+        s.store.Prefetch(c.hash);
+        c.won = Won();
+        c.dead = s.pruner.applies && !c.won && s.pruner.Dead();
+        worldAt = -2;  // this child, whose number is not known yet
       }
-      if (!isNew) continue;
-      if (c.won) {
-        s.goal = id;
-        s.Finish(Status::Solved);
-        break;
+      for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
+        const Child& c = children[d];
+        if (!c.moved) continue;
+        int64_t id = s.store.Find(s.bufs[d].data(), c.size, c.hash);
+        bool isNew = id < 0;
+        if (isNew) id = s.store.Add(s.bufs[d].data(), c.size, c.hash, at, d);
+        if (id < 0) {
+          s.Finish(Status::MemoryLimit);
+          break;
+        }
+        if (worldAt == -2) {
+          bool last = true;
+          for (uint32_t e = d + 1; e < 4; ++e) last = last && !children[e].moved;
+          if (last) worldAt = id;
+        }
+        if (!isNew) continue;
+        if (c.won) {
+          s.goal = id;
+          s.Finish(Status::Solved);
+          break;
+        }
+        if (c.dead) {
+          s.store.MarkDead((uint32_t)id);
+          s.pruned += 1;
+        }
+        if ((long long)s.store.count >= s.limits.maxPositions) {
+          s.Finish(Status::PositionLimit);
+          break;
+        }
       }
-      if (c.dead) {
-        s.store.MarkDead((uint32_t)id);
-        s.pruned += 1;
-      }
-      if ((long long)s.store.count >= s.limits.maxPositions) {
-        s.Finish(Status::PositionLimit);
-        break;
-      }
+      if (worldAt == -2) worldAt = -1;
     }
-    if (worldAt == -2) worldAt = -1;
+  } catch (const std::bad_alloc&) {
+    s.Finish(Status::MemoryLimit);  // the machine refused memory before the bound was reached
   }
-  Movement::Searching = false;
-  s.game.Restore();
   s.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
   return s.status;
 }
