@@ -106,6 +106,9 @@ struct Platform {
   static void BeginFrame();
   static void DrawQuad(const PlatformQuad& quad);
   static void DrawText(const PlatformText& text);
+  // Width in pixels of the widest line of a text as DrawText would write it unwrapped
+  // (the headless backend estimates it from the characters).
+  static float MeasureText(const PlatformText& text);
   static void PushClip(float x, float y, float w, float h);
   static void PopClip();
   static void EndFrame();

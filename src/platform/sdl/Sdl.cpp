@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Text.h"
@@ -206,12 +207,6 @@ void Platform::Shutdown() {
   window = nullptr;
   if (sdlStarted) SDL_Quit();
   sdlStarted = false;
-  // The tools' temporary user folder goes with them.
-  if (!tempUserDir.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(tempUserDir, ec);
-    tempUserDir.clear();
-  }
 }
 
 bool Platform::PumpEvents() {
@@ -382,13 +377,8 @@ std::string Platform::DefaultUserDir() {
       return dir;
     }
   }
-  if (tempUserDir.empty()) {
-    std::string base = std::filesystem::temp_directory_path().string() + "/nestbox-XXXXXX";
-    std::vector<char> buf(base.begin(), base.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) tempUserDir = std::string(buf.data()) + "/";
-    else tempUserDir = std::filesystem::temp_directory_path().string() + "/";
-  }
+  // Tools get a fresh folder of their own, removed when the process exits.
+  if (tempUserDir.empty()) tempUserDir = Files::MakeTempUserDir();
   return tempUserDir;
 }
 
@@ -420,7 +410,7 @@ std::vector<PlatformResolution> Platform::Resolutions() {
   int n = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < n; ++i) {
     SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
     PlatformResolution r{mode.w, mode.h, mode.refresh_rate > 0 ? mode.refresh_rate : 60};
     bool seen = false;
     for (auto& o : list)
@@ -492,6 +482,27 @@ void Platform::DrawQuad(const PlatformQuad& quad) {
 
 void Platform::DrawText(const PlatformText& text) {
   if (Renderer::ready && !minimized) TextRenderer::Draw(text);
+}
+
+// A rough width without fonts: Latin letters about 0.58 of the size, CJK ones a full size.
+static float EstimateTextWidth(const PlatformText& t) {
+  float pen = 0, widest = 0;
+  for (size_t i = 0; i < t.text.size();) {
+    unsigned char c = (unsigned char)t.text[i];
+    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (c == '\n') {
+      pen = 0;
+    } else {
+      pen += t.size * (len >= 3 ? 1.0f : 0.58f);
+      widest = pen > widest ? pen : widest;
+    }
+    i += (size_t)len;
+  }
+  return widest;
+}
+
+float Platform::MeasureText(const PlatformText& text) {
+  return Renderer::ready ? TextRenderer::Measure(text) : EstimateTextWidth(text);
 }
 
 void Platform::PushClip(float x, float y, float w, float h) {
