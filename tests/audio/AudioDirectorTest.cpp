@@ -73,8 +73,9 @@ TEST_P(MusicChoice, PicksTheAreaMusic) {
   GetParam().setup();
   AudioDirector::Update();
   EXPECT_EQ(AudioDirector::currentArea, GetParam().music) << GetParam().what;
-  if (GetParam().music >= 0)
+  if (GetParam().music >= 0) {
     EXPECT_TRUE(AudioEvents::IsPlaying(AudioDirector::Area));
+  }
 }
 
 // A puzzle of the shipped data whose music area the test sets.
