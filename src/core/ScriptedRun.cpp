@@ -12,10 +12,10 @@
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "render/Draw.h"
-#include "ui/Hint.h"
 #include "turns/UndoManager.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
+#include "ui/Hint.h"
 #include "ui/SaveFile.h"
 
 bool ScriptedRun::painting = false;
@@ -130,6 +130,7 @@ void ScriptedRun::Frame() {
   World::Update();
   if (afterFrame) afterFrame();
   if (painting) Paint();
+  if (afterFrame) afterFrame();
 }
 
 void ScriptedRun::Paint() {

@@ -216,7 +216,9 @@ void Controls::Update() {
   pointerIsFinger = (Platform::IsMobile() || Input::lastDeviceKind == 2) && !Input::touches.empty();
   if (pointerIsFinger) {
     const TouchPoint& t = Input::touches.front();
-    bool active = !t.ended || t.began;
+    // The frame a finger lifts still belongs to it: that is when a tap is let go
+    // (lmbReleased, the inspect tap).
+    bool active = true;
     if (active) {
       if (TouchControls::buttons.empty()) ClearAndReloadButtons();
       float x = t.x, y = screenH - t.y;
@@ -232,6 +234,7 @@ void Controls::Update() {
     }
     lmb = active && !t.ended;
   } else {
+    if (Input::touches.empty()) World::InspectMovedSinceTouch = false;  // no finger down
     bool wasL = lmb, wasR = rmb;
     mouseX = Input::mouseX;
     mouseY = screenH - Input::mouseY;

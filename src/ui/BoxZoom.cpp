@@ -17,7 +17,12 @@ bool World::InspectFlipH = false;
 Block* World::HoverBlockLast = nullptr;
 float World::InspectAnimT = 0;
 
-static bool Animated(const Block* b) { return b->SubLevel || b->IsPlayer || b->Possessable; }
+// Moving as the frame loop counts it: a block held at the end of a bump, or squashed in
+// place, is at rest.
+static bool MovingNow(const Block* b) {
+  return b->Moving && (b->SubLevel || b->IsPlayer || b->Possessable) && b->Anim != Block::AnimType::BUMP_HALT &&
+         b->Anim != Block::AnimType::SQUISH_IN_PLACE;
+}
 
 static void ClearHover() {
   for (Block* b : World::blocks) b->InspectHover = false;
@@ -77,12 +82,13 @@ void World::InspectUpdate() {
 
   if (Draw::cameraMoving || InHub() || Winning || Draw::CameraMode == Draw::CM::SpecificBlock) return;
   for (const Block* b : blocks)
-    if (b->Moving && Animated(b)) return;
+    if (MovingNow(b)) return;
 
   Block* b = InspectBlock ? InspectBlock : Draw::FocusBlock;
   if (!b || !b->SubLevel) return;
 
-  bool mobile = OnMobilePlatform();
+  // Fingers (a phone, a tablet, or a touch screen on a desktop) tap; a mouse clicks.
+  bool mobile = OnMobilePlatform() || Controls::pointerIsFinger;
   bool click = mobile ? Controls::lmbReleased : Controls::lmbPressed;
   int x = 0, y = 0;
   ComputeMousePosition(x, y, b);
@@ -93,7 +99,7 @@ void World::InspectUpdate() {
   const Level* L = b->SubLevel;
   if (L->InBounds(x, y)) {
     Block* c = L->GetBlock(x, y);
-    if (c && c->SubLevel && !c->SubLevel->FilledWithWalls && !c->Moving) {
+    if (c && c->SubLevel && !c->SubLevel->FilledWithWalls && !MovingNow(c)) {
       if (!mobile || Controls::lmb) c->InspectHover = true;
       if (click || (!mobile && Controls::scrollY > 0)) PushInspect(c);
     }

@@ -5,8 +5,10 @@
 
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
+#include "core/Time.h"
 #include "core/World.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/Platform.h"
 #include "render/Draw.h"
 #include "ui/Prefs.h"
@@ -158,6 +160,40 @@ TEST_F(Inspect, OffWhenDisabledInOtherDrawStylesAndWhileTheMouseIsIdle) {
   EXPECT_EQ(Inspected(), -1);
   Play(Over(2, 3) + "w+");
   EXPECT_EQ(World::InspectBlock, A);
+}
+
+// A finger on a touch screen: a tap zooms in, a swipe across the same box does not.
+TEST_F(Inspect, ATapZoomsInAndASwipeDoesNot) {
+  Block* A = BlockIn(0, 2, 3);
+  std::string at = Over(2, 3);  // "m<x>,<y>;" on the 1280x720 screen
+  int sx = std::stoi(at.substr(1)), sy = std::stoi(at.substr(at.find(',') + 1));
+  float x = sx * Platform::ScreenWidth() / 1280.0f, y = sy * Platform::ScreenHeight() / 720.0f;
+  // As the game's loop runs it: the events of a frame, the frame, then the per-frame
+  // input edges are cleared.
+  auto frame = [] {
+    Time::Advance(ScriptedRun::frameTime);
+    World::Update();
+    Input::BeginFrame();
+  };
+  auto finger = [&](float dx, int heldFrames) {
+    Input::lastDeviceKind = 2;
+    Input::touches.push_back({7, x, y, true, false});
+    frame();
+    for (int i = 0; i < heldFrames; ++i) {
+      Input::touches.front().x += dx / heldFrames;
+      frame();
+    }
+    Input::touches.front().ended = true;
+    frame();
+
+    frame();
+    for (int i = 0; i < 120 && Draw::cameraMoving; ++i) frame();
+  };
+  finger(200, 6);
+  EXPECT_EQ(Inspected(), -1) << "a swipe";
+  finger(0, 3);
+  EXPECT_EQ(World::InspectBlock, A) << "a tap";
+  Input::lastDeviceKind = 0;
 }
 
 TEST_F(Inspect, NothingInTheHub) {
