@@ -27,7 +27,7 @@ int Usage(const char* message) {
                "usage: nestbox [--user-dir DIR]\n"
                "       nestbox check FILE...\n"
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--user-dir DIR]\n"
-               "       nestbox solve LEVEL [--max-states N]\n"
+               "       nestbox solve LEVEL [--max-states N] [--stats]\n"
                "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n");
   return 2;
 }
@@ -175,11 +175,14 @@ int Run(const std::vector<std::string>& args) {
 int Solve(const std::vector<std::string>& args) {
   std::string level;
   long long maxStates = 2000000;
+  bool stats = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--max-states" && i + 1 < args.size()) {
       char* end = nullptr;
       maxStates = std::strtoll(args[++i].c_str(), &end, 10);
       if (!end || *end || maxStates <= 0) return Usage("--max-states needs a positive number");
+    } else if (args[i] == "--stats") {
+      stats = true;
     } else if (level.empty() && args[i].rfind("--", 0) != 0) {
       level = args[i];
     } else {
@@ -197,6 +200,10 @@ int Solve(const std::vector<std::string>& args) {
   }
   ScriptedRun::Settle();
   Solver::Result r = Solver::Solve(maxStates);
+  if (stats)
+    std::printf("stats length %d positions %lld seen %lld seconds %.3f\n",
+                r.solved ? static_cast<int>(r.solution.size()) : -1, r.statesExplored, r.statesSeen,
+                r.seconds);
   if (r.solved) {
     std::printf("%s\n", r.solution.c_str());
     return 0;
