@@ -3,6 +3,7 @@
 
     tools/gen.py THEME_FILE COUNT OUTDIR [--seed N] [--max-states N] [--jobs J]
 
+With --needs AREA only candidates that need the idea of AREA are kept (tools/needs.py).
 THEME_FILE is a Python dict literal:
     {'size': (7, 7), 'walls': (2, 6), 'place': ['p', 'o', '_', '='],
      'rooms': {'B': {'size': (3, 3), 'rows': None or [...], 'walls': (0, 2), 'place': [...]}},
@@ -22,7 +23,7 @@ import boxmap
 NESTBOX = os.path.join(HERE, '..', 'build', 'nestbox')
 
 
-def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None):
+def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None, edge=()):
     if fixed_rows:
         g = [list(r) for r in fixed_rows]
     else:
@@ -36,6 +37,10 @@ def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None):
             if side == 'd': g[h - 1][w // 2] = '.'
             if side == 'l': g[h // 2][0] = '.'
             if side == 'r': g[h // 2][w - 1] = '.'
+    for tok in edge:
+        side = [(x, y) for y in range(h) for x in range(w) if (x in (0, w - 1)) != (y in (0, h - 1))]
+        x, y = rnd.choice(side)
+        g[y][x] = tok
     free = [(x, y) for y in range(h) for x in range(w) if g[y][x] == '.' and 0 < x < w - 1 and 0 < y < h - 1]
     if not free:
         free = [(x, y) for y in range(h) for x in range(w) if g[y][x] == '.']
@@ -55,7 +60,7 @@ def make(theme, rnd):
     w, h = theme['size']
     lines = ['header: ' + x for x in theme.get('header', [])]
     rows = ring(w, h, rnd, theme.get('walls', (0, 0)), theme.get('open', ''), theme.get('place', []),
-                theme.get('rows'))
+                theme.get('rows'), theme.get('edge', ()))
     if rows is None: return None
     lines.append('level A %dx%d' % (w, h))
     lines += rows
@@ -90,7 +95,7 @@ def solve(src, max_states):
 
 def main():
     args = sys.argv[1:]
-    opt = {'--seed': '1', '--max-states': '300000', '--jobs': '4', '--min': '8'}
+    opt = {'--seed': '1', '--max-states': '300000', '--jobs': '4', '--min': '8', '--needs': ''}
     pos = []
     i = 0
     while i < len(args):
@@ -104,8 +109,17 @@ def main():
     rnd = random.Random(int(opt['--seed']))
     srcs = [s for s in (make(theme, rnd) for _ in range(count)) if s]
     ms = int(opt['--max-states'])
+    def judged(s):
+        r = solve(s, ms)
+        if r and opt['--needs'] and r[0] >= int(opt['--min']):
+            import needs
+            changed = needs.ablate(opt['--needs'], s)
+            q = solve(changed, ms) if changed else None
+            if q and q[0] <= r[0]:
+                return None  # the puzzle does not need its idea
+        return r
     with ThreadPoolExecutor(int(opt['--jobs'])) as ex:
-        res = list(ex.map(lambda s: solve(s, ms), srcs))
+        res = list(ex.map(judged, srcs))
     found = []
     for n, (s, r) in enumerate(zip(srcs, res)):
         if r and r[0] >= int(opt['--min']):

@@ -23,7 +23,8 @@ def rooms_of(src):
     return lines, res
 
 
-def prune(src, ms=300000):
+def prune(src, ms=300000, keep=None):
+    """keep(trial, result) may refuse a removal (for instance when the idea is no longer needed)."""
     best = gen.solve(src, ms)
     if not best:
         return src, None
@@ -37,7 +38,7 @@ def prune(src, ms=300000):
                 trial = list(lines)
                 trial[start + j] = row[:i] + '.' + row[i + 1:]
                 r = gen.solve('\n'.join(trial), ms)
-                if r and r[0] >= best[0]:
+                if r and r[0] >= best[0] and (keep is None or keep('\n'.join(trial), r)):
                     lines, best = trial, r
     return '\n'.join(lines), best
 

@@ -28,7 +28,8 @@ int Usage(const char* message) {
                "       nestbox check FILE...\n"
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--user-dir DIR]\n"
                "       nestbox solve LEVEL [--max-states N] [--stats]\n"
-               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n");
+               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS]\n"
+               "                         [--user-dir DIR]\n");
   return 2;
 }
 
@@ -241,11 +242,12 @@ void Repaint() {
 }
 
 int Screenshot(const std::vector<std::string>& args) {
-  std::string level, out, moves;
+  std::string level, out, moves, userDir;
   int width = 1280, height = 720;
   double after = -1;  // seconds after the last press; negative: once everything has settled
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
+    else if (args[i] == "--user-dir" && i + 1 < args.size()) userDir = args[++i];
     else if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i];
     else if (args[i] == "--size" && i + 1 < args.size()) {
       if (!ParseSize(args[++i], width, height)) return Usage(("bad --size (use WxH, 1 to 8192): " + args[i]).c_str());
@@ -267,7 +269,7 @@ int Screenshot(const std::vector<std::string>& args) {
     std::fprintf(stderr, "nestbox: %s\n", error.c_str());
     return 1;
   }
-  ScriptedRun::Begin("");
+  ScriptedRun::Begin(userDir);
   SaveFile::writesEnabled = false;
   int status = 0;
   // The picture as a player sees it once the start-up fade is over.
