@@ -103,6 +103,9 @@ void BM_Repaint_Self(benchmark::State& s) { Repaint(s, "scene_self.txt", ""); }
 void BM_Repaint_Nested3(benchmark::State& s) { Repaint(s, "scene_nested3.txt", ""); }
 void BM_Repaint_InfEnter(benchmark::State& s) { Repaint(s, "scene_infenter.txt", ""); }
 void BM_Repaint_Hub(benchmark::State& s) { Repaint(s, "", "hub"); }
+// A level packed with copies of itself: every cell refers back to the level.
+void BM_Repaint_Packed9(benchmark::State& s) { Repaint(s, "scene_packed9.txt", ""); }
+void BM_Repaint_Packed29(benchmark::State& s) { Repaint(s, "scene_packed29.txt", ""); }
 
 }  // namespace
 
@@ -111,5 +114,7 @@ BENCHMARK(BM_Repaint_Self)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Repaint_Nested3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Repaint_InfEnter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Repaint_Hub)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Repaint_Packed9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Repaint_Packed29)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -88,9 +88,10 @@ def solve(src, max_states):
         return None
     finally:
         os.unlink(path)
-    st = out[0].split()
-    if len(st) < 5 or st[2] == '-1': return None
-    return int(st[2]), int(st[4]), out[1]
+    if not out or not out[0] or out[0].startswith('unsolved'):
+        return None
+    pos = next((l.split() for l in out if l.startswith('positions ')), None)
+    return len(out[0]), int(pos[1]) if pos else 0, out[0]
 
 
 def main():

@@ -55,14 +55,14 @@ if os.path.exists(EXTRA):
 
 # Inside each area the core puzzles run from the gentlest to the hardest: by their proven
 # shortest length, then by the positions their proof needs (data/proofs.txt, written by
-# tools/puzzle_table.py); side puzzles come after them. The game's first puzzle stays first.
+# `make prove`); side puzzles come after them. The game's first puzzle stays first.
 PROOFS = os.path.join(ROOT, 'proofs.txt')
 if os.path.exists(PROOFS):
     cost = {}
     for line in open(PROOFS):
         f = line.split()
-        if len(f) == 3:
-            cost[f[0]] = (int(f[1]), int(f[2]))
+        if len(f) == 4 and not f[0].startswith('#'):
+            cost[f[0]] = (int(f[2]), int(f[3]))
     for a in AREAS:
         a[3].sort(key=lambda pc: (pc[1] == S, pc[0] == 'iii', pc[0] != 'first_puzzle', cost.get(pc[0], (999, 0))))
 

@@ -1,19 +1,16 @@
 #!/usr/bin/env python3
-"""The difficulty curve: every puzzle's shortest solution, proven by the solver.
+"""The difficulty curve: every puzzle's proven shortest length, area by area.
 
-    tools/puzzle_table.py [--only NAME,...]   proves every puzzle of data/puzzle_data.txt
-                                              shortest and writes data/PUZZLES.md and
-                                              data/proofs.txt (name, length, positions)
+    tools/puzzle_table.py        writes data/PUZZLES.md from data/proofs.txt (the stored
+                                 proofs that `make prove` writes) and the hub's portals
 
-It fails (exit 1) when a recorded solution in data/solutions.txt is not the shortest or a
-puzzle is not solved within the budget. Needs build/nestbox.
+It fails (exit 1) when a puzzle has no proof or its recorded solution in data/solutions.txt
+is not as long as its proof says.
 """
 import os, re, subprocess, sys
-from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, '..', 'data')
-NESTBOX = os.path.join(HERE, '..', 'build', 'nestbox')
 CLASSES = {0: 'core', 1: 'challenge', 2: 'side'}
 
 
@@ -34,49 +31,36 @@ def areas_of_portals():
     return {p: names.get(r, '?') for p, r in room_of.items()}
 
 
-def prove(name):
-    out = subprocess.run([NESTBOX, 'solve', name, '--stats', '--max-states', '5000000'],
-                         capture_output=True, text=True).stdout.split('\n')
-    st = out[0].split()
-    return name, int(st[2]), int(st[4]), float(st[8])
-
-
 def main():
     puzzles = [l.split() for l in open(os.path.join(DATA, 'puzzle_data.txt')) if l.strip()]
     sols = dict(l.split() for l in open(os.path.join(DATA, 'solutions.txt')) if l.strip())
-    only = None
-    if '--only' in sys.argv:
-        only = set(sys.argv[sys.argv.index('--only') + 1].split(','))
-    names = [p[0] for p in puzzles if not only or p[0] in only]
-    with ThreadPoolExecutor(4) as ex:
-        res = {r[0]: r[1:] for r in ex.map(prove, names)}
+    res = {}
+    for line in open(os.path.join(DATA, 'proofs.txt')):
+        f = line.split()
+        if len(f) == 4 and not f[0].startswith('#'):
+            res[f[0]] = (int(f[2]), int(f[3]))
     area = areas_of_portals()
     bad = 0
     rows = []
     for p in puzzles:
         name, cls, label = p[0], int(p[4]), p[6]
         if name not in res:
+            print('%s: no stored proof (run make prove)' % name)
+            bad += 1
             continue
-        length, positions, secs = res[name]
+        length, positions = res[name]
         rec = len(sols.get(name, ''))
         if length < 0 or rec != length:
             print('%s: recorded %d, shortest %d' % (name, rec, length))
             bad += 1
         rows.append((area.get(name, '?'), label, name, CLASSES[cls], length, positions))
-    if only:
-        for r in rows:
-            print(' '.join(str(x) for x in r))
-        return 1 if bad else 0
-    with open(os.path.join(DATA, 'proofs.txt'), 'w') as f:
-        for r in rows:
-            f.write('%s %d %d\n' % (r[2], r[4], r[5]))
     n = len(rows)
     long30 = sum(1 for r in rows if r[4] >= 30)
     big = sum(1 for r in rows if r[5] >= 100000)
     md = ['# Puzzles', '',
-          'Written by `tools/puzzle_table.py` (run it after `cmake --build build`); every length is',
-          'proven shortest by `nestbox solve --stats`, and "positions" is how many positions the',
-          'solver visited to prove it.', '',
+          'Written by `tools/puzzle_table.py` from the stored proofs of `make prove`: every length',
+          'is proven shortest by the solver, and "positions" is how many positions it stored to',
+          'prove it. Inside an area the puzzles run from the gentlest to the hardest.', '',
           '%d puzzles; %d need 30 moves or more; %d need 100,000 positions or more to prove.' % (n, long30, big), '']
     cur = None
     for r in rows:

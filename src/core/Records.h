@@ -4,6 +4,7 @@
 // with plain pointers. A level load drops the whole set at once.
 
 #include <string>
+#include <deque>
 #include <vector>
 
 struct Level;
@@ -47,22 +48,32 @@ struct Particle {
   Color color;
   bool celebration = false;
 
-  // The particle system (render/Particles.cpp).
+  // The particle system (render/Particles.cpp). Positions are relative to the level's
+  // centre in units of its drawn width and height, y downward (the level spans -0.5..0.5).
   static Level* lastFrameFocusLevel;
   static Level* lastFocusLevel;
+  static float particleT;
+  static constexpr float blockPeriod = 0.6f, levelPeriod = 5.1f;
+  static Color hardPortalColor, visualPortalColor;
   static void Init();
   static void Update();
   static void PreWarm();
+  static void MoveParticles(Level* level, float deltaTime);
+  static void MoveParticle(Particle& part, float deltaTime);
   static Particle* SpawnParticleBlock(Level* level, Block* block);
+  static Particle* SpawnParticleLevel(Level* level);
   static Particle* SpawnParticlePortal(Level* level, Floor* floor, bool celebration);
   static void SpawnCelebrationEdgeParticles(Level* level);
+  static Particle* CreateCelebrationEdgeParticle(Level* level);
 };
 
 struct Level {
   int width = 0, height = 0;
   std::vector<Block*> blocks;  // [x * height + y]
   std::vector<Floor*> floors;  // [x * height + y]
-  std::vector<Block*> BlocksWithThisAsTheirSubLevel;  // element 0 is the exit block
+  // Element 0 is the exit block. A deque: a text may name tens of thousands of exit blocks
+  // for one level, and each goes to the front.
+  std::deque<Block*> BlocksWithThisAsTheirSubLevel;
   std::vector<Block*> infExitBlocks;
   std::vector<Block*> infEnterBlocks;
   std::vector<Block*> blockList;
@@ -129,6 +140,7 @@ struct Block {
   bool Possessable = false;
   int WallTileIndex = 0, WallTileIndexFlipH = 0;
   int SpecialEffect = 0;
+  bool Locked = false;  // drawn with a red outline (special effect 14 in a level text)
   bool SokobanReferenceColors = false;
   float hue = 0, sat = 0, val = 0;
   float startHue = 0, startSat = 0, startVal = 0;
@@ -168,6 +180,8 @@ struct Block {
   float FaceAnimT = 8, MiscAnimT = 8;
   float LookAnimT = 0, eyeXOffset = 0, eyeYOffset = 0, eyeXOffsetTo = 0, eyeYOffsetTo = 0;
   int lastPartSpawnSide = -1;
+  bool listedAsInterior = false;  // Init has put it in some level's BlocksWithThisAsTheirSubLevel
+  bool replacedDefinition = false;  // a Ref took over as exit block: the load drops it from World::blocks
 
   // Creates a block with the defaults above, appends it to World::blocks and numbers it.
   static Block* Create();

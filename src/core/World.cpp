@@ -21,6 +21,7 @@
 #include "turns/Projection.h"
 #include "turns/UndoManager.h"
 #include "ui/Achievements.h"
+#include "ui/Hint.h"
 #include "ui/Localization.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
@@ -95,6 +96,7 @@ int World::multiPlayerQueueIndex = 0;
 int World::multiPlayerDX = 0, World::multiPlayerDY = 0;
 bool World::multiPlayerAnyMoved = false;
 int World::MoveCount = 0;
+std::string World::levelLoadError;
 bool World::skipLanguageStartup = false;
 
 const char* StateName(World::WS s) {
@@ -135,17 +137,42 @@ void World::ComputeBlockLists() {
   for (Level* level : levels) {
     level->blockList.clear();
     level->floorList.clear();
-    for (int x = 0; x < level->width; ++x)
-      for (int y = 0; y < level->height; ++y) {
-        if (Block* b = level->BlockAt(x, y)) {
-          level->blockList.push_back(b);
-          if (b->IsPlayer) playerBlocks.push_back(b);
-        }
-        if (Floor* f = level->FloorAt(x, y)) level->floorList.push_back(f);
+    // Cells are stored column by column, so one pass over the grid is x-major order.
+    Block* const* cells = level->blocks.data();
+    Floor* const* floorCells = level->floors.data();
+    const size_t n = (size_t)level->width * (size_t)level->height;
+    for (size_t i = 0; i < n; ++i) {
+      if (Block* b = cells[i]) {
+        level->blockList.push_back(b);
+        if (b->IsPlayer) playerBlocks.push_back(b);
       }
+      if (Floor* f = floorCells[i]) level->floorList.push_back(f);
+    }
   }
   std::stable_sort(playerBlocks.begin(), playerBlocks.end(),
                    [](const Block* a, const Block* b) { return a->PlayerOrder < b->PlayerOrder; });
+}
+
+void World::ComputePlayerBlocks(bool samePlayers) {
+  auto inItsCell = [](const Block* b) {
+    const Level* l = b->OuterLevel;
+    return b->IsPlayer && l && l->InBounds(b->xpos, b->ypos) && l->GetBlock(b->xpos, b->ypos) == b;
+  };
+  if (samePlayers) {
+    playerBlocks.erase(std::remove_if(playerBlocks.begin(), playerBlocks.end(), [&](Block* b) { return !inItsCell(b); }),
+                       playerBlocks.end());
+  } else {
+    playerBlocks.clear();
+    for (Block* b : blocks)
+      if (inItsCell(b)) playerBlocks.push_back(b);
+  }
+  // The order ComputeBlockLists gives: by PlayerOrder, ties in level and then cell order.
+  if (playerBlocks.size() > 1)
+    std::sort(playerBlocks.begin(), playerBlocks.end(), [](const Block* a, const Block* b) {
+      if (a->PlayerOrder != b->PlayerOrder) return a->PlayerOrder < b->PlayerOrder;
+      if (a->OuterLevel->index != b->OuterLevel->index) return a->OuterLevel->index < b->OuterLevel->index;
+      return a->xpos * a->OuterLevel->height + a->ypos < b->xpos * b->OuterLevel->height + b->ypos;
+    });
 }
 
 void World::DefaultAttemptOrder() {
@@ -200,7 +227,7 @@ void World::Start() {
   if (Prefs::Language == "Default" && !skipLanguageStartup) {
     Prefs::Language = LanguageCodeForSystem(Platform::SystemLanguage());
     State = WS::Paused;
-    PauseMenu::Menu = PauseMenu::MenuType::LanguageStartup;
+    PauseMenu::Menu = PauseMenu::M::LanguageStartup;
     PauseMenu::UpdateOptionNames();
     for (size_t i = 0; i < PauseMenu::OptionNames.size(); ++i)
       if (PauseMenu::OptionNames[i] == Prefs::Language) PauseMenu::Select = (int)i;
@@ -214,6 +241,7 @@ void World::Start() {
 }
 
 void World::ResetSession() {
+  AudioDirector::Reset();
   State = WS::Playing;
   UpdateCount = 0;
   PostInitializingT = 0;
@@ -245,6 +273,15 @@ void World::ResetSession() {
   NexusAreaCameFrom.clear();
   WinSoundPlayed = false;
   smile = false;
+  PauseMenu::Menu = PauseMenu::M::Pause;
+  PauseMenu::Select = 0;
+  PauseMenu::OptionNames.clear();
+  PauseMenu::recurseDepth = 0;
+  PauseMenu::autofireT = 0;
+  PauseMenu::rebindIgnoreCancel = 2;
+  PauseMenu::savePrefsNext = false;
+  PauseMenu::tipIndex = 0;
+  PauseMenu::breakMusicPrevSelect = 0;
   ResetWinState();
   ResetMultiplePlayersState();
   Movement::WaitForMoveDirChange = true;
@@ -252,7 +289,7 @@ void World::ResetSession() {
   Movement::dirs.clear();
   Movement::dxLast = Movement::dyLast = 0;
   Controls::Init();
-  Achievements::achieved.clear();
+  Achievements::Init();
   Prefs::DefaultPrefs();
   SaveFile::Current = SaveFile::SaveData{};
   SaveFile::Slot = 0;
@@ -410,7 +447,7 @@ void World::PlayingSteps(bool firstHubFrame) {
         State = WS::Paused;
         WinCount = WinAnimT = 0;
         PauseMenu::recurseDepth = 0;
-        PauseMenu::Menu = PauseMenu::MenuType::Pause;
+        PauseMenu::Menu = PauseMenu::M::Pause;
         PauseMenu::Select = 0;
         PauseMenu::UpdateOptionNames();
         PauseMenu::zoomT = 0;
@@ -455,6 +492,7 @@ void World::PlayingSteps(bool firstHubFrame) {
 
   // 5-6.
   InspectUpdate();
+  Hint::Update();
   Block* P2 = FindPlayerBlock();
 
   // 7. Animations (skipped on the first frame after the hub is built).
@@ -532,6 +570,7 @@ void World::PlayingSteps(bool firstHubFrame) {
       if (celebrationLevel) {
         Particle::SpawnCelebrationEdgeParticles(celebrationLevel);
         celebrationLevel = nullptr;
+        AudioDirector::PlayCelebrationBigPop();
       }
       celebration = false;
       celebrationT = 0;
@@ -579,7 +618,16 @@ void World::PlayingSteps(bool firstHubFrame) {
 
 void World::WinCompletion() {
   if (currentLevelName == "custom_level") {
-    LoadLevel::LoadWithFailsafe(ReadTextFile(lastLoadedCustomLevelPath));
+    // The file is read again: it may have changed, or grown past what a level may be.
+    std::string text, error;
+    if (LoadLevel::ReadFile(lastLoadedCustomLevelPath, text, error)) {
+      bool loaded = LoadLevel::LoadWithFailsafe(text);
+      if (loaded && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
+    } else {
+      Log::Error("Exception when loading level: " + error);
+      PauseMenu::CLErrorT = Time::time + 2;
+      GoToHub();
+    }
     return;
   }
   std::string name = currentLevelName;
@@ -612,7 +660,24 @@ void World::GoToLevel(const std::string& levelName) {
   if (levelName != "custom_level" && levelName != "hub") SaveFile::AttemptLevel(levelName);
   std::string text;
   if (Files::ReadResource("levels/" + levelName, text)) {
-    LoadLevel::Load(text);
+    // A shipped level that fails to load must not end the game: a puzzle sends the player
+    // back to the hub; a hub that fails leaves an empty world with the error on screen
+    // (the pause menu still opens, so the player can quit).
+    std::string message;
+    try {
+      LoadLevel::Load(text);
+      levelLoadError.clear();
+      return;
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    LoadLevel::DropWorld();
+    levelLoadError = message;
+    Log::Error("Level " + levelName + " could not be loaded: " + message);
+    if (levelName != "hub") {
+      GoToHub();
+      if (levelLoadError.empty()) levelLoadError = message;
+    }
     return;
   }
   Log::Warning("Couldn't load level text asset " + levelName);

@@ -38,6 +38,9 @@ struct Movement {
   static bool InfExitPreviewMode, InfExitDetected;
   static bool CancelAllMovement;
   static bool SkipSounds;
+  // A search is stepping the rules (solver, hint): moves are made and checked for the win,
+  // and nothing else happens (no animation, camera, sound, achievement or inspect reset).
+  static bool Searching;
 
   // Held-direction timing.
   static std::vector<Dir> dirs;

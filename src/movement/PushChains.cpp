@@ -222,7 +222,7 @@ void Movement::ResetAttemptState() {
 
 bool Movement::Impulse(Block* playerBlock, int dx, int dy) {
   moveDelayCounter = Draw::DrawStyle == Draw::DS::QUICK_ANIM ? -0.1f : 0.0f;
-  World::ResetInspect();
+  if (!Searching) World::ResetInspect();
   Draw::infEnterVoidBandaid = false;
 
   bool playerFlipBefore = playerBlock->FlipH;

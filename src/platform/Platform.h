@@ -49,6 +49,11 @@ struct PlatformText {
   std::string language;           // language code of the text ("JA", "KO", ...): picks glyph forms
 };
 
+// A display mode the screen offers.
+struct PlatformResolution {
+  int width = 0, height = 0, refreshRate = 60;
+};
+
 struct Platform {
   // Life of the backend.
   static bool Init(const PlatformOptions& options, std::string& error);
@@ -76,6 +81,13 @@ struct Platform {
   static int VSyncCount();
   static void SetFullScreen(bool fullScreen);
   static bool FullScreen();
+  // The screen's modes, smallest first; setting one resizes the window (or the full-screen
+  // mode) and keeps the full-screen flag given.
+  static std::vector<PlatformResolution> Resolutions();
+  static void SetResolution(int width, int height, bool fullScreen, int refreshRate);
+  // The frame rate the host loop aims for when vsync is off; 0 means as fast as it can.
+  static void SetTargetFrameRate(int framesPerSecond);
+  static int TargetFrameRate();
 
   // The system cursor, hidden while the keys are in use and shown when the mouse moves.
   static void SetCursorVisible(bool visible);
@@ -94,6 +106,9 @@ struct Platform {
   static void BeginFrame();
   static void DrawQuad(const PlatformQuad& quad);
   static void DrawText(const PlatformText& text);
+  // Width in pixels of the widest line of a text as DrawText would write it unwrapped
+  // (the headless backend estimates it from the characters).
+  static float MeasureText(const PlatformText& text);
   static void PushClip(float x, float y, float w, float h);
   static void PopClip();
   static void EndFrame();
@@ -106,6 +121,14 @@ struct Platform {
   static bool WritePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
                        std::string& error);
 
-  // Sound: the audio director's events reach the mixer here.
+  // Sound: every event instance the game starts is announced here (the headless backend
+  // records them for tests).
   static void SoundEvent(const std::string& path, float volume, float pitch);
+  // The sound device: 48 kHz, stereo, float samples, at most 512 frames a callback.
+  // `render` fills interleaved frames on the device's own thread. False with the reason
+  // when no device can play (no sound card, the dummy driver, or a build without one);
+  // true with a line describing the device.
+  using AudioRender = void (*)(float* interleaved, int frames);
+  static bool OpenAudio(AudioRender render, std::string& message);
+  static void CloseAudio();
 };

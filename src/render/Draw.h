@@ -7,6 +7,7 @@
 
 #include "core/Records.h"
 #include "core/Util.h"
+#include "ui/SaveFile.h"
 
 struct Draw {
   enum class DS { NORMAL = 0, TUI, TUI_COLOR, QUICK_ANIM, GRID };
@@ -69,6 +70,8 @@ struct Draw {
     // (-1 for none): tickets share their parents' chains, so making one never allocates.
     int parents = -1;
     bool cloneFade = false;
+    // A box too small to show its interior: painted as one quad of its average colour.
+    bool flat = false;
   };
 
   static Rect drawRect;
@@ -102,6 +105,8 @@ struct Draw {
   // Writes text into drawRect; text ignores the clamp and is not counted.
   static void DrawText(const std::string& text, Color color, TextAnchor alignment, int fontSize,
                        SquareFont font = SquareFont::Main);
+  // The language whose glyph forms the next texts take; empty: the current language.
+  static std::string textLanguage;
   // A straight bar of the given width from start to end, rotated about the start.
   static void DrawLine(Vector2 start, Vector2 end, float width, Color color);
   static void DrawLine(float x1, float y1, float x2, float y2, float width, Color color);
@@ -224,6 +229,25 @@ struct Draw {
   static int numTicketsThisRepaint;
   static long numCellVisitsThisRepaint;
   static float minDrawSize, minDrawSizeParticles;
+  // A box whose interior cells would be drawn smaller than this many pixels is painted as
+  // one quad of what its interior looks like on average, instead of being recursed into:
+  // the cost of a repaint is bounded by the pixels it covers, not by the boxes that exist.
+  static constexpr double flatCellSize = 4.0;
+  // The colour a box looks like on average when drawn w x h pixels (half-scale tint).
+  static Color FlatBoxColor(const Block* block, double width, double height, bool cloneFade);
+  static void DrawFlatBox(const DrawTicket& ticket);
+  // What a level holds when every cell is a still box of one colour around one interior:
+  // such an interior, seen small, is painted as one quad with its seams. Worked out once
+  // per drain for each level (drainEpoch counts the drains).
+  struct UniformInterior {
+    bool uniform = false, sameInterior = true, faces = false;
+    const Block* sample = nullptr;
+    int width = 1, height = 1;  // the size of the boxes' interior
+  };
+  static unsigned drainEpoch;
+  static const UniformInterior& UniformContents(const Level* level);
+  static void DrawPackedFlat(const DrawTicket& ticket, const Level* level, double left, double top, double cw,
+                             double ch, const UniformInterior& uniform);
   static int maxDepthMovingBlocks;
   static bool iii;
 
@@ -312,26 +336,81 @@ struct Draw {
   static bool firstRepaintDone;
 
   static void DrawBlocks();
+  static void DrawLoadError();
   static void DrawGridStyle();
   static void DrawFastTravelOverlay(const Focus& focus, const DrawTicket& root);
   static void DrawBreakOverlay(const DrawTicket& root);
   static void DrawGalleryOverlay(const Focus& focus);
+  // The gallery's pictures by slot (0 .. 12), made on first use; 0 when a slot has none.
+  static std::vector<int> GalleryTex;
+  static const char* const galleryPuzzles[13];
+  static int GalleryPicture(int index);
 
-  // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
+  // ---- Void (render/Void.cpp) -------------------------------------------------------
+  // Grey squares drifting over the black behind the world, in screen pixels; sizes and
+  // speeds are fractions of the shorter screen side.
+  struct VoidParticle {
+    float x = 0, y = 0, size = 0, direction = 0, speed = 0;
+    Color color{0, 0, 0, 1};
+    float dDirection = 0, sizeT = 0, dSizeT = 0, maxSizeScale = 1;
+    float nextChange = 0;
+  };
+  static std::vector<VoidParticle> voidParticles;
+  static constexpr int numVoidParticles = 55;
+  static int screenWidthLast, screenHeightLast;
+  static bool recordedResolution;
   static void InitVoid();
   static void UpdateVoid();
   static void DrawVoid();
   static void DrawVoidOld();
-  static void ShowInit();
-  static void ShowUpdate();
-  static void ShowDraw();
-  static bool ShowActive();
+  static float RandomDDirection();
+  static float RandomDSizeT();
+  static float RandomChangeTime();
+
+  // ---- Touch buttons (render/TouchButtons.cpp) ------------------------------------------
+  static constexpr Color demoButtonColor{0.5f, 0.5f, 0.5f, 1};
+  static void DrawButtons();
+  // True on screens narrower than about 3:2: the control hints move to the screen's middle.
+  static bool UseScreenSpaceControls();
+
+  // ---- Text style (render/TUI.cpp) ----------------------------------------------------
+  // Every level side by side as text: one fixed-width character per cell, each level named
+  // by an index character that also stands for it wherever a box shows it.
+  static std::vector<Level*> tuiLevels;  // the level list while the text is drawn
+  static bool tuiLevelsSet;              // false: no list (outside DrawTUI)
+  static constexpr const char* indexCharacters = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static constexpr char indexCharacterOverflow = 'z';
+  static constexpr float cellYToX = 0.55f, cellYToH = 1;
+  static constexpr Color whiteColor{0.95f, 0.95f, 0.95f, 1};
+  static constexpr Color lockedPortalTUIColor{0.3f, 0.3f, 0.3f, 1};
+  static Color flashingPortalTUIColor;
+  static void DrawTUI();
+  static void TUIDrawLevel(Level* level, float leftX, float topY, int fontSize);
+  // Full-scale colour of a level: its exit block's, brighter while winning.
+  static Color TUILevelColor(const Level* level);
+  static std::string levelChar(const Level* level);
+  // What one cell of a level shows in the text style, and in which colour (full scale);
+  // `inverted`: a clone, painted as a block of that colour with a black character.
+  static void TUICell(const Level* level, int x, int y, char& character, Color& color, bool& inverted);
+  // The layout of the text style for a list of level sizes in an area: the font size and
+  // the row limit (columns per row) that give the largest characters; size 0: none.
+  static void TUILayout(const std::vector<Level*>& levels, float areaWidth, float areaHeight, int& fontSize,
+                        int& rowLimit, int& columns, int& lines);
+  // The draw-style shortcut: normal, grid, text and back (the quick-animation style on
+  // levels named "oldstyle_..."); other styles are left alone.
+  static void CycleDrawStyle();
+
   static void DrawPauseMenu();
   static void DrawNumWon();
   static int PauseMenuFontSize();
+  // The label of a save slot, and a play time as hours and minutes ("01:05").
+  static std::string SlotString(const SaveFile::SaveData& data, int slot);
+  static std::string PlaytimeString(float playtime);
+  // The settings row that opens the language menu, also named in a second language.
+  static std::string LanguageSettingName();
+  // A text with "{0}", "{1}", ... replaced by the arguments.
+  static std::string Format(const std::string& pattern, const std::vector<std::string>& args);
   static void DrawControlsText(double focusX, double focusY, double focusW, double focusH, double centeredSize);
-  static void DrawButtons();
-  static void DrawTUI();
   static std::vector<Level*> ComputeTUILevels();
   static void DrawDemoEnd(float at);
   static void DrawCreditsText(double centerY);
@@ -339,4 +418,63 @@ struct Draw {
   static void DrawControl(const std::string& actionName, const std::string& displayName, const std::string& groupName,
                           double xCenter, double yCenter, int fontSize, Color color);
   static int creditsLines;
+  static std::string creditsString;
+  // Ends the roll once its text has scrolled past the top of the screen: back to the menu
+  // it came from, or into the fade after the end of the game.
+  static void CheckCreditsEnd();
+  // The credits text in `language` (the current one when empty), CR LF line ends.
+  static std::string CreditsText(const std::string& language = "");
+
+  // ---- Show mode (extras/Show.cpp) ------------------------------------------------------
+  // The atlas of block pictures cut into 46 x 46 tiles that move, scale and reshuffle
+  // through an endless cycle of scenes.
+  struct ShowBlock {
+    float x = 0, y = 0, w = 0, h = 0;  // top-left and size, in units of the show square
+    float xStart = 0, yStart = 0, xFrom = 0, yFrom = 0, xTo = 0, yTo = 0;
+    float wStart = 0, hStart = 0;
+    int xInt = 0, yInt = 0;
+  };
+  enum class S { FileIn = 0, Ocean = 1, Shuffle = 2, Title = 3, Pulse = 4 };
+  enum class Shuffle { Standard = 0, Random = 1, Color = 2 };
+  static constexpr int numBlocks = 2077, cols = 46, rows = 46;
+  static std::vector<ShowBlock> showBlocks;
+  static S show;
+  static float showT;
+  static int showIndex;
+  static float showTransitionT;
+  static bool showLeaving;
+  static Shuffle shuffle;
+  static std::vector<int> shuffleFrom, shuffleTo, shuffleColorTargets;
+  static std::vector<float> shuffleOffsets, fileInOffsets, titleOffsets;
+  static bool fileIn;
+  static int fileX, fileY;
+  static float fileInLength, fileInMaxOffset, fileInMoveLength;
+  static bool lastFileInWasFast;
+  static float oceanIntensity, oceanDir;
+  static constexpr float oceanLength = 11, oceanPause = 0.75f, shuffleLength = 13;
+  static constexpr float titleLength = 20, titleInMaxOffset = 3, titleInLength = 11, titleHoldLength = 0,
+                         titleOutLength = 8;
+  static constexpr float pulseLengthA = 2, pulseLengthB = 4, pulseLength = 4.5f, pulseMaxOffset = 1.4f,
+                         pulseInLength = 0.6f;
+  static std::vector<std::pair<int, int>> titlePos;
+  static std::vector<std::pair<float, float>> titleFloatPos;
+  static int titleTexWidth;
+  static bool pulseReverse;
+  // The pictures of show mode (made by ShowInit): the tile atlas, the player drawn large
+  // and the title mask.
+  static int AllBlocksShaderTex, ShowPlayerTex;
+  static void ShowInit();
+  static void ShowUpdate();
+  static void ShowDraw();
+  static bool ShowActive();
+  static void PickNextShow();
+  static void InitFileIn(bool forceSpeed, bool forceFast, bool first);
+  static void InitTitle();
+  static void InitShuffle();
+  static void InitPulse();
+  static float intCoordToFloatPos(int c) { return (float)c / 46.0f; }
+  // Reads the title mask: the opaque pixels, rows from the bottom up, as title targets.
+  static void ReadTitleMask(int width, int height, const std::vector<uint8_t>& alphaRowsFromBottom);
+  // Escape in show mode: the pause menu on its show page.
+  static void ShowOpenMenu();
 };

@@ -12,6 +12,7 @@
 #include "extras/Break.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
+#include "ui/Hint.h"
 #include "render/Textures.h"
 #include "ui/Prefs.h"
 
@@ -34,6 +35,7 @@ static Draw::TicketQueue* const queuesInOrder[] = {
 
 int Draw::numTicketsThisRepaint = 0;
 long Draw::numCellVisitsThisRepaint = 0;
+unsigned Draw::drainEpoch = 1;
 
 static void WarnBudget() {
   static bool warned = false;
@@ -58,6 +60,7 @@ bool Draw::Dequeue(DrawTicket& out) {
     }
   }
   // Everything is drawn: keep the storage for the next drain.
+  drainEpoch += 1;
   for (TicketQueue* q : queuesInOrder) {
     q->items.clear();
     q->head = 0;
@@ -236,11 +239,15 @@ bool OverlapsWidenedClamp(double x, double y, double w, double h) {
 bool InHubArea(const Level* level, const char* area) { return level && level->hubAreaName == area; }
 
 void DrawParticles(const Draw::DrawTicket& ticket, const Level* L, bool celebration) {
+  // Where the level is drawn far larger than the screen, most of its particles are off it.
+  const double sw = Draw::screenWidth, sh = Draw::screenHeight;
   for (const Particle& part : L->particles) {
     if (part.celebration != celebration) continue;
     double pw = part.size * ticket.width, ph = part.size * ticket.height;
     if (pw < Draw::minDrawSizeParticles && ph < Draw::minDrawSizeParticles) continue;
     double px = ticket.flipH ? -part.x : part.x;
+    double cx = ticket.x + ticket.width * px, cy = ticket.y + ticket.height * part.y;
+    if (cx + pw / 2 <= 0 || cx - pw / 2 >= sw || cy + ph / 2 <= 0 || cy - ph / 2 >= sh) continue;
     Draw::SetDrawRect(ticket.x + ticket.width * px - pw / 2, ticket.y + ticket.height * part.y - ph / 2, pw, ph);
     Draw::DrawTexture(Textures::FullWhiteTex, part.color);
   }
@@ -366,6 +373,16 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
   }
 
   EnableTicketClamp(ticket);
+  if (ticket.flat) {
+    DrawFlatBox(ticket);
+    if (B && (B->IsPlayer || B->DrawIsPlayer || B->Possessable) && ticket.type == DrawTicketType::BlockBacking) {
+      DrawTicket face = ticket;
+      face.type = DrawTicketType::Face;
+      face.flat = false;
+      Enqueue(ticket.phantom ? qPhantFace : (B->DrawIsPlayer ? qFace : qPossessable), face);
+    }
+    return;
+  }
   if (RectOnScreen(ticket.x, ticket.y, ticket.width, ticket.height) || ticket.type == DrawTicketType::LevelPortal)
     DrawThisTicket(ticket);
   if (ticket.type != DrawTicketType::BlockBacking || !B || !B->SubLevel) return;
@@ -421,17 +438,29 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
     }
   }
 
+  // A level packed with still copies of one box, each too small to show its inside: the
+  // whole interior is one quad with seams, however many copies it holds.
+  const UniformInterior& uniform = UniformContents(L);
+  const bool packedFlat = !quick && uniform.uniform && !deepMovingCut && !specialCut && !ticket.phantom &&
+                          in.cw / uniform.width < flatCellSize && in.ch / uniform.height < flatCellSize &&
+                          !(in.cw < minDrawSize && in.ch < minDrawSize);
+
   bool particlesHidden = deepMovingCut || specialCut || quick || Prefs::DisableParticles ||
                          (receptionPerformanceHack && (InHubArea(L, "Area_Index") || InHubArea(B->OuterLevel, "Area_Index")));
-  if (!particlesHidden) DrawParticles(ticket, L, false);
+  // Inside an interior seen as one flat quad, particles would be specks on specks.
+  if (!particlesHidden && !packedFlat) DrawParticles(ticket, L, false);
 
-  if (!deepMovingCut && !specialCut) {
+  if (!deepMovingCut && !specialCut && !packedFlat) {
     for (Block* c : L->blockList) {
       if (World::State == World::WS::FastTravel && c == World::FindPlayerBlock()) continue;
       if (!c->SubLevel && WallShadowCull(c)) continue;
       Placement p;
       PlaceBlock(in, c, p);
       if (p.w < minDrawSize && p.h < minDrawSize) continue;
+      // A box painted flat is a few pixels across: its shadow would add a quad for a pixel.
+      if (c->SubLevel && !quick && p.w / std::max(1, c->SubLevel->width) < flatCellSize &&
+          p.h / std::max(1, c->SubLevel->height) < flatCellSize)
+        continue;
       if (ShouldSimpleSlide(ticket, c)) ApplySimpleSlide(in, c, p);
       DrawBlockShadow((float)p.x, (float)p.y, (float)p.w, (float)p.h, c, ticket.flipH, (float)in.cw, (float)in.ch);
     }
@@ -440,7 +469,9 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
   EnableTicketClamp(ticket);
   Color wallColor = ComputeWallColor(B, (float)((in.cw + in.ch) / 2 / sh), ticket.cloneFade);
 
+  if (packedFlat) DrawPackedFlat(ticket, L, in.left, ticket.y - ticket.height / 2, in.cw, in.ch, uniform);
   for (Block* c : L->blockList) {
+    if (packedFlat) break;
     if (deepMovingCut && c->Moving) continue;
     Placement p;
     PlaceBlock(in, c, p);
@@ -455,7 +486,27 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
     if (ShouldSimpleSlide(ticket, c)) ApplySimpleSlide(in, c, p);
 
     if (c->SubLevel) {
+      const Level* S = c->SubLevel;
+      bool flat = !quick && S->width > 0 && S->height > 0 && p.w / S->width < flatCellSize &&
+                  p.h / S->height < flatCellSize;
+      if (flat && !c->Moving && !ticket.phantom) {
+        // Still and tiny: painted now, in the layer of the walls around it.
+        DrawTicket t = ChildTicket(ticket, DrawTicketType::BlockBacking, c, p.x, p.y, p.w, p.h);
+        t.flipH = c->FlipH != ticket.flipH;
+        t.flat = true;
+        if (p.sliding) StackClampTicket(t, ticket.x, ticket.y, ticket.width, ticket.height);
+        DrawFlatBox(t);
+        if (p.sliding) EnableTicketClamp(ticket);
+        if (c->IsPlayer || c->DrawIsPlayer || c->Possessable) {
+          DrawTicket face = t;
+          face.type = DrawTicketType::Face;
+          face.flat = false;
+          Enqueue(c->DrawIsPlayer ? qFace : qPossessable, face);
+        }
+        continue;
+      }
       DrawTicket t = ChildTicket(ticket, DrawTicketType::BlockBacking, c, p.x, p.y, p.w, p.h);
+      t.flat = flat;
       t.staticWidth = in.cw;
       t.staticHeight = in.ch;
       t.flipH = c->FlipH != ticket.flipH;
@@ -551,7 +602,10 @@ void Draw::DrawThisTicket(const DrawTicket& t) {
   float x = (float)t.x, y = (float)t.y, w = (float)t.width, h = (float)t.height;
   switch (t.type) {
     case DrawTicketType::BlockBacking: DrawBlock(t); break;
-    case DrawTicketType::Face: DrawFace(x, y, w, h, t.block, t.facePhantom, t.flipH, t.cloneFade); break;
+    case DrawTicketType::Face:
+      DrawFace(x, y, w, h, t.block, t.facePhantom, t.flipH, t.cloneFade);
+      if (!t.facePhantom && t.block == World::FindPlayerBlock()) Hint::NotePlayerDrawn(x, y, w, h);
+      break;
     case DrawTicketType::InspectHover: DrawInspectHover(x, y, w, h); break;
     case DrawTicketType::LevelPortal: DrawPortal(x, y, w, h, t.floor); break;
     case DrawTicketType::LevelPortalMarker: DrawPortalMarker(x, y, w, h, t.floor); break;
@@ -622,5 +676,187 @@ void Draw::DrawOrEnqueueFloor(Floor* floor, double childX, double childY, double
     case Floor::FloorType::Smile: DrawSmileFloor(x, y, w, h, floor, LineColor(ticket.block, true, f)); break;
     case Floor::FloorType::Item:
     case Floor::FloorType::Label: break;
+  }
+}
+
+// ---- Boxes painted flat --------------------------------------------------------------
+// What a box looks like from far away: its backing with each cell of its interior mixed in
+// by area, walls in the wall colour and boxes in their own backing colour at their size.
+// Copies of one level drawn at one size share one colour, looked up in a small table that
+// lives for the whole run, so painting thousands of them costs one quad each.
+namespace {
+struct FlatColorEntry {
+  // What a box's flat colour depends on: its interior, its own colour, whether it is a clone.
+  const Level* level = nullptr;
+  float hue = 0, sat = 0, val = 0;
+  bool exitBlock = false, infExit = false;
+  float size = -1;
+  bool cloneFade = false;
+  float hueOffset = 0;
+  bool winning = false;
+  float winT = 0;
+  float glide = 0;
+  Color color;
+};
+constexpr size_t flatCacheSize = 64;
+FlatColorEntry flatCache[flatCacheSize];
+size_t flatCacheNext = 0;
+
+Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+}  // namespace
+
+Color Draw::FlatBoxColor(const Block* B, double width, double height, bool cloneFade) {
+  const Level* L = B->SubLevel;
+  if (!L || L->width <= 0 || L->height <= 0) return blackColor;
+  const float sh = (float)std::max(1, screenHeight);
+  // Sizes are quantized so that copies a rounding apart share an entry.
+  float size = std::round((float)((width + height) / 2) * 4) / 4;
+  float glide = cloneFade ? CameraGlideFraction() : 0;
+  const bool exitBlock = L->GetExitBlock() == B;
+  for (const FlatColorEntry& e : flatCache)
+    if (e.level == L && e.hue == B->hue && e.sat == B->sat && e.val == B->val && e.exitBlock == exitBlock &&
+        e.infExit == B->IsSomeInfExitBlock && e.size == size && e.cloneFade == cloneFade && e.hueOffset == hueOffset &&
+        e.winning == World::Winning && e.winT == World::WinAnimT && e.glide == glide)
+      return e.color;
+
+  float f = size / sh;
+  float hue, sat, val;
+  ComputeBlockColor(B, f, cloneFade, hue, sat, val);
+  Color backing = HSVToRGBGUI(hue, sat, val, 1);
+  if (L->InfZone) backing = blackColor;
+  const float cells = (float)L->width * (float)L->height;
+  const float cellF = f / (float)std::max(L->width, L->height);
+  Color wall = ComputeWallColor(B, cellF, cloneFade);
+  float r = 0, g = 0, b = 0, covered = 0;
+  for (const Block* c : L->blockList) {
+    Color cc;
+    if (c->SubLevel) {
+      float ch, cs, cv;
+      ComputeBlockColor(c, cellF, false, ch, cs, cv);
+      cc = HSVToRGBGUI(ch, cs, cv, 1);
+    } else {
+      cc = wall;
+    }
+    r += cc.r;
+    g += cc.g;
+    b += cc.b;
+    covered += 1;
+  }
+  Color avg = backing;
+  if (covered > 0) {
+    float k = std::min(1.0f, covered / cells);
+    Color contents{r / covered, g / covered, b / covered, 1};
+    avg = Mix(backing, contents, k);
+  }
+  // The gradient and the thin inner border darken a box a little.
+  avg = Mix(avg, Color{0, 0, 0, 1}, 0.04f);
+  avg.a = 1;
+
+  FlatColorEntry& e = flatCache[flatCacheNext];
+  flatCacheNext = (flatCacheNext + 1) % flatCacheSize;
+  e.level = L;
+  e.hue = B->hue;
+  e.sat = B->sat;
+  e.val = B->val;
+  e.exitBlock = exitBlock;
+  e.infExit = B->IsSomeInfExitBlock;
+  e.size = size;
+  e.cloneFade = cloneFade;
+  e.hueOffset = hueOffset;
+  e.winning = World::Winning;
+  e.winT = World::WinAnimT;
+  e.glide = glide;
+  e.color = avg;
+  return avg;
+}
+
+void Draw::DrawFlatBox(const DrawTicket& t) {
+  if (!t.block || !t.block->SubLevel) return;
+  double left = t.x - t.width / 2, top = t.y - t.height / 2, w = t.width, h = t.height;
+  // Where a box is still a few pixels across, its outline and shadow show as a seam of
+  // the level behind it along the shadowed sides; a quad left one pixel short keeps it.
+  if (w >= 5 && h >= 5) {
+    if (t.flipH) left += 1;
+    w -= 1;
+    h -= 1;
+  }
+  SetDrawRect(left, top, w, h);
+  if (!DrawRectOnScreen()) return;
+  DrawTexture(Textures::FullWhiteTex, FlatBoxColor(t.block, t.width, t.height, t.cloneFade));
+  numDrawBlockCalls += 1;
+}
+
+// ---- Interiors packed with one kind of box ---------------------------------------------
+namespace {
+struct UniformEntry {
+  const Level* level = nullptr;
+  unsigned epoch = 0;
+  Draw::UniformInterior info;
+};
+constexpr size_t uniformCacheSize = 32;
+UniformEntry uniformCache[uniformCacheSize];
+size_t uniformCacheNext = 0;
+}  // namespace
+
+const Draw::UniformInterior& Draw::UniformContents(const Level* L) {
+  for (const UniformEntry& e : uniformCache)
+    if (e.level == L && e.epoch == drainEpoch) return e.info;
+  UniformEntry& e = uniformCache[uniformCacheNext];
+  uniformCacheNext = (uniformCacheNext + 1) % uniformCacheSize;
+  e.level = L;
+  e.epoch = drainEpoch;
+  UniformInterior& u = e.info;
+  u = UniformInterior{};
+  const size_t cells = (size_t)std::max(0, L->width) * (size_t)std::max(0, L->height);
+  if (cells == 0 || L->blockList.size() != cells || !L->phantoms.empty()) return u;
+  const Block* first = L->blockList[0];
+  if (!first->SubLevel) return u;
+  for (const Block* c : L->blockList) {
+    const Level* S = c->SubLevel;
+    if (!S || c->Moving || c->CountingScaleT != 0 || c->DrawXScale != 1 || c->DrawYScale != 1 ||
+        c->DrawXOffset != 0 || c->DrawYOffset != 0 || c->IsSomeInfExitBlock != first->IsSomeInfExitBlock)
+      return u;
+    if (S->width != first->SubLevel->width || S->height != first->SubLevel->height) return u;
+    if (c->hue != first->hue || c->sat != first->sat || c->val != first->val) return u;
+    if (c->IsPlayer || c->DrawIsPlayer || c->Possessable) u.faces = true;
+    if (c->SubLevel != first->SubLevel) u.sameInterior = false;
+  }
+  u.uniform = u.sameInterior;
+  u.sample = first;
+  u.width = std::max(1, first->SubLevel->width);
+  u.height = std::max(1, first->SubLevel->height);
+  return u;
+}
+
+void Draw::DrawPackedFlat(const DrawTicket& ticket, const Level* L, double left, double top, double cw, double ch,
+                          const UniformInterior& u) {
+  const int W = L->width, H = L->height;
+  const double w = cw * W, h = ch * H;
+  const Color fill = FlatBoxColor(u.sample, cw, ch, false);
+  SetDrawRect(left, top, w, h);
+  DrawTexture(Textures::FullWhiteTex, fill);
+  numDrawBlockCalls += W * H;
+  if (cw >= 5 && ch >= 5) {
+    // The seams between the copies: their outlines and shadows, a shade darker.
+    const Color seam{fill.r * 0.8f, fill.g * 0.8f, fill.b * 0.8f, 1};
+    for (int i = 0; i < W; ++i) {
+      double x = ticket.flipH ? left + cw * i : left + cw * (i + 1) - 1;
+      SetDrawRect(x, top, 1, h);
+      DrawTexture(Textures::FullWhiteTex, seam);
+    }
+    for (int j = 0; j < H; ++j) {
+      SetDrawRect(left, top + ch * (j + 1) - 1, w, 1);
+      DrawTexture(Textures::FullWhiteTex, seam);
+    }
+  }
+  if (!u.faces) return;
+  Interior in{left, top + h, cw, ch, W, H, ticket.flipH};
+  for (Block* c : L->blockList) {
+    if (!(c->IsPlayer || c->DrawIsPlayer || c->Possessable)) continue;
+    DrawTicket face = ChildTicket(ticket, DrawTicketType::Face, c, in.CellX(c->xpos), in.CellY(c->ypos), cw, ch);
+    face.flipH = c->FlipH != ticket.flipH;
+    Enqueue(c->DrawIsPlayer ? qFace : qPossessable, face);
   }
 }

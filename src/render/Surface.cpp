@@ -47,8 +47,14 @@ static int64_t Trunc32(double v) {
 // and 196.00002 on the other; truncated as they are, that leaves a one-pixel seam across a
 // level at some window sizes.
 static int64_t EdgePixel(double v) {
-  double whole = std::round(v);
-  return Trunc32(std::fabs(v - whole) < 1e-3 ? whole : v);
+  if (!(std::fabs(v) < 2147483647.0)) return Trunc32(v);
+  // Truncated, then moved to the neighbour a hair away (no library rounding: this runs
+  // for every rectangle of a repaint).
+  int64_t t = (int64_t)v;
+  double f = v - (double)t;
+  if (f > 1 - 1e-3) t += 1;
+  else if (f < -(1 - 1e-3)) t -= 1;
+  return Trunc32((double)t);
 }
 
 void Draw::SetDrawRect(double x, double y, double width, double height) {
@@ -130,6 +136,8 @@ void Draw::DrawTexture(int texture, Color color) {
   drawRect = old;
 }
 
+std::string Draw::textLanguage;
+
 void Draw::DrawText(const std::string& text, Color color, TextAnchor alignment, int fontSize, SquareFont font) {
   if (!textguiStyleCreated) CreateTextStyle();
   textguiStyle.textColor = color;
@@ -153,7 +161,7 @@ void Draw::DrawText(const std::string& text, Color color, TextAnchor alignment, 
   t.g = color.g;
   t.b = color.b;
   t.a = color.a;
-  t.language = Prefs::Language;
+  t.language = textLanguage.empty() ? Prefs::Language : textLanguage;
   Platform::DrawText(t);
 }
 

@@ -36,6 +36,9 @@ int Textures::PlayerButtonOnlyEyesTex = 0, Textures::PlayerButtonOnlyEyesSmallTe
 int Textures::UpArrow = 0, Textures::DownArrow = 0, Textures::LeftArrow = 0, Textures::RightArrow = 0,
     Textures::BackArrow = 0;
 int Textures::CheckedTex = 0, Textures::UncheckedTex = 0;
+int Textures::UndoTex = 0, Textures::UndoPressTex = 0, Textures::RedoTex = 0, Textures::RedoPressTex = 0;
+int Textures::ResetTex = 0, Textures::ResetPressTex = 0, Textures::LeaveTex = 0, Textures::LeavePressTex = 0;
+int Textures::OkTex = 0, Textures::OkPressTex = 0;
 bool Textures::initialized = false;
 
 namespace {
@@ -593,7 +596,43 @@ void Textures::Init() {
                  Stroke(p, {{0.28f, 0.52f}, {0.44f, 0.68f}, {0.74f, 0.32f}}, 0.065f));
   });
 
+  // Touch buttons: a rounded frame with the symbol; pressed, a filled plate with the
+  // symbol cut out of it.
+  auto undoSymbol = [arc = Arc({0.5f, 0.54f}, 0.2f, 0.19f, 200, 470, 40)](P p) {
+    float shaft = Stroke(p, arc, 0.045f);
+    float head = Polygon(p, {{0.22f, 0.36f}, {0.42f, 0.46f}, {0.24f, 0.58f}}) - 0.015f;
+    return Union(shaft, head);
+  };
+  auto resetSymbol = [arc = Arc({0.5f, 0.5f}, 0.19f, 0.19f, -60, 230, 40)](P p) {
+    float shaft = Stroke(p, arc, 0.045f);
+    float head = Polygon(p, {{0.56f, 0.24f}, {0.72f, 0.29f}, {0.6f, 0.42f}}) - 0.015f;
+    return Union(shaft, head);
+  };
+  auto leaveSymbol = [](P p) {
+    float door = Subtract(Ring(RoundBox(p, {0.42f, 0.5f}, 0.15f, 0.22f, 0.03f), 0.05f),
+                          RoundBox(p, {0.57f, 0.5f}, 0.06f, 0.09f, 0));
+    float shaft = Capsule(p, {0.45f, 0.5f}, {0.7f, 0.5f}, 0.04f);
+    float head = Polygon(p, {{0.68f, 0.39f}, {0.8f, 0.5f}, {0.68f, 0.61f}}) - 0.015f;
+    return Union(door, Union(shaft, head));
+  };
+  auto okSymbol = [](P p) { return Stroke(p, {{0.31f, 0.52f}, {0.45f, 0.66f}, {0.71f, 0.35f}}, 0.05f); };
+  auto frame = [](P p) { return Ring(RoundBox(p, {0.5f, 0.5f}, 0.44f, 0.44f, 0.12f), 0.035f); };
+  auto plate = [](P p) { return RoundBox(p, {0.5f, 0.5f}, 0.44f, 0.44f, 0.12f); };
+  auto button = [frame](Shape symbol) { return Shape([=](P p) { return Union(frame(p), symbol(p)); }); };
+  auto pressed = [plate](Shape symbol) { return Shape([=](P p) { return Subtract(plate(p), symbol(p)); }); };
+  AddMask(jobs, &UndoTex, 192, button(undoSymbol));
+  AddMask(jobs, &UndoPressTex, 192, pressed(undoSymbol));
+  AddMask(jobs, &RedoTex, 192, button(undoSymbol), true);
+  AddMask(jobs, &RedoPressTex, 192, pressed(undoSymbol), true);
+  AddMask(jobs, &ResetTex, 192, button(resetSymbol));
+  AddMask(jobs, &ResetPressTex, 192, pressed(resetSymbol));
+  AddMask(jobs, &LeaveTex, 192, button(leaveSymbol));
+  AddMask(jobs, &LeavePressTex, 192, pressed(leaveSymbol));
+  AddMask(jobs, &OkTex, 192, button(okSymbol));
+  AddMask(jobs, &OkPressTex, 192, pressed(okSymbol));
+
   PackAndUpload(jobs);
+  InitMenuTextures();
 
   // Symmetric pictures are their own mirror twins; walls are lit evenly, so a mirrored
   // wall uses the same pictures as a plain one.

@@ -1,31 +1,19 @@
 #include "solver/Solver.h"
 
+#include <algorithm>
 #include <chrono>
-#include <deque>
-#include <unordered_map>
+#include <cstring>
 
 #include "core/World.h"
 #include "movement/Movement.h"
 #include "render/Draw.h"
+#include "solver/SolverInternal.h"
 #include "turns/UndoManager.h"
 #include "ui/SaveFile.h"
 
 namespace {
 
-
-struct StateHash {
-  size_t operator()(const Solver::State& s) const {
-    uint64_t h = 1469598103934665603ull ^ (uint64_t)s.cameraFlipH;
-    for (const auto& b : s.blocks) {
-      uint64_t v = (uint64_t)(uint32_t)b.index * 0xC2B2AE3D27D4EB4Full ^ (uint64_t)(uint32_t)b.level * 0x9E3779B97F4A7C15ull ^ ((uint64_t)(uint32_t)b.x << 20) ^
-                   ((uint64_t)(uint32_t)b.y << 40) ^ ((uint64_t)b.flipH << 62) ^ ((uint64_t)b.isPlayer << 63) ^
-                   (uint64_t)(uint16_t)b.playerOrder;
-      h = (h ^ v) * 1099511628211ull;
-      h ^= h >> 29;
-    }
-    return (size_t)h;
-  }
-};
+using Clock = std::chrono::steady_clock;
 
 int LevelIndex(const Level* l) { return l ? l->index : -1; }
 
@@ -34,17 +22,418 @@ bool AtCreationPlace(const Block* b) {
          b->FlipH == b->FlipHStart && b->IsPlayer == b->IsPlayerStart;
 }
 
-}  // namespace
+bool AtStartPlace(const Block* b) { return AtCreationPlace(b) && b->PlayerOrder == b->PlayerOrderStart; }
 
 // Blocks that can never take part in a position are left out of it: blocks that lie in no
 // level (the holders of levels and zones), and blocks made in infinite zones during play
 // while they still stand where they were made. So positions that differ only in which
 // zones some attempt happened to build compare equal.
-static bool PartOfPosition(const Block* b) {
+bool PartOfPosition(const Block* b) {
   if (!b->OuterLevel && !b->OuterLevelStart) return false;
   if (b->GeneratedInf && AtCreationPlace(b)) return false;
   return true;
 }
+
+// Blocks whose place can change in play: the rest (plain walls) only ever appear in a
+// packed position when they are found away from their start.
+bool MayMove(const Block* b) { return b->SubLevel || b->IsPlayer || b->IsPlayerStart || b->Possessable; }
+
+void PutBlockAtStart(Block* b) {
+  b->OuterLevel = b->OuterLevelStart;
+  b->xpos = b->xposStart;
+  b->ypos = b->yposStart;
+  b->FlipH = b->FlipHStart;
+  b->IsPlayer = b->IsPlayerStart;
+  b->PlayerOrder = b->PlayerOrderStart;
+}
+
+// Makes the world's lists agree with the blocks' places.
+void PlaceBlocks() {
+  for (Level* l : World::levels) std::fill(l->blocks.begin(), l->blocks.end(), nullptr);
+  for (Block* b : World::blocks) {
+    b->DrawIsPlayer = b->IsPlayer;
+    b->StopMoving();
+    if (b->OuterLevel && b->OuterLevel->InBounds(b->xpos, b->ypos)) b->OuterLevel->BlockAt(b->xpos, b->ypos) = b;
+  }
+  World::ComputeBlockLists();
+  World::UpdateButtonsPressed();
+  World::Winning = false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Packed positions
+
+namespace SolverInternal {
+
+namespace {
+inline void PutVar(uint8_t*& out, uint32_t v) {
+  while (v >= 0x80) {
+    *out++ = (uint8_t)(v | 0x80);
+    v >>= 7;
+  }
+  *out++ = (uint8_t)v;
+}
+inline uint32_t Zig(int32_t v) { return ((uint32_t)v << 1) ^ (uint32_t)(v >> 31); }
+inline int32_t Unzig(uint32_t v) { return (int32_t)(v >> 1) ^ -(int32_t)(v & 1); }
+inline uint32_t GetVar(const uint8_t*& p) {
+  uint32_t v = 0;
+  int shift = 0;
+  while (*p & 0x80) {
+    v |= (uint32_t)(*p++ & 0x7f) << shift;
+    shift += 7;
+  }
+  v |= (uint32_t)(*p++) << shift;
+  return v;
+}
+inline void PutBlock(uint8_t*& out, const Block* b) {
+  PutVar(out, (uint32_t)(LevelIndex(b->OuterLevel) + 1));
+  PutVar(out, Zig(b->xpos));
+  PutVar(out, Zig(b->ypos));
+  PutVar(out, (uint32_t)b->FlipH | (uint32_t)b->IsPlayer << 1 | Zig(b->PlayerOrder) << 2);
+}
+inline void GetBlock(const uint8_t*& p, Block* b) {
+  int level = (int)GetVar(p) - 1;
+  b->OuterLevel = level >= 0 && level < (int)World::levels.size() ? World::levels[(size_t)level] : nullptr;
+  b->xpos = Unzig(GetVar(p));
+  b->ypos = Unzig(GetVar(p));
+  uint32_t flags = GetVar(p);
+  b->FlipH = flags & 1;
+  b->IsPlayer = (flags >> 1) & 1;
+  b->PlayerOrder = Unzig(flags >> 2);
+}
+}  // namespace
+
+void Codec::Init() {
+  baseCount = World::blocks.size();
+  movers.clear();
+  others.clear();
+  isMover.assign(baseCount, 0);
+  for (size_t i = 0; i < baseCount; ++i) {
+    const Block* b = World::blocks[i];
+    if (b->OuterLevelStart && MayMove(b)) {
+      movers.push_back((uint32_t)i);
+      isMover[i] = 1;
+    } else if (!MayMove(b) && AtStartPlace(b)) {
+      // A plain wall: nothing in the rules moves it (it cannot be pushed, eaten or
+      // taken over), so it is at its start in every position and never looked at.
+    } else {
+      others.push_back((uint32_t)i);
+    }
+  }
+}
+
+void Codec::Encode(std::vector<uint8_t>& buf) const {
+  // At most five bytes a field; room for every block is made first.
+  const size_t most = 1 + World::blocks.size() * 25;
+  if (buf.size() < most) buf.resize(most);
+  uint8_t* start = buf.data();
+  uint8_t* out = start;
+  *out++ = (uint8_t)Draw::FlipH;
+  for (uint32_t i : movers) PutBlock(out, World::blocks[i]);
+  // Every other block is written only when it is away from its start, with its number.
+  for (uint32_t i : others) {
+    const Block* b = World::blocks[i];
+    if (!PartOfPosition(b) || AtStartPlace(b)) continue;
+    PutVar(out, i);
+    PutBlock(out, b);
+  }
+  for (size_t i = baseCount; i < World::blocks.size(); ++i) {
+    const Block* b = World::blocks[i];
+    if (!PartOfPosition(b) || AtStartPlace(b)) continue;
+    PutVar(out, (uint32_t)i);
+    PutBlock(out, b);
+  }
+  encodedSize = (size_t)(out - start);
+}
+
+void Codec::Decode(const uint8_t* p, size_t n) {
+  const uint8_t* end = p + n;
+  // Lift every block that may stand elsewhere in the new position out of its cell: the
+  // blocks that may move, and any other block that is away from its start.
+  touched.clear();
+  auto lift = [&](Block* b) {
+    if (Level* l = b->OuterLevel)
+      if (l->InBounds(b->xpos, b->ypos) && l->BlockAt(b->xpos, b->ypos) == b) l->BlockAt(b->xpos, b->ypos) = nullptr;
+    touched.push_back(b);
+  };
+  for (uint32_t i : movers) lift(World::blocks[i]);
+  for (uint32_t i : others)
+    if (!AtStartPlace(World::blocks[i])) lift(World::blocks[i]);
+  for (size_t i = baseCount; i < World::blocks.size(); ++i)
+    if (!AtStartPlace(World::blocks[i])) lift(World::blocks[i]);
+
+  Draw::FlipH = *p++;
+  for (uint32_t i : movers) GetBlock(p, World::blocks[i]);
+  size_t next = p < end ? GetVar(p) : SIZE_MAX;
+  auto other = [&](size_t i) {
+    Block* b = World::blocks[i];
+    if (i == next) {
+      GetBlock(p, b);
+      next = p < end ? GetVar(p) : SIZE_MAX;
+      touched.push_back(b);  // may be twice: placing is idempotent
+    } else if (!AtStartPlace(b)) {
+      PutBlockAtStart(b);  // lifted above
+    }
+  };
+  for (uint32_t i : others) other(i);
+  for (size_t i = baseCount; i < World::blocks.size(); ++i) other(i);
+
+  for (Block* b : touched) {
+    b->DrawIsPlayer = b->IsPlayer;
+    b->StopMoving();
+    if (Level* l = b->OuterLevel)
+      if (l->InBounds(b->xpos, b->ypos)) l->BlockAt(b->xpos, b->ypos) = b;
+  }
+  // The rules read the grids and the player list; the levels' block lists are for drawing
+  // and are made again by every turn (and by the snapshot when a slice ends).
+  World::ComputePlayerBlocks();
+  World::Winning = false;
+}
+
+// ---------------------------------------------------------------------------------------
+
+uint64_t Hash(const uint8_t* p, size_t n) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ (n * 0xC2B2AE3D27D4EB4Full);
+  while (n >= 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+    p += 8;
+    n -= 8;
+  }
+  uint64_t v = 0;
+  std::memcpy(&v, p, n);
+  h = (h ^ v) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 29;
+  h *= 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 32);
+}
+
+template <class T>
+bool Store::Grow(std::vector<T>& v, size_t need) {
+  if (need <= v.capacity()) return true;
+  // While a list grows, its old and new blocks are both held.
+  size_t cap = std::max<size_t>(need, std::max<size_t>(v.capacity() + v.capacity() / 2, 1024));
+  if (Bytes() + (long long)(cap * sizeof(T)) > maxBytes) {
+    cap = need + need / 16;  // the last steps before the bound grow gently
+    if (Bytes() + (long long)(cap * sizeof(T)) > maxBytes) return false;
+  }
+  v.reserve(cap);
+  return true;
+}
+
+void Store::Clear() {
+  chunks.clear();
+  chunkBytes = lastChunkSize = lastChunkUsed = 0;
+  starts = {};
+  lengths = {};
+  links = {};
+  table = {};
+  dead = {};
+  count = 0;
+  mask = 0;
+  bits = 0;
+}
+
+long long Store::Bytes() const {
+  return (long long)(chunkBytes + starts.capacity() * 4 + lengths.capacity() * 2 + links.capacity() * 4 + table.capacity() * 8 +
+                     dead.capacity() * 8);
+}
+
+// A slot's home is given by the top bits of its tag, so growing the table needs no hash
+// of the arena: entries move in tag order, and the old table goes once the new one is full.
+bool Store::Rehash(size_t slots) {
+  if (Bytes() + (long long)(slots * 8) > maxBytes) return false;
+  std::vector<uint64_t> grown(slots, 0);
+  int b = 0;
+  while (((size_t)1 << b) < slots) ++b;
+  const size_t m = slots - 1;
+  for (uint64_t e : table) {
+    if (!e) continue;
+    size_t s = (size_t)((e >> 32) >> (32 - b));
+    while (grown[s]) s = (s + 1) & m;
+    grown[s] = e;
+  }
+  table.swap(grown);
+  bits = b;
+  mask = m;
+  return true;
+}
+
+int64_t Store::Find(const uint8_t* p, size_t n, uint64_t h) const {
+  if (table.empty()) return -1;
+  const uint64_t tag = h >> 32;
+  size_t s = Home(tag);
+  while (uint64_t e = table[s]) {
+    uint32_t id = (uint32_t)e - 1;
+    if ((e >> 32) == tag && Size(id) == n && std::memcmp(Data(id), p, n) == 0) return id;
+    s = (s + 1) & mask;
+  }
+  return -1;
+}
+
+int64_t Store::Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir) {
+  if (n > 0xFFFF || count >= (1u << 30) - 1) return -1;
+  // Keep the table at most three quarters full: the tags keep long probes cheap.
+  if ((size_t)(count + 1) * 4 > table.size() * 3) {
+    if (!Rehash(table.empty() ? 1024 : table.size() * 2)) return -1;  // a power of two
+  }
+  if (chunks.empty() || lastChunkUsed + n > lastChunkSize) {
+    // Chunks start small and double up to 16 MB, so a small search stays small.
+    size_t size = chunks.empty() ? 16384 : std::min<size_t>(lastChunkSize * 2, (size_t)1 << 24);
+    size = std::max(size, n);
+    if (chunks.size() >= 256 || Bytes() + (long long)size > maxBytes) return -1;
+    chunks.emplace_back(new uint8_t[size]);
+    chunkBytes += size;
+    lastChunkSize = size;
+    lastChunkUsed = 0;
+  }
+  if (!Grow(starts, starts.size() + 1) || !Grow(lengths, lengths.size() + 1) || !Grow(links, links.size() + 1) ||
+      !Grow(dead, (count >> 6) + 1))
+    return -1;
+  std::memcpy(chunks.back().get() + lastChunkUsed, p, n);
+  starts.push_back((uint32_t)((chunks.size() - 1) << 24 | lastChunkUsed));
+  lengths.push_back((uint16_t)n);
+  lastChunkUsed += n;
+  links.push_back(parent << 2 | dir);
+  if ((count >> 6) >= dead.size()) dead.push_back(0);
+  uint32_t id = count++;
+  size_t s = Home(h >> 32);
+  while (table[s]) s = (s + 1) & mask;
+  table[s] = Slot(h, id);
+  return id;
+}
+
+// ---------------------------------------------------------------------------------------
+// The game's world around a slice of search
+
+void GameSnapshot::Save() {
+  blockCount = World::blocks.size();
+  levelCount = World::levels.size();
+  blocks.clear();
+  blocks.reserve(blockCount);
+  for (Block* b : World::blocks) blocks.push_back(*b);
+  floors.clear();
+  for (Floor* f : World::floors) floors.push_back(*f);
+  levels.clear();
+  levels.reserve(levelCount);
+  for (Level* l : World::levels) levels.push_back({l->blocks, l->blockList, l->phantoms});
+  playerBlocks = World::playerBlocks;
+  past.swap(UndoManager::past);
+  future.swap(UndoManager::future);
+  currentTurn = UndoManager::CurrentTurn;
+  moveCount = World::MoveCount;
+  winning = World::Winning;
+  winCount = World::WinCount;
+  buttons = World::ButtonsSatisfied;
+  finishes = World::FinishesSatisfied;
+  anyMoving = World::AnyBlockMoving;
+  wentToInfZone = World::WentToInfZone;
+  mpQueued = World::multiPlayerQueued;
+  mpIndex = World::multiPlayerQueueIndex;
+  mpDX = World::multiPlayerDX;
+  mpDY = World::multiPlayerDY;
+  mpAnyMoved = World::multiPlayerAnyMoved;
+  flipH = Draw::FlipH;
+  camMoved = Draw::CameraMovedThisTurn;
+  camMoving = Draw::cameraMoving;
+  camUnpause = Draw::cameraUnpause;
+  cam = {Draw::AnimT, Draw::AnimLength, Draw::newCamT, Draw::newX, Draw::newY, Draw::newXS, Draw::newYS,
+         Draw::usedX, Draw::usedY, Draw::usedXS, Draw::usedYS, Draw::drawOffsetXStart, Draw::drawOffsetYStart,
+         Draw::drawOffsetXScaleStart, Draw::drawOffsetYScaleStart};
+  focus = Draw::FocusBlock;
+  multiFocus = Draw::MultiplePlayerFocusBlock;
+  infExitPreviews = Draw::infExitPreviews;
+  voidBandaid = Draw::infEnterVoidBandaid;
+  writes = SaveFile::writesEnabled;
+  SaveFile::writesEnabled = false;
+}
+
+void GameSnapshot::Restore() {
+  for (size_t i = 0; i < blockCount; ++i) *World::blocks[i] = blocks[i];
+  for (size_t i = 0; i < floors.size() && i < World::floors.size(); ++i) *World::floors[i] = floors[i];
+  // Zones built during the search stay (the game builds the same ones on demand); their
+  // blocks go back to where they were made.
+  for (size_t i = blockCount; i < World::blocks.size(); ++i) PutBlockAtStart(World::blocks[i]);
+  for (size_t i = 0; i < levelCount; ++i) {
+    Level* l = World::levels[i];
+    l->blocks = levels[i].grid;
+    l->blockList = levels[i].list;
+    l->phantoms = levels[i].phantoms;
+  }
+  for (size_t i = levelCount; i < World::levels.size(); ++i) {
+    Level* l = World::levels[i];
+    std::fill(l->blocks.begin(), l->blocks.end(), nullptr);
+  }
+  for (size_t i = blockCount; i < World::blocks.size(); ++i) {
+    Block* b = World::blocks[i];
+    b->StopMoving();
+    b->DrawIsPlayer = b->IsPlayer;
+    if (b->OuterLevel && b->OuterLevel->InBounds(b->xpos, b->ypos) && !b->OuterLevel->BlockAt(b->xpos, b->ypos))
+      b->OuterLevel->BlockAt(b->xpos, b->ypos) = b;
+  }
+  for (size_t i = levelCount; i < World::levels.size(); ++i) {
+    Level* l = World::levels[i];
+    l->blockList.clear();
+    for (int x = 0; x < l->width; ++x)
+      for (int y = 0; y < l->height; ++y)
+        if (Block* b = l->BlockAt(x, y)) l->blockList.push_back(b);
+  }
+  World::playerBlocks = playerBlocks;
+  UndoManager::past.swap(past);
+  UndoManager::future.swap(future);
+  past.clear();
+  future.clear();
+  UndoManager::CurrentTurn = currentTurn;
+  World::MoveCount = moveCount;
+  World::Winning = winning;
+  World::WinCount = winCount;
+  World::ButtonsSatisfied = buttons;
+  World::FinishesSatisfied = finishes;
+  World::AnyBlockMoving = anyMoving;
+  World::WentToInfZone = wentToInfZone;
+  World::multiPlayerQueued = mpQueued;
+  World::multiPlayerQueueIndex = mpIndex;
+  World::multiPlayerDX = mpDX;
+  World::multiPlayerDY = mpDY;
+  World::multiPlayerAnyMoved = mpAnyMoved;
+  Draw::FlipH = flipH;
+  Draw::CameraMovedThisTurn = camMoved;
+  Draw::cameraMoving = camMoving;
+  Draw::cameraUnpause = camUnpause;
+  Draw::AnimT = cam[0];
+  Draw::AnimLength = cam[1];
+  Draw::newCamT = cam[2];
+  Draw::newX = cam[3];
+  Draw::newY = cam[4];
+  Draw::newXS = cam[5];
+  Draw::newYS = cam[6];
+  Draw::usedX = cam[7];
+  Draw::usedY = cam[8];
+  Draw::usedXS = cam[9];
+  Draw::usedYS = cam[10];
+  Draw::drawOffsetXStart = cam[11];
+  Draw::drawOffsetYStart = cam[12];
+  Draw::drawOffsetXScaleStart = cam[13];
+  Draw::drawOffsetYScaleStart = cam[14];
+  Draw::FocusBlock = focus;
+  Draw::MultiplePlayerFocusBlock = multiFocus;
+  Draw::infExitPreviews = infExitPreviews;
+  Draw::infEnterVoidBandaid = voidBandaid;
+  SaveFile::writesEnabled = writes;
+  Movement::moves.clear();
+  blocks.clear();
+  floors.clear();
+  levels.clear();
+}
+
+}  // namespace SolverInternal
+
+// ---------------------------------------------------------------------------------------
+// Readable positions
 
 Solver::State Solver::Capture() {
   State s;
@@ -54,13 +443,12 @@ Solver::State Solver::Capture() {
     const Block* b = World::blocks[i];
     if (!PartOfPosition(b)) continue;
     s.blocks.push_back({(int32_t)i, LevelIndex(b->OuterLevel), b->xpos, b->ypos, (uint8_t)b->FlipH, (uint8_t)b->IsPlayer,
-                 (int16_t)b->PlayerOrder});
+                        (int16_t)b->PlayerOrder});
   }
   return s;
 }
 
 void Solver::Restore(const State& state) {
-  for (Level* l : World::levels) std::fill(l->blocks.begin(), l->blocks.end(), nullptr);
   Draw::FlipH = state.cameraFlipH;
   size_t k = 0;
   for (size_t i = 0; i < World::blocks.size(); ++i) {
@@ -74,20 +462,10 @@ void Solver::Restore(const State& state) {
       b->IsPlayer = s.isPlayer;
       b->PlayerOrder = s.playerOrder;
     } else {
-      b->OuterLevel = b->OuterLevelStart;
-      b->xpos = b->xposStart;
-      b->ypos = b->yposStart;
-      b->FlipH = b->FlipHStart;
-      b->IsPlayer = b->IsPlayerStart;
-      b->PlayerOrder = b->PlayerOrderStart;
+      PutBlockAtStart(b);
     }
-    b->DrawIsPlayer = b->IsPlayer;
-    b->StopMoving();
-    if (b->OuterLevel && b->OuterLevel->InBounds(b->xpos, b->ypos)) b->OuterLevel->BlockAt(b->xpos, b->ypos) = b;
   }
-  World::ComputeBlockLists();
-  World::UpdateButtonsPressed();
-  World::Winning = false;
+  PlaceBlocks();
 }
 
 bool Solver::Step(int keyDx, int keyDy) {
@@ -111,81 +489,264 @@ bool Solver::Step(int keyDx, int keyDy) {
   bool moved = UndoManager::past.size() > turnsBefore;
   UndoManager::past.clear();
   UndoManager::future.clear();
-  if (moved) UndoManager::CheckWinCondition();
+  // While searching, every turn ends in the win check already.
+  if (moved && !Movement::Searching) UndoManager::CheckWinCondition();
   return moved;
 }
 
 bool Solver::Won() { return World::Winning; }
 
-Solver::Result Solver::Solve(long long maxStates) {
-  using clock = std::chrono::steady_clock;
-  auto t0 = clock::now();
-  Result result;
-  bool savedWrites = SaveFile::writesEnabled;
-  SaveFile::writesEnabled = false;
+std::string Solver::TextHash(const std::string& text) {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : text) {
+    if (c == '\r') continue;
+    h = (h ^ (uint8_t)c) * 1099511628211ull;
+  }
+  static const char* digits = "0123456789abcdef";
+  std::string out(16, '0');
+  for (int i = 15; i >= 0; --i, h >>= 4) out[(size_t)i] = digits[h & 15];
+  return out;
+}
 
-  State start = Capture();
+// ---------------------------------------------------------------------------------------
+// The search
 
-  struct Node {
-    int parent;
-    char input;
-  };
-  std::vector<Node> nodes;
-  std::vector<State> states;
-  std::unordered_map<State, int, StateHash> seen;
-  std::deque<int> queue;
+namespace {
+const struct {
+  char c;
+  int dx, dy;
+} kDirs[] = {{'U', 0, 1}, {'D', 0, -1}, {'L', -1, 0}, {'R', 1, 0}};
+}  // namespace
 
-  nodes.push_back({-1, 0});
-  states.push_back(start);
-  seen.emplace(start, 0);
-  queue.push_back(0);
+namespace {
+// What the loaded world holds, roughly: the search may make it grow (infinite zones are
+// built on demand), and that growth counts against the memory bound too.
+long long WorldBytes() {
+  long long bytes = (long long)World::blocks.size() * (long long)(sizeof(Block) + 64);
+  for (const Level* l : World::levels)
+    bytes += (long long)sizeof(Level) + (long long)(l->blocks.size() + l->floors.size()) * 8 +
+             (long long)(l->BlocksWithThisAsTheirSubLevel.size() + l->blockList.size()) * 8;
+  return bytes;
+}
+}  // namespace
 
-  static const struct {
-    char c;
-    int dx, dy;
-  } dirs[] = {{'U', 0, 1}, {'D', 0, -1}, {'L', -1, 0}, {'R', 1, 0}};
+struct Solver::Search::Impl {
+  SolverInternal::Codec codec;
+  SolverInternal::Store store;
+  SolverInternal::GameSnapshot game;
+  Limits limits;
+  Status status = Status::Idle;
+  uint32_t cursor = 0;  // next position to expand; positions are numbered in breadth-first order
+  int64_t goal = -1;
+  long long explored = 0, pruned = 0;
+  double seconds = 0;
+  std::vector<uint8_t> buf, bufs[4];
+  std::string solution;
+  bool noPlayer = false;
+  SolverInternal::Pruner pruner;
+  long long worldBytesAtBegin = 0;
+  // Counts the world's growth since Begin against the bound; false when it is reached.
+  bool WorldFits() {
+    long long growth = std::max(0LL, WorldBytes() - worldBytesAtBegin);
+    store.maxBytes = limits.maxBytes - growth;
+    return store.Bytes() <= store.maxBytes;
+  }
 
-  int goal = -1;
-  if (World::playerBlocks.empty()) result.reason = "the level has no player";
-  while (goal < 0 && !queue.empty() && result.reason.empty()) {
-    int at = queue.front();
-    queue.pop_front();
-    result.statesExplored += 1;
-    for (const auto& d : dirs) {
-      Restore(states[(size_t)at]);
-      if (!Step(d.dx, d.dy)) continue;
-      State next = Capture();
-      if (next == states[(size_t)at] || seen.count(next)) continue;
-      int id = (int)nodes.size();
-      nodes.push_back({at, d.c});
-      seen.emplace(next, id);
-      if (Won()) {
-        goal = id;
-        break;
-      }
-      states.push_back(std::move(next));
-      queue.push_back(id);
-      if ((long long)seen.size() >= maxStates) {
-        result.reason = "state limit of " + std::to_string(maxStates) + " reached";
-        break;
-      }
+  void Finish(Status s) {
+    status = s;
+    if (s == Status::Solved) {
+      std::string path;
+      for (uint32_t n = (uint32_t)goal; n != 0; n = store.Parent(n)) path += kDirs[store.Dir(n)].c;
+      solution.assign(path.rbegin(), path.rend());
     }
   }
 
-  if (goal >= 0) {
-    result.solved = true;
-    std::string path;
-    for (int n = goal; nodes[(size_t)n].parent >= 0; n = nodes[(size_t)n].parent) path += nodes[(size_t)n].input;
-    result.solution.assign(path.rbegin(), path.rend());
-  } else if (result.reason.empty()) {
-    result.reason = "no solution (" + std::to_string(seen.size()) + " positions explored)";
+  // Stores the world's position, reached from `parent` by `dir`; the new number, the old
+  // one when it was seen before, or -1 when the store is full.
+  int64_t Add(uint32_t parent, uint32_t dir, bool& isNew) {
+    codec.Encode(buf);
+    const size_t n = codec.encodedSize;
+    uint64_t h = SolverInternal::Hash(buf.data(), n);
+    int64_t id = store.Find(buf.data(), n, h);
+    isNew = id < 0;
+    if (id >= 0) return id;
+    return store.Add(buf.data(), n, h, parent, dir);
   }
-  result.statesSeen = (long long)seen.size();
+};
 
-  Restore(start);
-  World::MoveCount = 0;
-  UndoManager::Clear();
-  SaveFile::writesEnabled = savedWrites;
-  result.seconds = std::chrono::duration<double>(clock::now() - t0).count();
-  return result;
+Solver::Search::Search() : impl(std::make_unique<Impl>()) {}
+Solver::Search::~Search() = default;
+
+void Solver::Search::Begin() { Begin(Limits{}); }
+
+void Solver::Search::Begin(const Limits& limits) {
+  Impl& s = *impl;
+  s.store.Clear();
+  s.store.maxBytes = limits.maxBytes;
+  s.limits = limits;
+  s.cursor = 0;
+  s.goal = -1;
+  s.explored = s.pruned = 0;
+  s.seconds = 0;
+  s.solution.clear();
+  s.status = Status::Running;
+  s.codec.Init();
+  s.worldBytesAtBegin = WorldBytes();
+  s.pruner.Init();
+  s.pruner.applies = s.pruner.applies && limits.prune;
+  bool isNew = false;
+  if (s.Add(0, 0, isNew) < 0) {
+    s.Finish(Status::MemoryLimit);
+    return;
+  }
+  s.noPlayer = World::playerBlocks.empty();
+  if (s.noPlayer) s.Finish(Status::NoSolution);
+  else if (World::Winning) {
+    s.goal = 0;
+    s.Finish(Status::Solved);
+  }
+}
+
+Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds) {
+  Impl& s = *impl;
+  if (s.status != Status::Running) return s.status;
+  auto t0 = Clock::now();
+  auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
+  s.game.Save();
+  Movement::Searching = true;
+  int64_t worldAt = -1;  // the stored position the world shows now, -1 when unknown
+  long long done = 0;
+  while (s.status == Status::Running) {
+    if (s.cursor >= s.store.count) {
+      s.Finish(Status::NoSolution);
+      break;
+    }
+    if ((maxPositions > 0 && done >= maxPositions) || (maxSeconds > 0 && Clock::now() >= deadline)) break;
+    uint32_t at = s.cursor++;
+    if (s.store.IsDead(at)) continue;
+    done += 1;
+    s.explored += 1;
+    if ((s.explored & 255) == 0 && !s.WorldFits()) {
+      s.Finish(Status::MemoryLimit);
+      break;
+    }
+    // Step all four ways first, keeping each new place's bytes and asking the memory for
+    // its table slot early; then look them up in order (numbers stay in breadth-first order).
+    struct Child {
+      bool moved = false, won = false, dead = false;
+      uint64_t hash = 0;
+      size_t size = 0;
+    } children[4];
+    for (uint32_t d = 0; d < 4; ++d) {
+      if (worldAt != at) {
+        s.codec.Decode(s.store.Data(at), s.store.Size(at));
+        worldAt = at;
+      }
+      if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
+      Child& c = children[d];
+      c.moved = true;
+      s.codec.Encode(s.bufs[d]);
+      c.size = s.codec.encodedSize;
+      c.hash = SolverInternal::Hash(s.bufs[d].data(), c.size);
+      s.store.Prefetch(c.hash);
+      c.won = Won();
+      c.dead = s.pruner.applies && !c.won && s.pruner.Dead();
+      worldAt = -2;  // this child, whose number is not known yet
+    }
+    for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
+      const Child& c = children[d];
+      if (!c.moved) continue;
+      int64_t id = s.store.Find(s.bufs[d].data(), c.size, c.hash);
+      bool isNew = id < 0;
+      if (isNew) id = s.store.Add(s.bufs[d].data(), c.size, c.hash, at, d);
+      if (id < 0) {
+        s.Finish(Status::MemoryLimit);
+        break;
+      }
+      if (worldAt == -2) {
+        bool last = true;
+        for (uint32_t e = d + 1; e < 4; ++e) last = last && !children[e].moved;
+        if (last) worldAt = id;
+      }
+      if (!isNew) continue;
+      if (c.won) {
+        s.goal = id;
+        s.Finish(Status::Solved);
+        break;
+      }
+      if (c.dead) {
+        s.store.MarkDead((uint32_t)id);
+        s.pruned += 1;
+      }
+      if ((long long)s.store.count >= s.limits.maxPositions) {
+        s.Finish(Status::PositionLimit);
+        break;
+      }
+    }
+    if (worldAt == -2) worldAt = -1;
+  }
+  Movement::Searching = false;
+  s.game.Restore();
+  s.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+  return s.status;
+}
+
+Solver::Status Solver::Search::status() const { return impl->status; }
+
+Solver::Result Solver::Search::result() const {
+  const Impl& s = *impl;
+  Result r;
+  r.status = s.status;
+  r.solved = s.status == Status::Solved;
+  r.solution = s.solution;
+  r.statesExplored = s.explored;
+  r.statesSeen = s.store.count;
+  r.bytes = s.store.Bytes();
+  r.pruned = s.pruned;
+  r.seconds = s.seconds;
+  switch (s.status) {
+    case Status::NoSolution:
+      r.reason = "no solution (" + std::to_string(s.store.count) + " positions explored)";
+      break;
+    case Status::PositionLimit:
+      r.reason = "position limit " + std::to_string(s.limits.maxPositions) + " reached";
+      break;
+    case Status::MemoryLimit:
+      r.reason = "memory limit " + std::to_string(s.limits.maxBytes >> 20) + " MB reached";
+      break;
+    case Status::Running:
+      r.reason = "not finished";
+      break;
+    case Status::Idle:
+      r.reason = "not started";
+      break;
+    case Status::Solved:
+      break;
+  }
+  if (s.status == Status::NoSolution && s.noPlayer)
+    r.reason = "the level has no player";
+  return r;
+}
+
+char Solver::Search::FirstMove() const {
+  return impl->status == Status::Solved && !impl->solution.empty() ? impl->solution[0] : 0;
+}
+
+void Solver::Search::Cancel() {
+  impl->store.Clear();
+  impl->status = Status::Idle;
+  impl->solution.clear();
+}
+
+Solver::Result Solver::Solve(const Limits& limits) {
+  Search search;
+  search.Begin(limits);
+  search.Advance(0, 0);
+  return search.result();
+}
+
+Solver::Result Solver::Solve(long long maxStates) {
+  Limits limits;
+  limits.maxPositions = maxStates;
+  return Solve(limits);
 }

@@ -88,6 +88,28 @@ void UndoManager::TurnCompletedDontPerform() {
 }
 
 void UndoManager::DoRedo(const Turn& t, bool doAnim, bool additionalTurn) {
+  if (Movement::Searching) {
+    // A search needs the places, mirrors and players the turn leaves, and the win check.
+    for (const Move& m : t.moves) {
+      Movement::MoveBlock(m.block, m.toLevel, m.toX, m.toY);
+      m.block->FlipH = m.toFlipH;
+    }
+    for (const PlayerSwitch& s : t.playerSwitches) {
+      if (s.from->IsPlayer && s.from->PlayerOrder == s.order) {
+        s.from->IsPlayer = s.from->DrawIsPlayer = false;
+        s.from->PlayerOrder = s.orderBackup;
+      }
+      s.to->IsPlayer = s.to->DrawIsPlayer = true;
+      s.to->PlayerOrder = s.order;
+    }
+    World::ComputePlayerBlocks(t.playerSwitches.empty());
+    Draw::FlipH = t.ToCameraFlipH;
+    for (const Move& m : t.moves) m.block->MovedSinceRestart = !t.IsRestart;
+    if (t.WentToInfZoneChanged) World::WentToInfZone = !World::WentToInfZone;
+    World::MoveCount = t.MoveCount;
+    CheckWinCondition();
+    return;
+  }
   if (!additionalTurn) {
     StopAnimations();
     if (!doAnim) ClearAllPhantoms();

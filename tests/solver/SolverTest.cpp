@@ -7,6 +7,7 @@
 #include "core/ScriptedRun.h"
 #include "core/World.h"
 #include "solver/Solver.h"
+#include "turns/UndoManager.h"
 
 namespace {
 
@@ -62,5 +63,55 @@ Block 0 0 0 4 4 0 0 0.8 1 0 0 0 0 0 0 0
 
   Solver::Result capped = Solver::Solve(3);
   EXPECT_FALSE(capped.solved);
-  EXPECT_NE(capped.reason.find("state limit"), std::string::npos) << capped.reason;
+  EXPECT_NE(capped.reason.find("position limit 3 reached"), std::string::npos) << capped.reason;
+}
+
+// The hint's way of asking: slices of a few positions between frames. Each slice leaves
+// the game's world as it was (places, undo history, move count), and the answer is the
+// one a whole search gives.
+TEST(Solver, SearchInSlicesLeavesTheGameAsItWasAndAgreesWithAWholeSearch) {
+  LoadCustom(kWalkAround);
+  std::string err;
+  ASSERT_TRUE(ScriptedRun::Play("U", err)) << err;  // one move in the undo history
+  Solver::Result whole = Solver::Solve(100000);
+  ASSERT_TRUE(whole.solved) << whole.reason;
+
+  Solver::State before = Solver::Capture();
+  size_t undo = UndoManager::past.size();
+  int moveCount = World::MoveCount;
+  Solver::Search search;
+  search.Begin();
+  EXPECT_EQ(search.status(), Solver::Status::Running);
+  EXPECT_EQ(search.FirstMove(), 0);
+  int slices = 0;
+  while (search.Advance(3, 0) == Solver::Status::Running) {
+    ++slices;
+    ASSERT_EQ(Solver::Capture(), before);
+    ASSERT_EQ(UndoManager::past.size(), undo);
+    ASSERT_EQ(World::MoveCount, moveCount);
+  }
+  EXPECT_GT(slices, 3);
+  Solver::Result r = search.result();
+  ASSERT_TRUE(r.solved) << r.reason;
+  EXPECT_EQ(r.solution, whole.solution);
+  EXPECT_EQ(search.FirstMove(), whole.solution[0]);
+  EXPECT_EQ(Solver::Capture(), before);
+  // The answer is a shortest solution from where the player stands, not from the start.
+  ASSERT_TRUE(ScriptedRun::Play(r.solution, err)) << err;
+  EXPECT_TRUE(World::Winning);
+
+  search.Cancel();
+  EXPECT_EQ(search.status(), Solver::Status::Idle);
+  EXPECT_EQ(search.result().statesSeen, 0);
+}
+
+TEST(Solver, StopsAtItsMemoryBound) {
+  LoadCustom(kWalkAround);
+  Solver::Limits limits;
+  limits.maxBytes = 12000;
+  Solver::Result r = Solver::Solve(limits);
+  EXPECT_FALSE(r.solved);
+  EXPECT_EQ(r.status, Solver::Status::MemoryLimit);
+  EXPECT_NE(r.reason.find("memory limit"), std::string::npos) << r.reason;
+  EXPECT_LE(r.bytes, limits.maxBytes);
 }

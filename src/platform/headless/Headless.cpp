@@ -1,5 +1,7 @@
 #include "platform/headless/Headless.h"
 
+#include "platform/Files.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,8 @@ std::vector<Headless::Sound> Headless::sounds;
 std::vector<std::string> Headless::logLines;
 int Headless::frames = 0;
 bool Headless::printLog = false;
+bool Headless::mobile = false;
+std::vector<std::string> Headless::openedURLs;
 int Headless::screenWidth = 1920, Headless::screenHeight = 1080;
 std::string Headless::userDir;
 bool Headless::cursorVisible = true, Headless::pointerInWindow = true, Headless::hasFocus = true;
@@ -59,18 +63,13 @@ int Platform::ScreenWidth() { return Headless::screenWidth; }
 int Platform::ScreenHeight() { return Headless::screenHeight; }
 int Platform::RefreshRate() { return 60; }
 bool Platform::HasFocus() { return Headless::hasFocus; }
-bool Platform::IsMobile() { return false; }
+bool Platform::IsMobile() { return Headless::mobile; }
 std::string Platform::SystemLanguage() { return "English"; }
-void Platform::OpenURL(const std::string&) {}
+void Platform::OpenURL(const std::string& url) { Headless::openedURLs.push_back(url); }
 
 std::string Platform::DefaultUserDir() {
-  if (Headless::userDir.empty()) {
-    std::string base = std::filesystem::temp_directory_path().string() + "/nestbox-XXXXXX";
-    std::vector<char> buf(base.begin(), base.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) Headless::userDir = std::string(buf.data()) + "/";
-    else Headless::userDir = std::filesystem::temp_directory_path().string() + "/";
-  }
+  // A fresh folder of its own, removed when the process exits.
+  if (Headless::userDir.empty()) Headless::userDir = Files::MakeTempUserDir();
   return Headless::userDir;
 }
 
@@ -83,6 +82,17 @@ void Platform::SetVSyncCount(int count) { vsyncCount = count; }
 int Platform::VSyncCount() { return vsyncCount; }
 void Platform::SetFullScreen(bool f) { fullScreen = f; }
 bool Platform::FullScreen() { return fullScreen; }
+std::vector<PlatformResolution> Platform::Resolutions() {
+  return {{1280, 720, 60}, {1280, 800, 60}, {1600, 900, 60}, {1920, 1080, 60}};
+}
+void Platform::SetResolution(int width, int height, bool f, int) {
+  Headless::screenWidth = width;
+  Headless::screenHeight = height;
+  fullScreen = f;
+}
+static int targetFrameRate = 0;
+void Platform::SetTargetFrameRate(int fps) { targetFrameRate = fps; }
+int Platform::TargetFrameRate() { return targetFrameRate; }
 void Platform::SetCursorVisible(bool visible) { Headless::cursorVisible = visible; }
 bool Platform::PointerInWindow() { return Headless::pointerInWindow; }
 
@@ -112,6 +122,25 @@ void Platform::DrawText(const PlatformText& text) {
   Headless::texts.push_back(text);
   if (!text.text.empty()) Batch(kTextBatch);
 }
+
+// A rough width without fonts: Latin letters about 0.58 of the size, CJK ones a full size.
+static float EstimateTextWidth(const PlatformText& t) {
+  float pen = 0, widest = 0;
+  for (size_t i = 0; i < t.text.size();) {
+    unsigned char c = (unsigned char)t.text[i];
+    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (c == '\n') {
+      pen = 0;
+    } else {
+      pen += t.size * (len >= 3 ? 1.0f : 0.58f);
+      widest = pen > widest ? pen : widest;
+    }
+    i += (size_t)len;
+  }
+  return widest;
+}
+
+float Platform::MeasureText(const PlatformText& text) { return EstimateTextWidth(text); }
 void Platform::PushClip(float, float, float, float) {
   clipDepth += 1;
   batchTexture = 0;
@@ -135,3 +164,8 @@ bool Platform::WritePNG(const std::string&, int, int, const std::vector<uint8_t>
 void Platform::SoundEvent(const std::string& path, float volume, float pitch) {
   if (Headless::sounds.size() < 100000) Headless::sounds.push_back({path, volume, pitch});
 }
+bool Platform::OpenAudio(AudioRender, std::string& message) {
+  message = "the headless backend has no sound device";
+  return false;
+}
+void Platform::CloseAudio() {}

@@ -24,6 +24,8 @@ struct Headless {
   static std::vector<Sound> sounds;         // every sound event since the last Clear
   static std::vector<std::string> logLines;
   static int frames;                        // repaints finished
+  static bool mobile;                       // report a phone or tablet
+  static std::vector<std::string> openedURLs;  // every web page asked for
   static bool printLog;                     // echo log lines to standard error
   static int screenWidth, screenHeight;
   static bool cursorVisible, pointerInWindow, hasFocus;
