@@ -512,7 +512,8 @@ void Draw::DrawPauseMenu() {
     Y += m;
     if (r == "Random orientation") Y += m;
     if (r == "Random music") {
-      Text(X, Y, textW, 2 * m, _("Setting_RandomizeInfo"), White(0.75f), TA::UpperLeft, f);
+      std::string info = _("Setting_RandomizeInfo");
+      Text(X, Y, textW, 2 * m, info, White(0.75f), TA::UpperLeft, FitSize(info, f, textW));
       Y += m;
     }
     if (r == "Tip") Y += (Prefs::Language == "ES" ? 5 : Prefs::Language == "RU" ? 7 : 4) * m;
