@@ -687,11 +687,12 @@ void Draw::DrawOrEnqueueFloor(Floor* floor, double childX, double childY, double
 // What a box looks like from far away: its backing with each cell of its interior mixed in
 // by area, walls in the wall colour and boxes in their own backing colour at their size.
 // Copies of one level drawn at one size share one colour, looked up in a small table that
-// lives for the whole run, so painting thousands of them costs one quad each.
+// lives for one drain, so painting thousands of them costs one quad each.
 namespace {
 struct FlatColorEntry {
   // What a box's flat colour depends on: its interior, its own colour, whether it is a clone.
   const Level* level = nullptr;
+  unsigned epoch = 0;  // valid for one drain: levels die with a load
   float hue = 0, sat = 0, val = 0;
   bool exitBlock = false, infExit = false;
   float size = -1;
@@ -720,7 +721,7 @@ Color Draw::FlatBoxColor(const Block* B, double width, double height, bool clone
   float glide = cloneFade ? CameraGlideFraction() : 0;
   const bool exitBlock = L->GetExitBlock() == B;
   for (const FlatColorEntry& e : flatCache)
-    if (e.level == L && e.hue == B->hue && e.sat == B->sat && e.val == B->val && e.exitBlock == exitBlock &&
+    if (e.epoch == drainEpoch && e.level == L && e.hue == B->hue && e.sat == B->sat && e.val == B->val && e.exitBlock == exitBlock &&
         e.infExit == B->IsSomeInfExitBlock && e.size == size && e.cloneFade == cloneFade && e.hueOffset == hueOffset &&
         e.winning == World::Winning && e.winT == World::WinAnimT && e.glide == glide)
       return e.color;
@@ -761,6 +762,7 @@ Color Draw::FlatBoxColor(const Block* B, double width, double height, bool clone
   FlatColorEntry& e = flatCache[flatCacheNext];
   flatCacheNext = (flatCacheNext + 1) % flatCacheSize;
   e.level = L;
+  e.epoch = drainEpoch;
   e.hue = B->hue;
   e.sat = B->sat;
   e.val = B->val;
