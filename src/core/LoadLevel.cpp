@@ -1,6 +1,7 @@
 #include "core/LoadLevel.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "core/Autotile.h"
@@ -11,9 +12,11 @@
 #include "extras/Break.h"
 #include "hub/Hub.h"
 #include "input/TouchControls.h"
+#include "platform/Files.h"
 #include "movement/Movement.h"
 #include "render/Draw.h"
 #include "turns/UndoManager.h"
+#include "ui/Hint.h"
 #include "ui/PauseMenu.h"
 #include "ui/SaveFile.h"
 
@@ -38,6 +41,7 @@ constexpr int lockedEffect = 14;
 int currentLine = 0;       // the line being interpreted, for errors
 long long cellsUsed = 0;   // cells of the levels made by this load
 int recordsUsed = 0;       // Block, Wall, Floor and Ref lines of this load
+bool replacedDefinitions = false;  // some definition block was marked to leave World::blocks
 
 [[noreturn]] void Fail(const std::string& message) { throw LevelFormatError(currentLine, message); }
 
@@ -104,12 +108,21 @@ void ToParentCell(int& x, int& y, const Level* parent, const char* kind, int dep
   LoadLevel::Transform(x, y, parent->width, parent->height, depth);
 }
 
+// One pass into a new string: replacing in place would move the rest of the text along for
+// every match, and a sign of a million escapes would take minutes.
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-  size_t pos = 0;
-  while ((pos = s.find(from, pos)) != std::string::npos) {
-    s.replace(pos, from.size(), to);
-    pos += to.size();
+  size_t pos = s.find(from);
+  if (pos == std::string::npos) return;
+  std::string out;
+  out.reserve(s.size());
+  size_t done = 0;
+  for (; pos != std::string::npos; pos = s.find(from, done)) {
+    out.append(s, done, pos - done);
+    out += to;
+    done = pos + from.size();
   }
+  out.append(s, done, std::string::npos);
+  s = std::move(out);
 }
 
 void ParseHeaderLine(const std::vector<std::string>& fields, bool& stop) {
@@ -443,10 +456,11 @@ void LoadLevel::ProcessRefLine(const RefLine& line) {
 
   if (effect == 6 ? save.NexusUnlocked : exitFlag) {
     Block* E = L->GetExitBlock();
-    if (E && !E->OuterLevel) {
+    if (E && !E->OuterLevel && !E->replacedDefinition) {
       // A definition block in no level is only the level's stand-in until a Ref takes over.
-      auto& list = World::blocks;
-      list.erase(std::remove(list.begin(), list.end(), E), list.end());
+      // It leaves World::blocks once every Ref is in (one pass for them all).
+      E->replacedDefinition = true;
+      replacedDefinitions = true;
     }
     L->SetExitBlock(b);
     if (E && E == Draw::MultiplePlayerFocusBlock) Draw::MultiplePlayerFocusBlock = b;
@@ -551,6 +565,31 @@ void LoadLevel::Transform(int& x, int& y, int width, int height, int depth) {
 // ---------------------------------------------------------------------------------------
 // Load
 
+static std::string TooLargeMessage(uintmax_t bytes) {
+  return "Level text of " + std::to_string(bytes) + " bytes is larger than the limit of " +
+         std::to_string(LoadLevel::maxFileBytes) + " bytes";
+}
+
+bool LoadLevel::ReadFile(const std::string& path, std::string& text, std::string& error) {
+  switch (Files::ReadTextAtMost(path, maxFileBytes, text)) {
+    case Files::ReadResult::Read:
+      return true;
+    case Files::ReadResult::TooLarge: {
+      // The size as the folder lists it; a file that grew while it was read says less.
+      std::error_code ec;
+      uintmax_t size = std::filesystem::file_size(path, ec);
+      error = !ec && size > maxFileBytes
+                  ? TooLargeMessage(size)
+                  : "Level text is larger than the limit of " + std::to_string(maxFileBytes) + " bytes";
+      return false;
+    }
+    case Files::ReadResult::Unreadable:
+      break;
+  }
+  error = "cannot read file";
+  return false;
+}
+
 static void ResetForLoad() {
   // Everything that points into the old world first, then the world itself.
   Draw::FocusBlock = nullptr;
@@ -560,6 +599,8 @@ static void ResetForLoad() {
   Draw::infExitPreviews.clear();
   Draw::infEnterVoidBandaid = false;
   Break::floorToMove = nullptr;
+  Break::Stop();
+  Break::player = nullptr;
   Particle::lastFrameFocusLevel = Particle::lastFocusLevel = nullptr;
   World::tempLevelPlayerIn = nullptr;
   LoadLevel::blockStack.clear();
@@ -574,6 +615,7 @@ static void ResetForLoad() {
   World::DefaultAttemptOrder();
   World::shedEnabled = World::innerPushEnabled = World::WentToInfZone = false;
   World::ResetInspect();
+  Hint::Reset();
   World::ResetWinState();
   World::ResetMultiplePlayersState();
   // The blocks that were moving belong to the world being dropped; the first move of the
@@ -599,6 +641,8 @@ static void ResetForLoad() {
   currentLine = 0;
 }
 
+void LoadLevel::DropWorld() { ResetForLoad(); }
+
 void LoadLevel::Load(const std::string& data) {
   // Warnings logged after the text has been read belong to no line.
   struct ContextReset {
@@ -606,6 +650,7 @@ void LoadLevel::Load(const std::string& data) {
   } contextReset;
 
   ResetForLoad();
+  if (data.size() > maxFileBytes) throw LevelFormatError(0, TooLargeMessage(data.size()));
   std::vector<TextLine> lines = SplitText(data);
   SetRandomization(lines);
 
@@ -623,7 +668,13 @@ void LoadLevel::Load(const std::string& data) {
       return;
     }
   }
+  replacedDefinitions = false;
   for (size_t i = 0; i < refLines.size(); ++i) ProcessRefLine(refLines[i]);
+  if (replacedDefinitions) {
+    auto& list = World::blocks;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Block* b) { return b->replacedDefinition; }),
+               list.end());
+  }
   currentLine = Log::contextLine = 0;
 
   World::ComputeBlockLists();

@@ -48,6 +48,9 @@ struct LoadLevel {
   static constexpr int maxLines = 1000000;
   static constexpr int maxInfNumber = 1000;
   static constexpr int zoneSize = 7;
+  // A level file larger than this is refused before it is read; the largest level the
+  // bounds above allow takes a few megabytes.
+  static constexpr size_t maxFileBytes = 16u << 20;
 
   static bool header;
   static std::vector<Block*> blockStack;
@@ -60,9 +63,14 @@ struct LoadLevel {
   static bool allWon;
 
   // Loads a level text into the world; throws LevelFormatError on a malformed text.
+  // Drops the whole loaded world and everything that points into it, as a load begins.
+  static void DropWorld();
   static void Load(const std::string& data);
   // Load, with every failure logged and answered by going to the hub. True on success.
   static bool LoadWithFailsafe(const std::string& data);
+  // Reads a level file from outside (a custom level), refusing one over maxFileBytes
+  // without reading it. False with the reason in `error` ("cannot read file", ...).
+  static bool ReadFile(const std::string& path, std::string& text, std::string& error);
 
   // Steps of a load.
   static std::vector<TextLine> SplitText(const std::string& data);

@@ -1,5 +1,8 @@
 #include "core/Records.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/Log.h"
 #include "core/World.h"
 
@@ -28,12 +31,10 @@ Block* Level::GetExitBlock() const {
 
 void Level::SetExitBlock(Block* block) {
   auto& list = BlocksWithThisAsTheirSubLevel;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i] == block) {
-      list.erase(list.begin() + (long)i);
-      break;
-    }
-  list.insert(list.begin(), block);
+  // The block is most often the one registered last: look from the back.
+  auto it = std::find(list.rbegin(), list.rend(), block);
+  if (it != list.rend()) list.erase(std::next(it).base());
+  list.push_front(block);
 }
 
 Block* Level::GetInfExitBlock(int i) const {
@@ -68,10 +69,11 @@ void Block::Init(int x, int y, Level* outerLevel, Level* subLevel) {
     }
   }
   if (subLevel) {
+    // Only a block initialized before can be listed already; a new one is not looked for,
+    // or every block of a level referenced a hundred thousand times would scan the list.
     auto& list = subLevel->BlocksWithThisAsTheirSubLevel;
-    bool present = false;
-    for (Block* b : list) present |= (b == this);
-    if (!present) list.push_back(this);
+    if (!listedAsInterior || std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    listedAsInterior = true;
   }
 }
 

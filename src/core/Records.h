@@ -4,6 +4,7 @@
 // with plain pointers. A level load drops the whole set at once.
 
 #include <string>
+#include <deque>
 #include <vector>
 
 struct Level;
@@ -70,7 +71,9 @@ struct Level {
   int width = 0, height = 0;
   std::vector<Block*> blocks;  // [x * height + y]
   std::vector<Floor*> floors;  // [x * height + y]
-  std::vector<Block*> BlocksWithThisAsTheirSubLevel;  // element 0 is the exit block
+  // Element 0 is the exit block. A deque: a text may name tens of thousands of exit blocks
+  // for one level, and each goes to the front.
+  std::deque<Block*> BlocksWithThisAsTheirSubLevel;
   std::vector<Block*> infExitBlocks;
   std::vector<Block*> infEnterBlocks;
   std::vector<Block*> blockList;
@@ -177,6 +180,8 @@ struct Block {
   float FaceAnimT = 8, MiscAnimT = 8;
   float LookAnimT = 0, eyeXOffset = 0, eyeYOffset = 0, eyeXOffsetTo = 0, eyeYOffsetTo = 0;
   int lastPartSpawnSide = -1;
+  bool listedAsInterior = false;  // Init has put it in some level's BlocksWithThisAsTheirSubLevel
+  bool replacedDefinition = false;  // a Ref took over as exit block: the load drops it from World::blocks
 
   // Creates a block with the defaults above, appends it to World::blocks and numbers it.
   static Block* Create();

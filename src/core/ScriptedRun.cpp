@@ -1,7 +1,9 @@
 #include "core/ScriptedRun.h"
 
+#include <algorithm>
 #include <sstream>
 
+#include "audio/AudioEvents.h"
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/Time.h"
@@ -9,10 +11,16 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "render/Draw.h"
 #include "turns/UndoManager.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
+#include "ui/Hint.h"
 #include "ui/SaveFile.h"
+
+bool ScriptedRun::painting = false;
+static float pendingWheel = 0;     // wheel turned in the next frame
+static bool pendingMoved = false;  // the pointer moved before the next frame
 
 void ScriptedRun::Begin(const std::string& userDir) {
   // Start-up reads the shipped resources; tests and tools that never named a data folder
@@ -29,6 +37,9 @@ void ScriptedRun::Begin(const std::string& userDir) {
   UndoInput::spacing = UndoInput::spacingMax;
   UndoInput::undo = false;
   World::skipLanguageStartup = true;
+  // Sounds are recorded from the start of the run, frame 0.
+  AudioEvents::record = true;
+  AudioEvents::ClearRecord();
   if (World::started) {
     World::ResetSession();
     World::GoToSaveFilesStartupLevel();
@@ -37,22 +48,19 @@ void ScriptedRun::Begin(const std::string& userDir) {
   }
   Prefs::Language = "EN";
   World::State = World::WS::Playing;
+  painting = false;
+  pendingWheel = 0;
+  pendingMoved = false;
 }
 
 bool ScriptedRun::Open(const std::string& level, std::string& error) {
   bool isFile = level.find('/') != std::string::npos || level.find('.') != std::string::npos ||
                 (Files::Exists(level) && !Files::IsDirectory(level));
   if (isFile) {
-    std::string text;
-    if (!Files::ReadText(level, text)) {
-      error = level + ": cannot read file";
-      return false;
-    }
     World::lastLoadedCustomLevelPath = level;
     World::lastLoadedCustomLevelName = level;
-    World::currentLevelName = "custom_level";
-    LoadLevel::LoadWithFailsafe(text);
-    return true;
+    PauseMenu::CLFromBrowser = false;
+    return LoadFile(level, error);
   }
   if (!Files::ResourceExists("levels/" + level)) {
     error = level + ": no such level";
@@ -62,16 +70,137 @@ bool ScriptedRun::Open(const std::string& level, std::string& error) {
   return true;
 }
 
+bool ScriptedRun::LoadFile(const std::string& path, std::string& error, std::vector<std::string>* warnings) {
+  std::string text, reason;
+  if (!LoadLevel::ReadFile(path, text, reason)) {
+    error = path + ":0: error: " + reason;
+    return false;
+  }
+  const bool captureWas = Log::capture;
+  Log::capture = true;
+  Log::Clear();
+  World::currentLevelName = "custom_level";
+  bool failed = false;
+  int failLine = 0;
+  std::string failMessage;
+  try {
+    LoadLevel::Load(text);
+  } catch (const LevelFormatError& e) {
+    failed = true;
+    failLine = e.line;
+    failMessage = e.what();
+  } catch (const std::exception& e) {
+    failed = true;
+    failLine = Log::contextLine;
+    failMessage = e.what();
+  } catch (...) {
+    failed = true;
+    failLine = Log::contextLine;
+    failMessage = "unknown failure";
+  }
+  Log::contextLine = 0;
+  Log::capture = captureWas;
+  // A logged error ends the file (an unsupported version sends the loader to the hub:
+  // what the hub's load logs after it is not about this file).
+  for (const auto& line : Log::captured) {
+    if (line.level == 2) {
+      if (!failed) {
+        failed = true;
+        failLine = line.line;
+        failMessage = line.text;
+      }
+      break;
+    }
+    if (line.level == 1 && warnings)
+      warnings->push_back(path + ":" + std::to_string(line.line) + ": warning: " + line.text);
+  }
+  if (!failed) return true;
+  error = path + ":" + std::to_string(failLine) + ": error: " + failMessage;
+  return false;
+}
+void (*ScriptedRun::afterFrame)() = nullptr;
+
 void ScriptedRun::Frame() {
   Input::BeginFrame();
+  Input::mouseWheel += pendingWheel;
+  pendingWheel = 0;
+  if (pendingMoved) Input::mouseMoved = true;
+  pendingMoved = false;
   Time::Advance(frameTime);
   World::Update();
+  if (afterFrame) afterFrame();
+  if (painting) Paint();
+  if (afterFrame) afterFrame();
+}
+
+void ScriptedRun::Paint() {
+  Platform::BeginFrame();
+  World::OnRepaint();
+  Platform::EndFrame();
+}
+
+// The pointer, wheel and hint inputs of a script: "m<x>,<y>;" moves the pointer to a pixel
+// of a 1280x720 screen (scaled to the screen in use), "k" clicks the left button, "w+" and
+// "w-" turn the wheel up and down, "h" asks for a hint and waits for its answer. The pointer
+// acts on the picture as last drawn, so from the first pointer input on every frame is
+// painted, and each pointer input waits for the camera's glide as well as for the blocks.
+bool ScriptedRun::PointerOrHint(const std::string& seq, size_t& i, std::string& error) {
+  char c = seq[i];
+  if (c == 'h') {
+    Hint::Request();
+    for (int k = 0; k < 10 * maxSettleFrames && Hint::Searching(); ++k) Frame();
+    return true;
+  }
+  if (!painting) {
+    painting = true;
+    Paint();
+  }
+  if (c == 'm') {
+    size_t comma = seq.find(',', i + 1), semi = seq.find(';', i + 1);
+    int x = 0, y = 0;
+    auto number = [&](size_t from, size_t to, int& out) {
+      if (from >= to || to - from > 6) return false;
+      for (size_t k = from; k < to; ++k)
+        if (seq[k] < '0' || seq[k] > '9') return false;
+      out = std::stoi(seq.substr(from, to - from));
+      return true;
+    };
+    if (comma == std::string::npos || semi == std::string::npos || comma > semi || !number(i + 1, comma, x) ||
+        !number(comma + 1, semi, y)) {
+      error = "bad pointer input at " + std::to_string(i) + " (use m<x>,<y>; on a 1280x720 screen)";
+      return false;
+    }
+    i = semi;
+    Input::mouseX = (float)x * (float)Platform::ScreenWidth() / 1280.0f;
+    Input::mouseY = (float)y * (float)Platform::ScreenHeight() / 720.0f;
+    pendingMoved = true;
+    Frame();
+  } else if (c == 'k') {
+    Input::mouseHeld[0] = true;
+    Frame();
+    Input::mouseHeld[0] = false;
+    Frame();
+  } else {
+    char sign = i + 1 < seq.size() ? seq[i + 1] : 0;
+    if (sign != '+' && sign != '-') {
+      error = "bad wheel input at " + std::to_string(i) + " (use w+ or w-)";
+      return false;
+    }
+    ++i;
+    pendingWheel = sign == '+' ? 1.0f : -1.0f;
+    Frame();
+  }
+  for (int k = 0; k < maxSettleFrames && (Busy() || Draw::cameraMoving); ++k) Frame();
+  return true;
 }
 
 bool ScriptedRun::Busy() {
   if (World::multiPlayerQueued || World::Transitioning) return true;
   // "Quit" fades out before the game ends.
   if (World::QuitFadeOut && !World::QuitExecuted) return true;
+  // Blocks move only while the game is played: in the pause menu, the credits and the other
+  // states a move under way stands still until play resumes, and waiting cannot end it.
+  if (World::State != World::WS::Playing && World::State != World::WS::Initializing) return false;
   // Only the blocks the frame loop animates count: a block that no longer is a player
   // after a possession keeps its flag until the next undo, but it never moves.
   for (Block* b : World::blocks)
@@ -79,8 +208,15 @@ bool ScriptedRun::Busy() {
   return false;
 }
 
-void ScriptedRun::Settle() {
-  for (int i = 0; i < maxSettleFrames && Busy(); ++i) Frame();
+int ScriptedRun::settleFrameLimit = ScriptedRun::maxSettleFrames;
+bool ScriptedRun::playCut = false;
+
+bool ScriptedRun::Settle() {
+  for (int i = 0; i < settleFrameLimit; ++i) {
+    if (!Busy()) return true;
+    Frame();
+  }
+  return !Busy();
 }
 
 static bool KeyFor(char c, Key& key) {
@@ -99,30 +235,78 @@ static bool KeyFor(char c, Key& key) {
 }
 
 bool ScriptedRun::Play(const std::string& seq, std::string& error) {
-  for (char c : seq) {
+  playCut = false;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  int inputs = 0, number = 0;
+  for (char c : seq) inputs += (blank(c) || c == '+') ? 0 : 1;
+  for (size_t i = 0; i < seq.size(); ++i) {
+    char c = seq[i];
     if (World::QuitExecuted) break;  // the game has ended; later inputs reach nothing
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (blank(c)) continue;
+    ++number;
     if (c == '_') {
-      for (int i = 0; i < 30; ++i) Frame();
+      for (int k = 0; k < 30; ++k) Frame();
       continue;
     }
-    if (!Press(c, error)) return false;
+    if (c == 'm' || c == 'k' || c == 'w' || c == 'h') {
+      if (!PointerOrHint(seq, i, error)) return false;
+      continue;
+    }
+    // Each '+' right after a key holds it holdStep frames longer.
+    int frames = 1;
+    Key key;
+    if (KeyFor(c, key))
+      while (i + 1 < seq.size() && seq[i + 1] == '+') {
+        frames += holdStep;
+        ++i;
+      }
+    if (!Press(c, error, frames)) return false;
     Frame();
-    Settle();
+    // The next input pressed while this one still moves would be dropped by the game:
+    // stop and say which input was cut rather than play on quietly.
+    if (!Settle()) {
+      playCut = true;
+      error = "input " + std::to_string(number) + " of " + std::to_string(inputs) + " ('" + c +
+              "') was still moving after " + std::to_string(settleFrameLimit) +
+              " frames; the run was cut there";
+      return false;
+    }
   }
   return true;
 }
 
-bool ScriptedRun::Press(char input, std::string& error) {
+bool ScriptedRun::SetInput(char input, bool down, std::string& error) {
   Key key;
   if (!KeyFor(input, key)) {
-    error = std::string("unknown input '") + input + "' (use U D L R z y r c e _)";
+    error = std::string("unknown input '") + input + "' (use U D L R z y r c e _ m<x>,<y>; k w+ w- h, and + after a key to hold it)";
     return false;
   }
-  Input::SetKey(key, true);
-  Frame();
-  Input::SetKey(key, false);
+  Input::SetKey(key, down);
   return true;
+}
+
+bool ScriptedRun::Press(char input, std::string& error, int frames) {
+  if (!SetInput(input, true, error)) return false;
+  for (int k = 0; k < std::max(frames, 1); ++k) Frame();
+  SetInput(input, false, error);
+  return true;
+}
+
+size_t ScriptedRun::LastPress(const std::string& seq, int& frames) {
+  frames = 1;
+  size_t last = seq.find_last_not_of(" \t\r\n");
+  if (last == std::string::npos) return std::string::npos;
+  size_t at = last;
+  while (at > 0 && seq[at] == '+') {
+    frames += holdStep;
+    --at;
+  }
+  Key key;
+  if (!KeyFor(seq[at], key)) {
+    frames = 1;
+    return std::string::npos;
+  }
+  return at;
 }
 
 std::string ScriptedRun::Dump() {
@@ -133,6 +317,8 @@ std::string ScriptedRun::Dump() {
     if (!PauseMenu::SelectedOption().empty()) out << " " << PauseMenu::SelectedOption();
     out << "\n";
   }
+  out << "inspect " << (World::InspectBlock ? World::InspectBlock->DebugID : -1) << "\n";
+  out << "hint " << Hint::DumpWord() << "\n";
   for (size_t i = 0; i < World::levels.size(); ++i) {
     Level* l = World::levels[i];
     out << "level " << i << " " << l->width << " " << l->height << " " << (l->InfZone ? 1 : 0) << "\n";

@@ -21,6 +21,7 @@
 #include "turns/Projection.h"
 #include "turns/UndoManager.h"
 #include "ui/Achievements.h"
+#include "ui/Hint.h"
 #include "ui/Localization.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
@@ -95,6 +96,7 @@ int World::multiPlayerQueueIndex = 0;
 int World::multiPlayerDX = 0, World::multiPlayerDY = 0;
 bool World::multiPlayerAnyMoved = false;
 int World::MoveCount = 0;
+std::string World::levelLoadError;
 bool World::skipLanguageStartup = false;
 
 const char* StateName(World::WS s) {
@@ -151,11 +153,18 @@ void World::ComputeBlockLists() {
                    [](const Block* a, const Block* b) { return a->PlayerOrder < b->PlayerOrder; });
 }
 
-void World::ComputePlayerBlocks() {
-  playerBlocks.clear();
-  for (Block* b : blocks) {
-    Level* l = b->OuterLevel;
-    if (b->IsPlayer && l && l->InBounds(b->xpos, b->ypos) && l->BlockAt(b->xpos, b->ypos) == b) playerBlocks.push_back(b);
+void World::ComputePlayerBlocks(bool samePlayers) {
+  auto inItsCell = [](const Block* b) {
+    const Level* l = b->OuterLevel;
+    return b->IsPlayer && l && l->InBounds(b->xpos, b->ypos) && l->GetBlock(b->xpos, b->ypos) == b;
+  };
+  if (samePlayers) {
+    playerBlocks.erase(std::remove_if(playerBlocks.begin(), playerBlocks.end(), [&](Block* b) { return !inItsCell(b); }),
+                       playerBlocks.end());
+  } else {
+    playerBlocks.clear();
+    for (Block* b : blocks)
+      if (inItsCell(b)) playerBlocks.push_back(b);
   }
   // The order ComputeBlockLists gives: by PlayerOrder, ties in level and then cell order.
   if (playerBlocks.size() > 1)
@@ -232,6 +241,7 @@ void World::Start() {
 }
 
 void World::ResetSession() {
+  AudioDirector::Reset();
   State = WS::Playing;
   UpdateCount = 0;
   PostInitializingT = 0;
@@ -279,7 +289,7 @@ void World::ResetSession() {
   Movement::dirs.clear();
   Movement::dxLast = Movement::dyLast = 0;
   Controls::Init();
-  Achievements::achieved.clear();
+  Achievements::Init();
   Prefs::DefaultPrefs();
   SaveFile::Current = SaveFile::SaveData{};
   SaveFile::Slot = 0;
@@ -482,6 +492,7 @@ void World::PlayingSteps(bool firstHubFrame) {
 
   // 5-6.
   InspectUpdate();
+  Hint::Update();
   Block* P2 = FindPlayerBlock();
 
   // 7. Animations (skipped on the first frame after the hub is built).
@@ -559,6 +570,7 @@ void World::PlayingSteps(bool firstHubFrame) {
       if (celebrationLevel) {
         Particle::SpawnCelebrationEdgeParticles(celebrationLevel);
         celebrationLevel = nullptr;
+        AudioDirector::PlayCelebrationBigPop();
       }
       celebration = false;
       celebrationT = 0;
@@ -606,7 +618,16 @@ void World::PlayingSteps(bool firstHubFrame) {
 
 void World::WinCompletion() {
   if (currentLevelName == "custom_level") {
-    LoadLevel::LoadWithFailsafe(ReadTextFile(lastLoadedCustomLevelPath));
+    // The file is read again: it may have changed, or grown past what a level may be.
+    std::string text, error;
+    if (LoadLevel::ReadFile(lastLoadedCustomLevelPath, text, error)) {
+      bool loaded = LoadLevel::LoadWithFailsafe(text);
+      if (loaded && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
+    } else {
+      Log::Error("Exception when loading level: " + error);
+      PauseMenu::CLErrorT = Time::time + 2;
+      GoToHub();
+    }
     return;
   }
   std::string name = currentLevelName;
@@ -639,7 +660,24 @@ void World::GoToLevel(const std::string& levelName) {
   if (levelName != "custom_level" && levelName != "hub") SaveFile::AttemptLevel(levelName);
   std::string text;
   if (Files::ReadResource("levels/" + levelName, text)) {
-    LoadLevel::Load(text);
+    // A shipped level that fails to load must not end the game: a puzzle sends the player
+    // back to the hub; a hub that fails leaves an empty world with the error on screen
+    // (the pause menu still opens, so the player can quit).
+    std::string message;
+    try {
+      LoadLevel::Load(text);
+      levelLoadError.clear();
+      return;
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    LoadLevel::DropWorld();
+    levelLoadError = message;
+    Log::Error("Level " + levelName + " could not be loaded: " + message);
+    if (levelName != "hub") {
+      GoToHub();
+      if (levelLoadError.empty()) levelLoadError = message;
+    }
     return;
   }
   Log::Warning("Couldn't load level text asset " + levelName);

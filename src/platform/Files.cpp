@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,6 +73,36 @@ bool Files::ReadText(const std::string& path, std::string& out) {
       (unsigned char)out[2] == 0xBF)
     out.erase(0, 3);
   return true;
+}
+
+Files::ReadResult Files::ReadTextAtMost(const std::string& path, size_t maxBytes, std::string& out) {
+  out.clear();
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return ReadResult::Unreadable;
+  uintmax_t size = fs::file_size(path, ec);
+  if (ec) return ReadResult::Unreadable;
+  if (size > maxBytes) return ReadResult::TooLarge;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ReadResult::Unreadable;
+  out.reserve((size_t)size);
+  char buf[64 * 1024];
+  while (in) {
+    in.read(buf, sizeof buf);
+    out.append(buf, (size_t)in.gcount());
+    if (out.size() > maxBytes) {
+      out.clear();
+      out.shrink_to_fit();
+      return ReadResult::TooLarge;
+    }
+  }
+  if (in.bad()) {
+    out.clear();
+    return ReadResult::Unreadable;
+  }
+  if (out.size() >= 3 && (unsigned char)out[0] == 0xEF && (unsigned char)out[1] == 0xBB &&
+      (unsigned char)out[2] == 0xBF)
+    out.erase(0, 3);
+  return ReadResult::Read;
 }
 
 bool Files::WriteTextAtomic(const std::string& path, const std::string& text) {
@@ -153,4 +184,41 @@ std::string Files::Join(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
   if (a.back() == '/') return a + b;
   return a + "/" + b;
+}
+
+namespace {
+
+// The temporary folders this process made, removed when it exits (normally, through
+// std::exit, or by returning from main after an error).
+struct TempDirs {
+  std::vector<std::string> dirs;
+  pid_t owner = ::getpid();  // a forked child that exits leaves its parent's folders alone
+  ~TempDirs() {
+    if (::getpid() != owner) return;
+    for (const std::string& dir : dirs) {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  }
+};
+
+TempDirs& MadeTempDirs() {
+  static TempDirs made;
+  return made;
+}
+
+}  // namespace
+
+std::string Files::MakeTempUserDir() {
+  TempDirs& made = MadeTempDirs();  // constructed first, so destroyed after any later static
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) return "";
+  std::string name = (base / "nestbox-XXXXXX").string();
+  std::vector<char> buf(name.begin(), name.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) return "";
+  std::string dir(buf.data());
+  made.dirs.push_back(dir);
+  return dir + "/";
 }

@@ -18,6 +18,10 @@ struct Files {
   static bool ResourceExists(const std::string& name);
 
   static bool ReadText(const std::string& path, std::string& out);
+  // ReadText for files from outside: one larger than maxBytes is refused from its size,
+  // before anything is read, and never more than maxBytes + 1 bytes are read (it may grow).
+  enum class ReadResult { Read, Unreadable, TooLarge };
+  static ReadResult ReadTextAtMost(const std::string& path, size_t maxBytes, std::string& out);
   // Writes to a temporary file in the same folder, flushes it to disk and renames it over
   // the old file, so a crash leaves either the old or the new content, never a torn file.
   static bool WriteTextAtomic(const std::string& path, const std::string& text);
@@ -29,4 +33,9 @@ struct Files {
   // Entries of a folder, sorted by name; folders end with '/'.
   static std::vector<std::string> List(const std::string& dir);
   static std::string Join(const std::string& a, const std::string& b);
+
+  // A new, empty folder under the system's temporary folder, ending with '/', for tools
+  // and tests that must not touch the player's files. It is removed with everything in it
+  // when the process exits. Empty when none could be made.
+  static std::string MakeTempUserDir();
 };

@@ -106,6 +106,9 @@ struct Platform {
   static void BeginFrame();
   static void DrawQuad(const PlatformQuad& quad);
   static void DrawText(const PlatformText& text);
+  // Width in pixels of the widest line of a text as DrawText would write it unwrapped
+  // (the headless backend estimates it from the characters).
+  static float MeasureText(const PlatformText& text);
   static void PushClip(float x, float y, float w, float h);
   static void PopClip();
   static void EndFrame();
@@ -118,6 +121,14 @@ struct Platform {
   static bool WritePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
                        std::string& error);
 
-  // Sound: the audio director's events reach the mixer here.
+  // Sound: every event instance the game starts is announced here (the headless backend
+  // records them for tests).
   static void SoundEvent(const std::string& path, float volume, float pitch);
+  // The sound device: 48 kHz, stereo, float samples, at most 512 frames a callback.
+  // `render` fills interleaved frames on the device's own thread. False with the reason
+  // when no device can play (no sound card, the dummy driver, or a build without one);
+  // true with a line describing the device.
+  using AudioRender = void (*)(float* interleaved, int frames);
+  static bool OpenAudio(AudioRender render, std::string& message);
+  static void CloseAudio();
 };

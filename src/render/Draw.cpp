@@ -33,28 +33,12 @@ std::vector<Draw::InfExitPreview> Draw::infExitPreviews;
 void Draw::Init() {
   ReadScreenSize();
   Textures::Init();
+  TitleTex = Textures::TitleTex;
   InitVoid();
   ShowInit();
 }
-void Draw::ShowStart() {}
 
 // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
-int Draw::creditsLines = 0;
-void Draw::ShowInit() {}
-void Draw::ShowUpdate() {}
-void Draw::ShowDraw() {}
-bool Draw::ShowActive() { return false; }
-bool Draw::showLeaving = false;
-void Draw::DrawNumWon() {}
-int Draw::PauseMenuFontSize() {
-  float s = (float)std::min(screenWidth, screenHeight);
-  return (int)(GetFocusFractPause() * s * 0.075f * 0.64f);
-}
-void Draw::DrawControlsText(double, double, double, double, double) {}
-void Draw::DrawControl(const std::string&, const std::string&, const std::string&, double, double, int, Color) {}
-void Draw::DrawDemoEnd(float at) {}
-void Draw::DrawCreditsText(double centerY) {}
-void Draw::ConstructCreditsString() {}
 
 // The level list of the flat styles: every level worth showing, widest first outside
 // the hub.

@@ -7,6 +7,7 @@
 
 #include "core/Records.h"
 #include "core/Util.h"
+#include "ui/SaveFile.h"
 
 struct Draw {
   enum class DS { NORMAL = 0, TUI, TUI_COLOR, QUICK_ANIM, GRID };
@@ -104,6 +105,8 @@ struct Draw {
   // Writes text into drawRect; text ignores the clamp and is not counted.
   static void DrawText(const std::string& text, Color color, TextAnchor alignment, int fontSize,
                        SquareFont font = SquareFont::Main);
+  // The language whose glyph forms the next texts take; empty: the current language.
+  static std::string textLanguage;
   // A straight bar of the given width from start to end, rotated about the start.
   static void DrawLine(Vector2 start, Vector2 end, float width, Color color);
   static void DrawLine(float x1, float y1, float x2, float y2, float width, Color color);
@@ -160,7 +163,6 @@ struct Draw {
   static void QuickAnimCamOff(float x, float y, float xs, float ys);
   static void UpdateHueShift();
   static void ShowStart();
-  static bool showLeaving;  // show mode is fading out
 
   // Tint from hue, saturation and value (0..1) with alpha, in half scale.
   static Color HSVToRGBGUI(float h, float s, float v, float a);
@@ -337,10 +339,15 @@ struct Draw {
   static bool firstRepaintDone;
 
   static void DrawBlocks();
+  static void DrawLoadError();
   static void DrawGridStyle();
   static void DrawFastTravelOverlay(const Focus& focus, const DrawTicket& root);
   static void DrawBreakOverlay(const DrawTicket& root);
   static void DrawGalleryOverlay(const Focus& focus);
+  // The gallery's pictures by slot (0 .. 12), made on first use; 0 when a slot has none.
+  static std::vector<int> GalleryTex;
+  static const char* const galleryPuzzles[13];
+  static int GalleryPicture(int index);
 
   // ---- Void (render/Void.cpp) -------------------------------------------------------
   // Grey squares drifting over the black behind the world, in screen pixels; sizes and
@@ -396,14 +403,16 @@ struct Draw {
   // levels named "oldstyle_..."); other styles are left alone.
   static void CycleDrawStyle();
 
-  // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
-  static void ShowInit();
-  static void ShowUpdate();
-  static void ShowDraw();
-  static bool ShowActive();
   static void DrawPauseMenu();
   static void DrawNumWon();
   static int PauseMenuFontSize();
+  // The label of a save slot, and a play time as hours and minutes ("01:05").
+  static std::string SlotString(const SaveFile::SaveData& data, int slot);
+  static std::string PlaytimeString(float playtime);
+  // The settings row that opens the language menu, also named in a second language.
+  static std::string LanguageSettingName();
+  // A text with "{0}", "{1}", ... replaced by the arguments.
+  static std::string Format(const std::string& pattern, const std::vector<std::string>& args);
   static void DrawControlsText(double focusX, double focusY, double focusW, double focusH, double centeredSize);
   static std::vector<Level*> ComputeTUILevels();
   static void DrawDemoEnd(float at);
@@ -412,4 +421,63 @@ struct Draw {
   static void DrawControl(const std::string& actionName, const std::string& displayName, const std::string& groupName,
                           double xCenter, double yCenter, int fontSize, Color color);
   static int creditsLines;
+  static std::string creditsString;
+  // Ends the roll once its text has scrolled past the top of the screen: back to the menu
+  // it came from, or into the fade after the end of the game.
+  static void CheckCreditsEnd();
+  // The credits text in `language` (the current one when empty), CR LF line ends.
+  static std::string CreditsText(const std::string& language = "");
+
+  // ---- Show mode (extras/Show.cpp) ------------------------------------------------------
+  // The atlas of block pictures cut into 46 x 46 tiles that move, scale and reshuffle
+  // through an endless cycle of scenes.
+  struct ShowBlock {
+    float x = 0, y = 0, w = 0, h = 0;  // top-left and size, in units of the show square
+    float xStart = 0, yStart = 0, xFrom = 0, yFrom = 0, xTo = 0, yTo = 0;
+    float wStart = 0, hStart = 0;
+    int xInt = 0, yInt = 0;
+  };
+  enum class S { FileIn = 0, Ocean = 1, Shuffle = 2, Title = 3, Pulse = 4 };
+  enum class Shuffle { Standard = 0, Random = 1, Color = 2 };
+  static constexpr int numBlocks = 2077, cols = 46, rows = 46;
+  static std::vector<ShowBlock> showBlocks;
+  static S show;
+  static float showT;
+  static int showIndex;
+  static float showTransitionT;
+  static bool showLeaving;
+  static Shuffle shuffle;
+  static std::vector<int> shuffleFrom, shuffleTo, shuffleColorTargets;
+  static std::vector<float> shuffleOffsets, fileInOffsets, titleOffsets;
+  static bool fileIn;
+  static int fileX, fileY;
+  static float fileInLength, fileInMaxOffset, fileInMoveLength;
+  static bool lastFileInWasFast;
+  static float oceanIntensity, oceanDir;
+  static constexpr float oceanLength = 11, oceanPause = 0.75f, shuffleLength = 13;
+  static constexpr float titleLength = 20, titleInMaxOffset = 3, titleInLength = 11, titleHoldLength = 0,
+                         titleOutLength = 8;
+  static constexpr float pulseLengthA = 2, pulseLengthB = 4, pulseLength = 4.5f, pulseMaxOffset = 1.4f,
+                         pulseInLength = 0.6f;
+  static std::vector<std::pair<int, int>> titlePos;
+  static std::vector<std::pair<float, float>> titleFloatPos;
+  static int titleTexWidth;
+  static bool pulseReverse;
+  // The pictures of show mode (made by ShowInit): the tile atlas, the player drawn large
+  // and the title mask.
+  static int AllBlocksShaderTex, ShowPlayerTex;
+  static void ShowInit();
+  static void ShowUpdate();
+  static void ShowDraw();
+  static bool ShowActive();
+  static void PickNextShow();
+  static void InitFileIn(bool forceSpeed, bool forceFast, bool first);
+  static void InitTitle();
+  static void InitShuffle();
+  static void InitPulse();
+  static float intCoordToFloatPos(int c) { return (float)c / 46.0f; }
+  // Reads the title mask: the opaque pixels, rows from the bottom up, as title targets.
+  static void ReadTitleMask(int width, int height, const std::vector<uint8_t>& alphaRowsFromBottom);
+  // Escape in show mode: the pause menu on its show page.
+  static void ShowOpenMenu();
 };

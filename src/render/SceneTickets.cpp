@@ -12,6 +12,7 @@
 #include "extras/Break.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
+#include "ui/Hint.h"
 #include "render/Textures.h"
 #include "ui/Prefs.h"
 
@@ -609,7 +610,10 @@ void Draw::DrawThisTicket(const DrawTicket& t) {
   float x = (float)t.x, y = (float)t.y, w = (float)t.width, h = (float)t.height;
   switch (t.type) {
     case DrawTicketType::BlockBacking: DrawBlock(t); break;
-    case DrawTicketType::Face: DrawFace(x, y, w, h, t.block, t.facePhantom, t.flipH, t.cloneFade); break;
+    case DrawTicketType::Face:
+      DrawFace(x, y, w, h, t.block, t.facePhantom, t.flipH, t.cloneFade);
+      if (!t.facePhantom && t.block == World::FindPlayerBlock()) Hint::NotePlayerDrawn(x, y, w, h);
+      break;
     case DrawTicketType::InspectHover: DrawInspectHover(x, y, w, h); break;
     case DrawTicketType::LevelPortal: DrawPortal(x, y, w, h, t.floor); break;
     case DrawTicketType::LevelPortalMarker: DrawPortalMarker(x, y, w, h, t.floor); break;

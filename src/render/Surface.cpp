@@ -136,6 +136,8 @@ void Draw::DrawTexture(int texture, Color color) {
   drawRect = old;
 }
 
+std::string Draw::textLanguage;
+
 void Draw::DrawText(const std::string& text, Color color, TextAnchor alignment, int fontSize, SquareFont font) {
   if (!textguiStyleCreated) CreateTextStyle();
   textguiStyle.textColor = color;
@@ -159,7 +161,7 @@ void Draw::DrawText(const std::string& text, Color color, TextAnchor alignment, 
   t.g = color.g;
   t.b = color.b;
   t.a = color.a;
-  t.language = Prefs::Language;
+  t.language = textLanguage.empty() ? Prefs::Language : textLanguage;
   Platform::DrawText(t);
 }
 

@@ -632,6 +632,7 @@ void Textures::Init() {
   AddMask(jobs, &OkPressTex, 192, pressed(okSymbol));
 
   PackAndUpload(jobs);
+  InitMenuTextures();
 
   // Symmetric pictures are their own mirror twins; walls are lit evenly, so a mirrored
   // wall uses the same pictures as a plain one.

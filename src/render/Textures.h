@@ -41,6 +41,10 @@ struct Textures {
   static int PlayerButtonOnlyEyesTex, PlayerButtonOnlyEyesSmallTex, InfoFloorTex, SmileFloorTex;
   static int UpArrow, DownArrow, LeftArrow, RightArrow, BackArrow;
   static int CheckedTex, UncheckedTex;
+  // Menus and control hints (render/MenuTextures.cpp): the icons of the hints and the title.
+  static int LeftStick, ArrowKeys, WASD, EnterSpace, MouseZoom, Dpad, TitleTex;
+  // Draws them and fills the control-icon sets of the input layer; run by Init.
+  static void InitMenuTextures();
   // The on-screen touch buttons, plain and pressed.
   static int UndoTex, UndoPressTex, RedoTex, RedoPressTex, ResetTex, ResetPressTex, LeaveTex, LeavePressTex, OkTex,
       OkPressTex;

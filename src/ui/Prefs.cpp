@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/Util.h"
 #include "input/Controls.h"
+#include "input/InputActions.h"
 #include "platform/Files.h"
 #include "ui/Localization.h"
 #include "ui/SaveFile.h"
@@ -128,6 +129,12 @@ void Prefs::FromText(const std::string& bytes, bool& clean) {
   clean = true;
   bool terminated = true;
   std::vector<std::string> lines = UserFile::Lines(bytes, terminated);
+  // A line without its line end was cut inside ("move_delay 50" of "move_delay 501"): drop it.
+  std::string cutLine;
+  if (!terminated && lines.size() > 1) {
+    cutLine = std::move(lines.back());
+    lines.pop_back();
+  }
   const std::string first = lines.empty() ? std::string() : lines[0];
   if (first != "version 9" && first != "version 10" && first != "version 11") {
     Log::Warning("Unspported prefs file version: " + UserFile::Quote(first) + ". Using defaults.");
@@ -136,11 +143,14 @@ void Prefs::FromText(const std::string& bytes, bool& clean) {
     return;
   }
 
+  // Every warning about this file counts against one cap, as in the save reader.
   int problems = 0;
+  auto warn = [&](const std::string& text) {
+    if (++problems <= UserFile::MAX_LINE_WARNINGS) Log::Warning(text);
+  };
   auto malformed = [&](const std::string& line) {
     clean = false;
-    if (++problems <= UserFile::MAX_LINE_WARNINGS)
-      Log::Warning("Malformed line in prefs file, skipped: " + UserFile::Quote(line));
+    warn("Malformed line in prefs file, skipped: " + UserFile::Quote(line));
   };
 
   bool inBindings = false;
@@ -151,6 +161,8 @@ void Prefs::FromText(const std::string& bytes, bool& clean) {
       if (line.empty()) continue;
       std::vector<std::string> f = Util::SplitFields(line);
       if (f.size() != 2 || !LooksLikeBindingId(f[0]) || f[1].empty()) malformed(line);
+      // A control this game does not know would leave the action dead; the default stays.
+      else if (!InputActions::PathIsKnown(f[1])) warn("Ignoring a rebinding to an unknown control: " + UserFile::Quote(f[1]));
       else bindings.push_back(line);
       continue;
     }
@@ -203,6 +215,7 @@ void Prefs::FromText(const std::string& bytes, bool& clean) {
   if (!terminated) {
     clean = false;
     Log::Warning("Prefs file is truncated; keeping what could be read.");
+    if (!cutLine.empty()) Log::Warning("Dropped the cut-off last line of the prefs file: " + UserFile::Quote(cutLine));
   }
   if (!bindings.empty()) Controls::ReadBindings(bindings);
   if (!Localization::HasLanguage(Language)) Language = "Default";

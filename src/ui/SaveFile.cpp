@@ -83,38 +83,50 @@ static std::string AsidePath(const std::string& path, int i) {
 
 static constexpr int MAX_ASIDE_COPIES = 10;
 
+// Where the next damaged copy of `path` goes. Copies are path.bad, path.bad.1 ... path.bad.9,
+// oldest first; gaps (a copy deleted by hand) are closed up. With all ten taken, the oldest
+// is dropped, and the log says so: the newest ten are kept. Empty when the copies cannot be
+// put in order.
+static std::string NextAsidePath(const std::string& path, const std::string& what) {
+  std::vector<int> taken;
+  for (int i = 0; i < MAX_ASIDE_COPIES; ++i)
+    if (Files::Exists(AsidePath(path, i))) taken.push_back(i);
+  if ((int)taken.size() == MAX_ASIDE_COPIES) {
+    const std::string oldest = AsidePath(path, 0);
+    std::error_code ec;
+    if (fs::remove_all(oldest, ec) == 0 || ec) return "";
+    Log::Warning("Dropped the oldest kept copy of the unreadable " + what + ", " + oldest + ", to keep the newest " +
+                 std::to_string(MAX_ASIDE_COPIES - 1) + " and this one");
+    taken.erase(taken.begin());
+  }
+  int next = 0;
+  for (int i : taken) {
+    if (i != next && !Files::Rename(AsidePath(path, i), AsidePath(path, next))) return "";
+    ++next;
+  }
+  return AsidePath(path, next);
+}
+
 void UserFile::KeepAside(const std::string& path, const std::string& bytes, const std::string& what) {
   if (!SaveFile::writesEnabled) return;
-  std::string target;
   for (int i = 0; i < MAX_ASIDE_COPIES; ++i) {
-    std::string candidate = AsidePath(path, i);
     std::string old;
-    ReadStatus st = Read(candidate, old);
-    if (st == ReadStatus::Read && old == bytes) return;  // this damage is kept already
-    if (st == ReadStatus::Missing || i == MAX_ASIDE_COPIES - 1) {
-      target = candidate;
-      break;
-    }
+    if (Read(AsidePath(path, i), old) == ReadStatus::Read && old == bytes) return;  // this damage is kept already
   }
-  if (Files::WriteTextAtomic(target, bytes))
+  std::string target = NextAsidePath(path, what);
+  if (!target.empty() && Files::WriteTextAtomic(target, bytes))
     Log::Warning("Kept a copy of the unreadable " + what + " as " + target);
   else
-    Log::Warning("Could not keep the unreadable " + what + " aside as " + target);
+    Log::Warning("Could not keep the unreadable " + what + " aside as " + (target.empty() ? AsidePath(path, 0) : target));
 }
 
 void UserFile::MoveAside(const std::string& path, const std::string& what) {
   if (!SaveFile::writesEnabled) return;
-  std::string target = AsidePath(path, MAX_ASIDE_COPIES - 1);
-  for (int i = 0; i < MAX_ASIDE_COPIES; ++i) {
-    if (!Files::Exists(AsidePath(path, i))) {
-      target = AsidePath(path, i);
-      break;
-    }
-  }
-  if (Files::Rename(path, target))
+  std::string target = NextAsidePath(path, what);
+  if (!target.empty() && Files::Rename(path, target))
     Log::Warning("Moved the unreadable " + what + " aside as " + target);
   else
-    Log::Warning("Could not move the unreadable " + what + " aside as " + target);
+    Log::Warning("Could not move the unreadable " + what + " aside as " + (target.empty() ? AsidePath(path, 0) : target));
 }
 
 bool UserFile::PlausibleKey(const std::string& key) {
@@ -226,6 +238,12 @@ SaveFile::SaveData SaveFile::FromText(const std::string& bytes, bool& clean) {
   clean = true;
   bool terminated = true;
   std::vector<std::string> lines = UserFile::Lines(bytes, terminated);
+  // A line without its line end was cut inside: what it says is not what was written.
+  std::string cutLine;
+  if (!terminated && lines.size() > 1) {
+    cutLine = std::move(lines.back());
+    lines.pop_back();
+  }
   const std::string first = lines.empty() ? std::string() : lines[0];
   if (first != "version 4" && first != "version 5" && first != "version 6") {
     Log::Warning("Unspported save file version: " + UserFile::Quote(first) + ". Starting a new save file.");
@@ -344,6 +362,7 @@ SaveFile::SaveData SaveFile::FromText(const std::string& bytes, bool& clean) {
   if (!terminated || (version >= 6 && !sawLevels)) {
     clean = false;
     Log::Warning("Save file is truncated; keeping what could be read.");
+    if (!cutLine.empty()) Log::Warning("Dropped the cut-off last line of the save file: " + UserFile::Quote(cutLine));
   }
   data.AllWonComputedForMenu = AllWon(data);
   return data;

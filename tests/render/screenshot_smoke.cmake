@@ -49,3 +49,16 @@ execute_process(COMMAND ${NESTBOX} screenshot ${level} RESULT_VARIABLE rc OUTPUT
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "nestbox screenshot without --out: exit ${rc}, expected 2")
 endif()
+
+# A level file that fails to load is named as `check` names it, and no picture of another
+# level is made in its place.
+set(never ${WORK_DIR}/screenshot_bad_level.png)
+file(REMOVE ${never})
+execute_process(COMMAND ${NESTBOX} screenshot tests/fixtures/check_bad.txt --out ${never}
+                WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr TIMEOUT 100)
+if("${stderr}" MATCHES "no display|no OpenGL|OpenGL 3.3 is not available|offscreen picture")
+  message("SKIPPED: no offscreen OpenGL here: ${stderr}")
+elseif(NOT rc EQUAL 1 OR NOT "${stderr}" MATCHES "^tests/fixtures/check_bad.txt:5: error: Wall at \\(7, 1\\) lies outside its level of size 5x5\n$"
+       OR EXISTS ${never})
+  message(FATAL_ERROR "nestbox screenshot of a broken level: exit ${rc}\n${stdout}\n${stderr}")
+endif()

@@ -5,6 +5,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -199,6 +202,33 @@ TEST_F(LocalizationTest, TheShippedTableCoversWhatTheGameShows) {
   for (const std::string& language : languages)
     for (const char* key : {"Startup_AGameBy", "Startup_WithSoundBy"})
       EXPECT_NE(Localization::Localize(key, language).find("{0}"), std::string::npos) << language << " " << key;
+}
+
+// Every text key written in the game's code, of every family the player reads, has a text
+// in every language of the table: a key added in code without its row fails here.
+TEST_F(LocalizationTest, EveryKeyTheCodeUsesHasATextInEveryLanguage) {
+  Localization::Load();
+  const std::string src = std::string(NESTBOX_FIXTURE_DIR) + "/../../src";
+  const std::regex key("\"((Menu|Setting|Control|SaveFile|Startup|Tip|Credits|DemoEnd|Area|Gallery|Sign)_[A-Za-z0-9]+)\"");
+  std::set<std::string> keys;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string body = text.str();
+    for (std::sregex_iterator it(body.begin(), body.end(), key), end; it != end; ++it) keys.insert((*it)[1]);
+  }
+  ASSERT_GT(keys.size(), 100u) << "the scan found the sources";
+  for (const char* k : {"Menu_Resume", "Setting_MusicVolume", "Control_ResetPuzzle", "SaveFile_FileEmpty", "Tip_Undo"})
+    EXPECT_TRUE(keys.count(k)) << k;
+  for (const std::string& language : Localization::languageOrder)
+    for (const std::string& k : keys) {
+      const auto& texts = Localization::Languages[language];
+      auto it = texts.find(k);
+      EXPECT_TRUE(it != texts.end() && !it->second.empty()) << language << " lacks " << k;
+    }
 }
 
 }  // namespace

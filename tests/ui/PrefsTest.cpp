@@ -1,4 +1,5 @@
 #include "SaveTestSupport.h"
+#include "input/Controls.h"
 #include "ui/Localization.h"
 
 namespace {
@@ -121,7 +122,8 @@ TEST_F(PrefsTest, DamagedFilesKeepWhatTheyCanAndAreKeptAside) {
        "Malformed line in prefs file, skipped: slot 4"},
       {"a rebinding line that is not one", "version 11\ngrid True\nslot 1\n#\ngrid True\n", true, 1, 0,
        "Malformed line in prefs file, skipped: grid True"},
-      {"cut short", "version 11\ngrid True\nslot 2", true, 2, 0, "Prefs file is truncated"},
+      // The line cut inside its value is not applied: "slot 2" may have been longer.
+      {"cut short", "version 11\ngrid True\nslot 2", true, 0, 0, "Prefs file is truncated"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,6 +145,34 @@ TEST_F(PrefsTest, DamagedFilesKeepWhatTheyCanAndAreKeptAside) {
     Prefs::Load();
     EXPECT_TRUE(Log::captured.empty());
   }
+}
+
+// A file cut inside its last line keeps the lines before it and drops that one: "move_delay 50"
+// cut from "move_delay 501" must not slow every move.
+TEST_F(PrefsTest, TheCutOffLastLineIsNotApplied) {
+  bool clean = true;
+  Prefs::FromText("version 11\ngrid True\nmove_delay 50", clean);
+  EXPECT_FALSE(clean);
+  EXPECT_TRUE(Prefs::Grid);
+  EXPECT_EQ(Prefs::MoveDelay, 70);
+  EXPECT_TRUE(Log::Contains("Dropped the cut-off last line of the prefs file: move_delay 50", 1));
+  // A rebinding cut inside its control name is dropped too.
+  Prefs::FromText("version 11\n#\nfb96e193-7dfa-4018-a9ea-87c5dcd38f56 <Keyboard>/q", clean);
+  std::vector<std::string> lines;
+  Controls::WriteBindings(lines);
+  for (const auto& l : lines) EXPECT_EQ(l.find("<Keyboard>/q"), std::string::npos) << l;
+}
+
+// One damaged file, however long, writes a bounded number of warnings: rebinding lines to
+// controls the game does not know count against the same cap as malformed lines.
+TEST_F(PrefsTest, WarningsOfOneFileAreCapped) {
+  std::string text = "version 11\ngrid maybe\n#\n";
+  for (int i = 0; i < 20000; ++i) text += "fb96e193-7dfa-4018-a9ea-87c5dcd38f56 <Keyboard>/nosuchkey" + std::to_string(i) + "\n";
+  bool clean = true;
+  Prefs::FromText(text, clean);
+  EXPECT_EQ((int)Log::captured.size(), UserFile::MAX_LINE_WARNINGS + 1);
+  EXPECT_TRUE(Log::Contains("Ignoring a rebinding to an unknown control: <Keyboard>/nosuchkey0", 1));
+  EXPECT_TRUE(Log::Contains("Further problems in prefs file not listed: 19951", 1));
 }
 
 TEST_F(PrefsTest, ALanguageTheTableLacksRevertsToDefault) {

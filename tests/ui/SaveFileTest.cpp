@@ -210,6 +210,46 @@ TEST_F(SaveFileTest, KeptCopiesAreNotPiledUpNorOverwritten) {
   EXPECT_EQ(Get("save0.txt.bad.2"), "<missing>");
 }
 
+// The newest ten damaged copies are kept, oldest first; the eleventh drops the oldest and
+// says so, and a copy deleted by hand leaves no gap for a newer one to hide in.
+TEST_F(SaveFileTest, TheNewestTenDamagedCopiesAreKept) {
+  auto damage = [](int i) { return "version 1\nplaytime " + std::to_string(i) + "\n"; };
+  auto copy = [](int i) { return i == 0 ? std::string("save0.txt.bad") : "save0.txt.bad." + std::to_string(i); };
+  for (int i = 0; i < 10; ++i) {
+    Put("save0.txt", damage(i));
+    SaveFile::ReadSlot(0);
+  }
+  EXPECT_FALSE(Log::Contains("Dropped"));
+  Log::Clear();
+  Put("save0.txt", damage(10));
+  SaveFile::ReadSlot(0);
+  EXPECT_TRUE(Log::Contains("Dropped the oldest kept copy of the unreadable save file, " + Path("save0.txt.bad"), 1));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Get(copy(i)), damage(i + 1)) << copy(i);
+  EXPECT_EQ(Get("save0.txt.bad.10"), "<missing>");
+  // Damage kept already is not kept again, wherever its copy is.
+  Put("save0.txt", damage(5));
+  SaveFile::ReadSlot(0);
+  EXPECT_EQ(Get(copy(9)), damage(10));
+
+  ASSERT_TRUE(Files::Delete(Path(copy(3))));
+  Put("save0.txt", damage(11));
+  SaveFile::ReadSlot(0);
+  EXPECT_EQ(Get(copy(3)), damage(5));
+  EXPECT_EQ(Get(copy(8)), damage(10));
+  EXPECT_EQ(Get(copy(9)), damage(11));
+}
+
+// A file cut inside its last line keeps the lines before it and drops that one: a play time
+// of 1234.5 s cut to "12" is not read as 12.
+TEST_F(SaveFileTest, TheCutOffLastLineIsNotApplied) {
+  bool clean = true;
+  SaveFile::SaveData d = SaveFile::FromText("version 6\nnexus_unlocked 1\nplaytime 12", clean);
+  EXPECT_FALSE(clean);
+  EXPECT_TRUE(d.NexusUnlocked);
+  EXPECT_FLOAT_EQ(d.Playtime, 0);
+  EXPECT_TRUE(Log::Contains("Dropped the cut-off last line of the save file: playtime 12", 1));
+}
+
 TEST_F(SaveFileTest, FilesTooLargeOrUnreadableAreMovedAside) {
   Put("save0.txt", "version 6\n-section levels\n" + std::string(UserFile::MAX_BYTES, '\n'));
   EXPECT_TRUE(SaveFile::IsEmpty(SaveFile::ReadSlot(0)));

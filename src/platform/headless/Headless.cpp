@@ -1,5 +1,7 @@
 #include "platform/headless/Headless.h"
 
+#include "platform/Files.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,13 +68,8 @@ std::string Platform::SystemLanguage() { return "English"; }
 void Platform::OpenURL(const std::string& url) { Headless::openedURLs.push_back(url); }
 
 std::string Platform::DefaultUserDir() {
-  if (Headless::userDir.empty()) {
-    std::string base = std::filesystem::temp_directory_path().string() + "/nestbox-XXXXXX";
-    std::vector<char> buf(base.begin(), base.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) Headless::userDir = std::string(buf.data()) + "/";
-    else Headless::userDir = std::filesystem::temp_directory_path().string() + "/";
-  }
+  // A fresh folder of its own, removed when the process exits.
+  if (Headless::userDir.empty()) Headless::userDir = Files::MakeTempUserDir();
   return Headless::userDir;
 }
 
@@ -125,6 +122,25 @@ void Platform::DrawText(const PlatformText& text) {
   Headless::texts.push_back(text);
   if (!text.text.empty()) Batch(kTextBatch);
 }
+
+// A rough width without fonts: Latin letters about 0.58 of the size, CJK ones a full size.
+static float EstimateTextWidth(const PlatformText& t) {
+  float pen = 0, widest = 0;
+  for (size_t i = 0; i < t.text.size();) {
+    unsigned char c = (unsigned char)t.text[i];
+    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (c == '\n') {
+      pen = 0;
+    } else {
+      pen += t.size * (len >= 3 ? 1.0f : 0.58f);
+      widest = pen > widest ? pen : widest;
+    }
+    i += (size_t)len;
+  }
+  return widest;
+}
+
+float Platform::MeasureText(const PlatformText& text) { return EstimateTextWidth(text); }
 void Platform::PushClip(float, float, float, float) {
   clipDepth += 1;
   batchTexture = 0;
@@ -148,3 +164,8 @@ bool Platform::WritePNG(const std::string&, int, int, const std::vector<uint8_t>
 void Platform::SoundEvent(const std::string& path, float volume, float pitch) {
   if (Headless::sounds.size() < 100000) Headless::sounds.push_back({path, volume, pitch});
 }
+bool Platform::OpenAudio(AudioRender, std::string& message) {
+  message = "the headless backend has no sound device";
+  return false;
+}
+void Platform::CloseAudio() {}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Text.h"
@@ -195,6 +196,7 @@ bool Platform::Init(const PlatformOptions& options, std::string& error) {
 }
 
 void Platform::Shutdown() {
+  CloseAudio();
   TextRenderer::Shutdown();
   Renderer::Shutdown();
   for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
@@ -205,12 +207,6 @@ void Platform::Shutdown() {
   window = nullptr;
   if (sdlStarted) SDL_Quit();
   sdlStarted = false;
-  // The tools' temporary user folder goes with them.
-  if (!tempUserDir.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(tempUserDir, ec);
-    tempUserDir.clear();
-  }
 }
 
 bool Platform::PumpEvents() {
@@ -381,13 +377,8 @@ std::string Platform::DefaultUserDir() {
       return dir;
     }
   }
-  if (tempUserDir.empty()) {
-    std::string base = std::filesystem::temp_directory_path().string() + "/nestbox-XXXXXX";
-    std::vector<char> buf(base.begin(), base.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) tempUserDir = std::string(buf.data()) + "/";
-    else tempUserDir = std::filesystem::temp_directory_path().string() + "/";
-  }
+  // Tools get a fresh folder of their own, removed when the process exits.
+  if (tempUserDir.empty()) tempUserDir = Files::MakeTempUserDir();
   return tempUserDir;
 }
 
@@ -419,7 +410,7 @@ std::vector<PlatformResolution> Platform::Resolutions() {
   int n = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < n; ++i) {
     SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
     PlatformResolution r{mode.w, mode.h, mode.refresh_rate > 0 ? mode.refresh_rate : 60};
     bool seen = false;
     for (auto& o : list)
@@ -493,6 +484,27 @@ void Platform::DrawText(const PlatformText& text) {
   if (Renderer::ready && !minimized) TextRenderer::Draw(text);
 }
 
+// A rough width without fonts: Latin letters about 0.58 of the size, CJK ones a full size.
+static float EstimateTextWidth(const PlatformText& t) {
+  float pen = 0, widest = 0;
+  for (size_t i = 0; i < t.text.size();) {
+    unsigned char c = (unsigned char)t.text[i];
+    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (c == '\n') {
+      pen = 0;
+    } else {
+      pen += t.size * (len >= 3 ? 1.0f : 0.58f);
+      widest = pen > widest ? pen : widest;
+    }
+    i += (size_t)len;
+  }
+  return widest;
+}
+
+float Platform::MeasureText(const PlatformText& text) {
+  return Renderer::ready ? TextRenderer::Measure(text) : EstimateTextWidth(text);
+}
+
 void Platform::PushClip(float x, float y, float w, float h) {
   if (Renderer::ready && !minimized) Renderer::PushClip(x, y, w, h);
 }
@@ -526,5 +538,62 @@ bool Platform::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
 }
 
 void Platform::SoundEvent(const std::string& path, float volume, float pitch) {
-  // The mixer and synthesizer on the SDL audio device take these events.
+  // The mixer hears about instances from the event system itself; nothing to record here.
+}
+
+namespace {
+SDL_AudioDeviceID audioDevice = 0;
+bool audioStarted = false;
+Platform::AudioRender audioRender = nullptr;
+
+void AudioCallback(void*, Uint8* stream, int bytes) {
+  int frames = bytes / (int)(2 * sizeof(float));
+  audioRender(reinterpret_cast<float*>(stream), frames);
+}
+}  // namespace
+
+bool Platform::OpenAudio(AudioRender render, std::string& message) {
+  if (audioDevice) {
+    message = "the sound device is already open";
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    message = std::string("no audio driver: ") + SDL_GetError();
+    return false;
+  }
+  audioStarted = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0) {
+    message = std::string("the ") + (driver ? driver : "missing") + " audio driver plays nowhere";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted = false;
+    return false;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 512;
+  want.callback = AudioCallback;
+  audioRender = render;
+  // No changes allowed: SDL converts to whatever the hardware wants, the mixer always
+  // sees 48 kHz stereo float in blocks of at most 512 frames.
+  audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!audioDevice) {
+    message = std::string("cannot open a sound device: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted = false;
+    return false;
+  }
+  message = std::string("sound device open (") + driver + ", 48000 Hz stereo, " + std::to_string(have.samples) +
+            " frames a callback)";
+  SDL_PauseAudioDevice(audioDevice, 0);
+  return true;
+}
+
+void Platform::CloseAudio() {
+  if (audioDevice) SDL_CloseAudioDevice(audioDevice);
+  audioDevice = 0;
+  if (audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioStarted = false;
 }

@@ -468,3 +468,28 @@ void TextRenderer::Draw(const PlatformText& t) {
     }
   }
 }
+
+float TextRenderer::Measure(const PlatformText& t) {
+  if (t.text.empty() || !(t.size > 0) || !(t.size < 4096)) return 0;
+  int size = std::max(1, (int)std::lround(t.size));
+  int raster = std::min(size, kMaxRasterSize);
+  float scale = (float)size / (float)raster;
+  Chain* chain = ChainFor(t.monospace, t.bold, t.language);
+  if (chain->faces.empty()) return 0;
+  Face* primary = chain->faces[0];
+  float pen = 0, widest = 0;
+  for (uint32_t c : Decode(t.text)) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      pen = 0;
+      continue;
+    }
+    if (c == '\t') c = ' ';
+    int fi = FaceIndexFor(chain, c, t.monospace, t.bold);
+    Face* f = fi >= 0 ? chain->faces[(size_t)fi] : primary;
+    const Glyph& g = GetGlyph(f, FT_Get_Char_Index(f->face, c), raster);
+    pen += g.advance * scale;
+    widest = std::max(widest, pen);
+  }
+  return widest;
+}

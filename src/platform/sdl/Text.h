@@ -11,4 +11,6 @@ struct TextRenderer {
   static void Shutdown();
   static void BeginFrame();
   static void Draw(const PlatformText& text);
+  // Width in pixels of the widest line of the text, unwrapped.
+  static float Measure(const PlatformText& text);
 };

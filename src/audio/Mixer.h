@@ -1,0 +1,44 @@
+#pragma once
+// The mixer: plays the event system's instances. Music runs on FluidSynth from our own
+// scores; sound effects are synthesized here (oscillators, noise, pitch sweeps and
+// envelopes). Render runs on the sound device's thread (or inline offline) and never
+// allocates, locks or touches a file; the frame thread hands it commands through a
+// single-producer single-consumer ring.
+
+#include <cstdint>
+#include <string>
+
+#include "audio/AudioEvents.h"
+
+struct AudioCommand {
+  enum class Op : uint8_t { Start, Stop, SetParam, SetGlobal, SetBus };
+  Op op = Op::Start;
+  int16_t event = -1;
+  int16_t index = 0;  // parameter or bus
+  uint32_t instance = 0;
+  float value = 0;    // parameter value, bus volume, or fade seconds for Stop
+  float params[AudioEvents::maxParams] = {};
+};
+
+struct Mixer {
+  static constexpr int sampleRate = 48000;
+  static constexpr int blockFrames = 64;  // parameters, sequencing and envelopes step per block
+
+  // Starts the mixer. With `instruments`, the General MIDI soundfont is looked for at the
+  // usual places and loaded (on a thread of its own when `async`); without one the music
+  // is silent and the sound effects still play.
+  static void Start(bool instruments, bool async);
+  static void Stop();
+  static bool Running();
+  static bool InstrumentsReady();
+  static bool InstrumentsSettled();    // the soundfont search is over, found or not
+  static std::string SoundFontPath();  // the soundfont found, empty when none
+
+  static bool Push(const AudioCommand& command);  // frame thread; false when the ring is full
+  static void Render(float* interleaved, int frames);  // stereo, sampleRate
+
+  // Measures for tests and the benchmark.
+  static int ActiveVoices();
+  static int ActiveMusic();
+  static float PeakLastRender();
+};

@@ -1,0 +1,104 @@
+// Control hints: a binding shown as an icon or as text with a label under it, on the title
+// and language screens, in the controls menus, and beside the first puzzles.
+
+#include <algorithm>
+
+#include "core/Util.h"
+#include "core/World.h"
+#include "input/Controls.h"
+#include "render/Draw.h"
+#include "render/Textures.h"
+#include "ui/SaveFile.h"
+
+namespace {
+
+std::string Joined(const char* a, const char* b, const char* c, const char* d, const std::string& group) {
+  return Controls::BindingDisplay(a, group) + "\n" + Controls::BindingDisplay(b, group) + "\n" +
+         Controls::BindingDisplay(c, group) + "\n" + Controls::BindingDisplay(d, group);
+}
+
+}  // namespace
+
+void Draw::DrawControl(const std::string& actionName, const std::string& displayName, const std::string& groupName,
+                       double xCenter, double yCenter, int fontSize, Color color) {
+  const std::string group = groupName.empty() ? Controls::CurrentControlScheme() : groupName;
+  const bool keyboard = group == Controls::KeyboardGroup;
+  const double S = std::min(screenWidth, screenHeight);
+
+  int icon = 0;
+  std::string binding;
+  if (actionName == "Move") {
+    binding = Joined("Up", "Down", "Left", "Right", group);
+    if (binding == "W\nS\nA\nD") icon = Textures::WASD;
+    else if (binding == "D-Pad/Up\nD-Pad/Down\nD-Pad/Left\nD-Pad/Right") icon = Textures::Dpad;
+  } else if (actionName == "MoveNR") {
+    if (group == Controls::GamepadGroup) icon = Textures::LeftStick;
+    else if (keyboard) icon = Textures::ArrowKeys;
+    else binding = Joined("UpNR", "DownNR", "LeftNR", "RightNR", group);
+  } else if (actionName == "ZoomIn") {
+    icon = Textures::MouseZoom;
+  } else if (actionName == "Submit" && keyboard) {
+    icon = Textures::EnterSpace;
+  } else if (!actionName.empty()) {
+    icon = Controls::ControlIcon(actionName, group);
+    if (!icon) binding = Controls::BindingDisplay(actionName, group);
+  }
+
+  if (!icon) {
+    if (actionName.empty()) {
+      double w = 0.22 * S;
+      SetDrawRect(xCenter - w / 2, yCenter - 2 * w, w, 2 * w);
+      DrawText(displayName, color, TextAnchor::LowerCenter, fontSize);
+      return;
+    }
+    SetDrawRect(xCenter - S / 2, yCenter - S / 2, S, S);
+    DrawText(binding + "\n" + displayName, color, TextAnchor::MiddleCenter, fontSize);
+    return;
+  }
+  double w = (icon == Textures::ArrowKeys || icon == Textures::WASD || icon == Textures::MouseZoom) ? 0.13 * S
+             : keyboard                                                                         ? 0.09 * S
+                                                                                                : 0.07 * S;
+  SetDrawRect(xCenter - S / 2, yCenter - S / 2 + w / 4, S, S);
+  DrawText("\n" + displayName, color, TextAnchor::MiddleCenter, fontSize);
+  double top = yCenter + w / 4 - w;
+  if (icon == Textures::Dpad) top -= w / 2;
+  SetDrawRect(xCenter - w / 2, top, w, w);
+  DrawTexture(icon, Color{0.5f, 0.5f, 0.5f, 0.5f * color.a});
+}
+
+void Draw::DrawControlsText(double focusX, double focusY, double focusW, double focusH, double centeredSize) {
+  if (World::OnMobilePlatform()) return;
+  const double s = 0.14 * focusH * 1.5;
+  const double y = focusY;
+  const double x = focusX - focusW / 2 - 2 * 0.14 * focusH;
+  const int f = PauseMenuFontSize();
+  const std::string& level = World::currentLevelName;
+
+  if (level == "first_puzzle" || (World::InHub() && SaveFile::IsEmpty(SaveFile::Current))) {
+    float a = CameraMode == CM::Title ? Util::Lerp(-8, 1, TitleT) : 1.0f;
+    if (a <= 0) return;
+    DrawControl("MoveNR", "", "", x, y - 0.4 * s, f, Color{1, 1, 1, a});
+    DrawControl("Move", _("Control_Move"), "", x, y - 0.4 * s + 0.8 * s, f, Color{1, 1, 1, a});
+    return;
+  }
+  if (!World::InHub() && World::NexusAreaCameFrom == "Area_Intro" && level != "custom_level") {
+    struct Hint {
+      const char* action;
+      const char* label;
+    };
+    static const Hint hints[5] = {{"Undo", "Control_Undo"},
+                                  {"Redo", "Control_Redo"},
+                                  {"Restart", "Control_ResetPuzzle"},
+                                  {"Pause", "Control_Menu"},
+                                  {"", "Control_UndoAReset"}};
+    const bool fadeIn = level == "second_puzzle" && !SaveFile::IsLevelWon(level);
+    for (int k = 0; k < 5; ++k) {
+      float a = fadeIn ? std::clamp(World::ControlsFadeT - 1 - 2.5f * (float)k, 0.0f, 1.0f) : 1.0f;
+      if (a <= 0) continue;
+      DrawControl(hints[k].action, _(hints[k].label), "", x, y - 2 * s + s * k, f, Color{1, 1, 1, a});
+    }
+    return;
+  }
+  if (level == "squash_inside_3" || level == "eat_4_sides" || level == "eat_long_line")
+    DrawControl("ZoomIn", _("Control_ZoomInOut"), "", x, y, f, Color{1, 1, 1, 1});
+}

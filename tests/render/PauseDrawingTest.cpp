@@ -1,0 +1,186 @@
+// What the pause menu shows: slot and play-time labels, the slider arrows at their ends,
+// languages named in themselves, long lists scrolled; and the number-key shortcuts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/LoadLevel.h"
+#include "core/Log.h"
+#include "input/Controls.h"
+#include "core/ScriptedRun.h"
+#include "core/Time.h"
+#include "core/World.h"
+#include "platform/Input.h"
+#include "platform/Platform.h"
+#include "platform/headless/Headless.h"
+#include "render/Draw.h"
+#include "render/Textures.h"
+#include "ui/Localization.h"
+#include "ui/PauseMenu.h"
+#include "ui/Prefs.h"
+#include "ui/SaveFile.h"
+
+namespace {
+
+using M = PauseMenu::M;
+
+class PauseDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::echo = false;
+    ScriptedRun::Begin("");
+    std::string err;
+    ASSERT_TRUE(ScriptedRun::Open("first_puzzle", err)) << err;
+    ScriptedRun::Settle();
+  }
+  void TearDown() override {
+    Prefs::Language = "EN";
+    Prefs::DefaultPrefs();
+    Draw::DrawStyle = Draw::DS::NORMAL;
+    Time::timeScale = 1;
+  }
+  void Open(M menu) {
+    World::State = World::WS::Paused;
+    PauseMenu::Menu = menu;
+    PauseMenu::UpdateOptionNames();
+    PauseMenu::Select = 0;
+  }
+  void Repaint() {
+    Platform::BeginFrame();
+    Draw::DrawEverything();
+    Platform::EndFrame();
+  }
+  int QuadsOf(int texture) {
+    int n = 0;
+    for (const auto& q : Headless::quads) n += q.image == texture;
+    return n;
+  }
+  const PlatformText* TextOf(const std::string& s) {
+    for (const auto& t : Headless::texts)
+      if (t.text == s) return &t;
+    return nullptr;
+  }
+  void Press(Key key) {
+    Input::SetKey(key, true);
+    ScriptedRun::Frame();
+    Input::SetKey(key, false);
+    ScriptedRun::Frame();
+  }
+};
+
+TEST_F(PauseDrawingTest, PlayTimeAndSlotLabels) {
+  const std::pair<float, const char*> times[] = {
+      {0, "00:00"}, {3725.9f, "01:02"}, {3600 * 100, "100:00"}, {123 * 3600 + 59 * 60 + 59, "123:59"}};
+  for (auto [seconds, text] : times) EXPECT_EQ(Draw::PlaytimeString(seconds), text) << seconds;
+
+  SaveFile::SaveData empty, normal, clear, all;
+  normal.LevelWon["first_puzzle"] = true;
+  normal.Playtime = 65 * 60;
+  clear = normal;
+  clear.NexusUnlocked = true;
+  all = clear;
+  all.AllWonComputedForMenu = true;
+  EXPECT_EQ(Draw::SlotString(empty, 0), "File 1 · empty");
+  EXPECT_EQ(Draw::SlotString(normal, 1), "File 2 · 1 solved · 01:05");
+  EXPECT_EQ(Draw::SlotString(clear, 2), "File 3 · 1 solved · 01:05 · hub solved");
+  EXPECT_EQ(Draw::SlotString(all, 3), "File 4 · all 1 solved · 01:05");
+}
+
+TEST_F(PauseDrawingTest, SliderArrowsShowOnlyWhereTheValueCanStillMove) {
+  Open(M::Settings);
+  struct Case {
+    int volume;
+    bool left, right;
+  };
+  for (Case c : {Case{0, false, true}, Case{50, true, true}, Case{100, true, false}}) {
+    Prefs::MusicVolume = c.volume;
+    Repaint();
+    EXPECT_EQ(QuadsOf(Textures::LeftArrow) > 0, c.left) << c.volume;
+    EXPECT_EQ(QuadsOf(Textures::RightArrow) > 0, c.right) << c.volume;
+  }
+  ASSERT_NE(TextOf(Localization::Localize("Setting_MusicVolume", "EN")), nullptr);
+}
+
+TEST_F(PauseDrawingTest, LanguageRowsNameThemselvesAndBackIsAnArrow) {
+  Open(M::Language);
+  Repaint();
+  for (const std::string& code : Localization::languageOrder) {
+    const PlatformText* t = TextOf(Localization::Localize("Menu_ThisLanguageName", code));
+    ASSERT_NE(t, nullptr) << code;
+    EXPECT_EQ(t->language, code) << "drawn with its own glyph forms";
+  }
+  EXPECT_EQ(QuadsOf(Textures::BackArrow), 1);
+  EXPECT_EQ(TextOf("Back"), nullptr);
+}
+
+TEST_F(PauseDrawingTest, ALongCustomLevelListScrollsTheTitle) {
+  Open(M::Pause);
+  Repaint();
+  const float top = TextOf("Paused")->y;
+  Open(M::CustomLevels);
+  PauseMenu::OptionNames.clear();
+  for (int i = 0; i < 24; ++i) PauseMenu::OptionNames.push_back("level" + std::to_string(i) + ".txt");
+  PauseMenu::OptionNames.push_back("Back");
+  PauseMenu::CustomLevelDirDisplay = "custom_levels/";
+  PauseMenu::Select = 24;
+  Repaint();
+  const double S = std::min(Headless::screenWidth, Headless::screenHeight);
+  const double m = 0.075 * Draw::GetFocusFractPause() * S;
+  const PlatformText* title = TextOf("Custom levels");
+  ASSERT_NE(title, nullptr);
+  EXPECT_NEAR(title->y, top - 18 * m + m, 1.0);
+  PauseMenu::CustomLevelDirDisplay.clear();
+}
+
+TEST_F(PauseDrawingTest, ControlsMenusShowBindingsAndTheRebindPrompt) {
+  Open(M::KeyboardControls);
+  Repaint();
+  EXPECT_NE(TextOf("W"), nullptr);
+  EXPECT_NE(TextOf(Controls::UpNRDisplayString), nullptr);
+  EXPECT_NE(TextOf("\nReset to default"), nullptr) << "the reset hint, under its key's picture";
+  PauseMenu::Select = 4;
+  std::string err;
+  ScriptedRun::Press('c', err);
+  ScriptedRun::Frame();
+  ASSERT_NE(Controls::rebindOp, nullptr);
+  PauseMenu::rebindT = 0.5f;  // the blink at its brightest
+  Repaint();
+  const PlatformText* prompt = TextOf("Press a key");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_GT(prompt->a, 0.9f);
+  Controls::CancelRebind();
+}
+
+TEST_F(PauseDrawingTest, NumberKeysCycleStylePaletteAndSlowMotion) {
+  // 7: normal, grid, coloured text, normal.
+  const Draw::DS styles[] = {Draw::DS::GRID, Draw::DS::TUI_COLOR, Draw::DS::NORMAL};
+  for (Draw::DS s : styles) {
+    Press(Key::Num7);
+    EXPECT_EQ(Draw::DrawStyle, s);
+  }
+  // 8: every palette but 5, back to 0.
+  LoadLevel::ApplyPalette(0);
+  std::vector<int> seen;
+  for (int i = 0; i < 9; ++i) {
+    Press(Key::Num8);
+    seen.push_back(Draw::Palette);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 6, 7, 8, 9, 0}));
+  // 9 held: a tenth of the speed, restored on release.
+  Input::SetKey(Key::Num9, true);
+  ScriptedRun::Frame();
+  EXPECT_FLOAT_EQ(Time::timeScale, 0.1f);
+  Input::SetKey(Key::Num9, false);
+  ScriptedRun::Frame();
+  EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
+
+  // The hub keeps its own colours.
+  World::GoToHub();
+  int palette = Draw::Palette;
+  Press(Key::Num8);
+  EXPECT_EQ(Draw::Palette, palette);
+}
+
+}  // namespace
