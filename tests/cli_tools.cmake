@@ -71,33 +71,6 @@ expect_output("solve;packing;--max-memory;1" 1 "^unsolved: memory limit 1 MB rea
 expect_output("solve;packing;--max-states;99999999999999999999" 2 "--max-states needs a number")
 expect_output("solve;packing;--max-states;-5" 2 "--max-states needs a number")
 expect_output("solve;packing;--max-memory;0" 2 "--max-memory needs a number")
-
-# Inspect: clicking the box under the pointer shows its inside, scrolling back out shows
-# the room again, and a move leaves inspect mode. Hint: asked with h, printed after the
-# inspect line; a dead end says none.
-expect_output("run;box_in_box;--moves;m724,360\;k;--dump" 0 "^current box_in_box Playing\ninspect 17\nhint -\n")
-expect_output("run;box_in_box;--moves;m724,360\;kw-;--dump" 0 "^current box_in_box Playing\ninspect 0\n")
-expect_output("run;box_in_box;--moves;m724,360\;kR;--dump" 0 "^current box_in_box Playing\ninspect -1\n")
-expect_output("run;first_puzzle;--moves;h;--dump" 0 "^current first_puzzle Playing\ninspect -1\nhint U\n")
-expect_output("run;first_puzzle;--moves;m5,5\;kq;--dump" 2 "unknown input 'q'")
-expect_output("run;first_puzzle;--moves;m5,5k;--dump" 2 "bad pointer input")
-
-# The custom levels browser: Extras -> Custom levels lists a sub-folder and the files, opens
-# a good level behind the menu and sends a broken one to the hub.
-set(CL_DIR "${CMAKE_CURRENT_BINARY_DIR}/cli_custom_levels")
-file(REMOVE_RECURSE "${CL_DIR}")
-file(MAKE_DIRECTORY "${CL_DIR}/custom_levels/pack")
-configure_file("${SOURCE_DIR}/tests/fixtures/check_good.txt" "${CL_DIR}/custom_levels/good.txt" COPYONLY)
-configure_file("${SOURCE_DIR}/tests/fixtures/check_bad.txt" "${CL_DIR}/custom_levels/broken.txt" COPYONLY)
-configure_file("${SOURCE_DIR}/tests/fixtures/check_good.txt" "${CL_DIR}/custom_levels/pack/inner.txt" COPYONLY)
-expect_output("run;first_puzzle;--moves;eDDDcc;--dump;--user-dir;${CL_DIR}" 0 "^current first_puzzle Paused\nmenu CustomLevels pack/\n")
-expect_output("run;first_puzzle;--moves;eDDDccD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels broken\n")
-expect_output("run;first_puzzle;--moves;eDDDccDD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels good\n")
-expect_output("run;first_puzzle;--moves;eDDDcccD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels inner\n")
-expect_output("run;first_puzzle;--moves;eDDDccDDceee;--dump;--user-dir;${CL_DIR}" 0 "^current custom_level Playing\n")
-expect_output("run;first_puzzle;--moves;eDDDccDc;--dump;--user-dir;${CL_DIR}" 0 "^current hub Paused\nmenu CustomLevels broken\n")
-file(REMOVE_RECURSE "${CL_DIR}")
-
 # A file that fails to load is an error for every tool, named as `check` names it; no tool
 # plays or solves another level in its place.
 foreach(tool run solve)
@@ -156,3 +129,41 @@ file(WRITE ${crowd} "${text}")
 expect_output("run;${crowd};--moves;R R" 1
               "nestbox: warning: input 1 of 2 \\('R'\\) was still moving after 3600 frames; the run was cut there\n")
 file(REMOVE ${crowd})
+
+# The extras, in and out again through the real frame loop: break mode with its menu, the
+# gallery, and the credits from the pause menu to their end and back to the menu.
+set(EXTRAS tests/fixtures/extras_floors.txt)
+expect_output("run;${EXTRAS};--moves;R;--dump" 0 "^current custom_level Break\n")
+expect_output("run;${EXTRAS};--moves;R ____________ R+++ U++ e;--dump" 0 "^current custom_level Paused\nmenu Break Resume\n")
+expect_output("run;${EXTRAS};--moves;R ____________ e D c ________;--dump" 0 "^current custom_level Playing\n.*block 1 0 5 2 1 1 0\n")
+expect_output("run;${EXTRAS};--moves;L ____ D D U;--dump" 0 "^current custom_level Gallery\n")
+expect_output("run;${EXTRAS};--moves;L ____ D D U e ______;--dump" 0 "^current custom_level Playing\n.*block 1 0 3 2 1 1 0\n")
+expect_output("run;${EXTRAS};--moves;e DDD c DD c ____;--dump" 0 "^current custom_level Credits\n")
+string(REPEAT "_" 200 LONG_WAIT)
+expect_output("run;${EXTRAS};--moves;e DDD c DD c ${LONG_WAIT};--dump" 0 "^current custom_level Paused\nmenu Extras Credits\n")
+
+# Inspect: clicking the box under the pointer shows its inside, scrolling back out shows
+# the room again, and a move leaves inspect mode. Hint: asked with h, printed after the
+# inspect line; a dead end says none.
+expect_output("run;box_in_box;--moves;m724,360\;k;--dump" 0 "^current box_in_box Playing\ninspect 17\nhint -\n")
+expect_output("run;box_in_box;--moves;m724,360\;kw-;--dump" 0 "^current box_in_box Playing\ninspect 0\n")
+expect_output("run;box_in_box;--moves;m724,360\;kR;--dump" 0 "^current box_in_box Playing\ninspect -1\n")
+expect_output("run;first_puzzle;--moves;h;--dump" 0 "^current first_puzzle Playing\ninspect -1\nhint U\n")
+expect_output("run;first_puzzle;--moves;m5,5\;kq;--dump" 2 "unknown input 'q'")
+expect_output("run;first_puzzle;--moves;m5,5k;--dump" 2 "bad pointer input")
+
+# The custom levels browser: Extras -> Custom levels lists a sub-folder and the files, opens
+# a good level behind the menu and sends a broken one to the hub.
+set(CL_DIR "${CMAKE_CURRENT_BINARY_DIR}/cli_custom_levels")
+file(REMOVE_RECURSE "${CL_DIR}")
+file(MAKE_DIRECTORY "${CL_DIR}/custom_levels/pack")
+configure_file("${SOURCE_DIR}/tests/fixtures/check_good.txt" "${CL_DIR}/custom_levels/good.txt" COPYONLY)
+configure_file("${SOURCE_DIR}/tests/fixtures/check_bad.txt" "${CL_DIR}/custom_levels/broken.txt" COPYONLY)
+configure_file("${SOURCE_DIR}/tests/fixtures/check_good.txt" "${CL_DIR}/custom_levels/pack/inner.txt" COPYONLY)
+expect_output("run;first_puzzle;--moves;eDDDcc;--dump;--user-dir;${CL_DIR}" 0 "^current first_puzzle Paused\nmenu CustomLevels pack/\n")
+expect_output("run;first_puzzle;--moves;eDDDccD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels broken\n")
+expect_output("run;first_puzzle;--moves;eDDDccDD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels good\n")
+expect_output("run;first_puzzle;--moves;eDDDcccD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels inner\n")
+expect_output("run;first_puzzle;--moves;eDDDccDDceee;--dump;--user-dir;${CL_DIR}" 0 "^current custom_level Playing\n")
+expect_output("run;first_puzzle;--moves;eDDDccDc;--dump;--user-dir;${CL_DIR}" 0 "^current hub Paused\nmenu CustomLevels broken\n")
+file(REMOVE_RECURSE "${CL_DIR}")

@@ -35,6 +35,8 @@ namespace {
 // No line reads a field past the 17th; the rest of an overlong line is dropped unread so
 // that a line of a million spaces costs nothing.
 constexpr size_t maxFields = 24;
+// The special effect that marks a box as locked: it is outlined in red.
+constexpr int lockedEffect = 14;
 
 int currentLine = 0;       // the line being interpreted, for errors
 long long cellsUsed = 0;   // cells of the levels made by this load
@@ -226,6 +228,7 @@ void ParseBlockLine(const std::vector<std::string>& fields, Block* parent, int d
   b->FlipH = b->FlipHStart = flip;
   b->Possessable = possessable;
   b->SpecialEffect = effect;
+  b->Locked = effect == lockedEffect;
 
   if (fill) LoadLevel::FillLevelWithWalls(level);
   if (World::InHub() && depth == 1) {
@@ -479,6 +482,7 @@ void LoadLevel::ProcessRefLine(const RefLine& line) {
   b->Possessable = possessable;
   b->IsPlayer = b->IsPlayerStart = b->DrawIsPlayer = player;
   b->SpecialEffect = effect;
+  b->Locked = effect == lockedEffect;
   if (hub && areaName != "_") {
     L->SetHubAreaName(areaName);
     L->indexDisplayName = areaName;
@@ -595,6 +599,8 @@ static void ResetForLoad() {
   Draw::infExitPreviews.clear();
   Draw::infEnterVoidBandaid = false;
   Break::floorToMove = nullptr;
+  Break::Stop();
+  Break::player = nullptr;
   Particle::lastFrameFocusLevel = Particle::lastFocusLevel = nullptr;
   World::tempLevelPlayerIn = nullptr;
   LoadLevel::blockStack.clear();
@@ -634,6 +640,8 @@ static void ResetForLoad() {
   recordsUsed = 0;
   currentLine = 0;
 }
+
+void LoadLevel::DropWorld() { ResetForLoad(); }
 
 void LoadLevel::Load(const std::string& data) {
   // Warnings logged after the text has been read belong to no line.

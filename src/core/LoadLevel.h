@@ -63,6 +63,8 @@ struct LoadLevel {
   static bool allWon;
 
   // Loads a level text into the world; throws LevelFormatError on a malformed text.
+  // Drops the whole loaded world and everything that points into it, as a load begins.
+  static void DropWorld();
   static void Load(const std::string& data);
   // Load, with every failure logged and answered by going to the hub. True on success.
   static bool LoadWithFailsafe(const std::string& data);

@@ -1,5 +1,6 @@
 #include "core/ScriptedRun.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "audio/AudioEvents.h"
@@ -127,6 +128,7 @@ void ScriptedRun::Frame() {
   pendingMoved = false;
   Time::Advance(frameTime);
   World::Update();
+  if (afterFrame) afterFrame();
   if (painting) Paint();
   if (afterFrame) afterFrame();
 }
@@ -236,7 +238,7 @@ bool ScriptedRun::Play(const std::string& seq, std::string& error) {
   playCut = false;
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   int inputs = 0, number = 0;
-  for (char c : seq) inputs += blank(c) ? 0 : 1;
+  for (char c : seq) inputs += (blank(c) || c == '+') ? 0 : 1;
   for (size_t i = 0; i < seq.size(); ++i) {
     char c = seq[i];
     if (World::QuitExecuted) break;  // the game has ended; later inputs reach nothing
@@ -250,7 +252,15 @@ bool ScriptedRun::Play(const std::string& seq, std::string& error) {
       if (!PointerOrHint(seq, i, error)) return false;
       continue;
     }
-    if (!Press(c, error)) return false;
+    // Each '+' right after a key holds it holdStep frames longer.
+    int frames = 1;
+    Key key;
+    if (KeyFor(c, key))
+      while (i + 1 < seq.size() && seq[i + 1] == '+') {
+        frames += holdStep;
+        ++i;
+      }
+    if (!Press(c, error, frames)) return false;
     Frame();
     // The next input pressed while this one still moves would be dropped by the game:
     // stop and say which input was cut rather than play on quietly.
@@ -265,16 +275,38 @@ bool ScriptedRun::Play(const std::string& seq, std::string& error) {
   return true;
 }
 
-bool ScriptedRun::Press(char input, std::string& error) {
+bool ScriptedRun::SetInput(char input, bool down, std::string& error) {
   Key key;
   if (!KeyFor(input, key)) {
-    error = std::string("unknown input '") + input + "' (use U D L R z y r c e _ m<x>,<y>; k w+ w- h)";
+    error = std::string("unknown input '") + input + "' (use U D L R z y r c e _ m<x>,<y>; k w+ w- h, and + after a key to hold it)";
     return false;
   }
-  Input::SetKey(key, true);
-  Frame();
-  Input::SetKey(key, false);
+  Input::SetKey(key, down);
   return true;
+}
+
+bool ScriptedRun::Press(char input, std::string& error, int frames) {
+  if (!SetInput(input, true, error)) return false;
+  for (int k = 0; k < std::max(frames, 1); ++k) Frame();
+  SetInput(input, false, error);
+  return true;
+}
+
+size_t ScriptedRun::LastPress(const std::string& seq, int& frames) {
+  frames = 1;
+  size_t last = seq.find_last_not_of(" \t\r\n");
+  if (last == std::string::npos) return std::string::npos;
+  size_t at = last;
+  while (at > 0 && seq[at] == '+') {
+    frames += holdStep;
+    --at;
+  }
+  Key key;
+  if (!KeyFor(seq[at], key)) {
+    frames = 1;
+    return std::string::npos;
+  }
+  return at;
 }
 
 std::string ScriptedRun::Dump() {

@@ -96,6 +96,7 @@ int World::multiPlayerQueueIndex = 0;
 int World::multiPlayerDX = 0, World::multiPlayerDY = 0;
 bool World::multiPlayerAnyMoved = false;
 int World::MoveCount = 0;
+std::string World::levelLoadError;
 bool World::skipLanguageStartup = false;
 
 const char* StateName(World::WS s) {
@@ -152,11 +153,18 @@ void World::ComputeBlockLists() {
                    [](const Block* a, const Block* b) { return a->PlayerOrder < b->PlayerOrder; });
 }
 
-void World::ComputePlayerBlocks() {
-  playerBlocks.clear();
-  for (Block* b : blocks) {
-    Level* l = b->OuterLevel;
-    if (b->IsPlayer && l && l->InBounds(b->xpos, b->ypos) && l->BlockAt(b->xpos, b->ypos) == b) playerBlocks.push_back(b);
+void World::ComputePlayerBlocks(bool samePlayers) {
+  auto inItsCell = [](const Block* b) {
+    const Level* l = b->OuterLevel;
+    return b->IsPlayer && l && l->InBounds(b->xpos, b->ypos) && l->GetBlock(b->xpos, b->ypos) == b;
+  };
+  if (samePlayers) {
+    playerBlocks.erase(std::remove_if(playerBlocks.begin(), playerBlocks.end(), [&](Block* b) { return !inItsCell(b); }),
+                       playerBlocks.end());
+  } else {
+    playerBlocks.clear();
+    for (Block* b : blocks)
+      if (inItsCell(b)) playerBlocks.push_back(b);
   }
   // The order ComputeBlockLists gives: by PlayerOrder, ties in level and then cell order.
   if (playerBlocks.size() > 1)
@@ -613,7 +621,8 @@ void World::WinCompletion() {
     // The file is read again: it may have changed, or grown past what a level may be.
     std::string text, error;
     if (LoadLevel::ReadFile(lastLoadedCustomLevelPath, text, error)) {
-      if (LoadLevel::LoadWithFailsafe(text) && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
+      bool loaded = LoadLevel::LoadWithFailsafe(text);
+      if (loaded && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
     } else {
       Log::Error("Exception when loading level: " + error);
       PauseMenu::CLErrorT = Time::time + 2;
@@ -651,7 +660,24 @@ void World::GoToLevel(const std::string& levelName) {
   if (levelName != "custom_level" && levelName != "hub") SaveFile::AttemptLevel(levelName);
   std::string text;
   if (Files::ReadResource("levels/" + levelName, text)) {
-    LoadLevel::Load(text);
+    // A shipped level that fails to load must not end the game: a puzzle sends the player
+    // back to the hub; a hub that fails leaves an empty world with the error on screen
+    // (the pause menu still opens, so the player can quit).
+    std::string message;
+    try {
+      LoadLevel::Load(text);
+      levelLoadError.clear();
+      return;
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    LoadLevel::DropWorld();
+    levelLoadError = message;
+    Log::Error("Level " + levelName + " could not be loaded: " + message);
+    if (levelName != "hub") {
+      GoToHub();
+      if (levelLoadError.empty()) levelLoadError = message;
+    }
     return;
   }
   Log::Warning("Couldn't load level text asset " + levelName);

@@ -60,6 +60,9 @@ struct World {
   static Level* tempLevelPlayerIn;
   static int RandomSeed;
   static std::string currentLevelName;
+  // Why the last shipped level load failed (empty after a good load). A failed hub leaves
+  // an empty world, and the repaint says so.
+  static std::string levelLoadError;
   static std::string lastLoadedCustomLevelPath, lastLoadedCustomLevelName;
   static int randomMusic;
   static bool Transitioning;
@@ -134,7 +137,9 @@ struct World {
   static bool PlayerHere(Level* l, int x, int y);
   static void ComputeBlockLists();
   // Only the player list of ComputeBlockLists (what the rules read), without the grid scans.
-  static void ComputePlayerBlocks();
+  // samePlayers: no block became or stopped being a player since the list was made, so
+  // only its order is made again.
+  static void ComputePlayerBlocks(bool samePlayers = false);
   static void DefaultAttemptOrder();
 
   // Implemented with their Parts elsewhere.

@@ -84,7 +84,7 @@ void FastTravel::Update() {
     SetEyes(player, Util::Lerp(eyeXOffsetFrom, eyeXOffsetTo, moveT), Util::Lerp(eyeYOffsetFrom, eyeYOffsetTo, moveT));
 
   // Leave where we are; right also walks on out of the station.
-  if (Controls::confirm || Controls::rightPressed) {
+  if (Controls::confirmPressed || Controls::rightPressed) {
     if (Controls::rightPressed) {
       Movement::dxLast = 1;
       Movement::dyLast = 0;
@@ -126,7 +126,7 @@ void FastTravel::Update() {
   }
 
   // Undo steps back off the station onto the cell the player came from.
-  if (Controls::undo || Controls::escape || Controls::cancel) {
+  if (Controls::undo || Controls::escapePressed || Controls::cancelPressed) {
     AudioDirector::PlayUndo(false);
     World::State = World::WS::Playing;
     UndoManager::Undo();

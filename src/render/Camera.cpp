@@ -117,6 +117,9 @@ void Draw::Update(bool updateCamera) {
     } else {
       creditsT += dt;
     }
+    // The roll's end is noticed here as well as in the repaint, so that it ends on time
+    // however rarely the screen is painted (a hidden window, a scripted run).
+    CheckCreditsEnd();
   }
 
   UpdateCameraMode();

@@ -37,18 +37,8 @@ void Draw::Init() {
   InitVoid();
   ShowInit();
 }
-void Draw::ShowStart() {}
 
 // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
-int Draw::creditsLines = 0;
-void Draw::ShowInit() {}
-void Draw::ShowUpdate() {}
-void Draw::ShowDraw() {}
-bool Draw::ShowActive() { return false; }
-bool Draw::showLeaving = false;
-void Draw::DrawDemoEnd(float at) {}
-void Draw::DrawCreditsText(double centerY) {}
-void Draw::ConstructCreditsString() {}
 
 // The level list of the flat styles: every level worth showing, widest first outside
 // the hub.

@@ -163,7 +163,6 @@ struct Draw {
   static void QuickAnimCamOff(float x, float y, float xs, float ys);
   static void UpdateHueShift();
   static void ShowStart();
-  static bool showLeaving;  // show mode is fading out
 
   // Tint from hue, saturation and value (0..1) with alpha, in half scale.
   static Color HSVToRGBGUI(float h, float s, float v, float a);
@@ -237,6 +236,18 @@ struct Draw {
   // The colour a box looks like on average when drawn w x h pixels (half-scale tint).
   static Color FlatBoxColor(const Block* block, double width, double height, bool cloneFade);
   static void DrawFlatBox(const DrawTicket& ticket);
+  // What a level holds when every cell is a still box of one colour around one interior:
+  // such an interior, seen small, is painted as one quad with its seams. Worked out once
+  // per drain for each level (drainEpoch counts the drains).
+  struct UniformInterior {
+    bool uniform = false, sameInterior = true, faces = false;
+    const Block* sample = nullptr;
+    int width = 1, height = 1;  // the size of the boxes' interior
+  };
+  static unsigned drainEpoch;
+  static const UniformInterior& UniformContents(const Level* level);
+  static void DrawPackedFlat(const DrawTicket& ticket, const Level* level, double left, double top, double cw,
+                             double ch, const UniformInterior& uniform);
   static int maxDepthMovingBlocks;
   static bool iii;
 
@@ -325,10 +336,15 @@ struct Draw {
   static bool firstRepaintDone;
 
   static void DrawBlocks();
+  static void DrawLoadError();
   static void DrawGridStyle();
   static void DrawFastTravelOverlay(const Focus& focus, const DrawTicket& root);
   static void DrawBreakOverlay(const DrawTicket& root);
   static void DrawGalleryOverlay(const Focus& focus);
+  // The gallery's pictures by slot (0 .. 12), made on first use; 0 when a slot has none.
+  static std::vector<int> GalleryTex;
+  static const char* const galleryPuzzles[13];
+  static int GalleryPicture(int index);
 
   // ---- Void (render/Void.cpp) -------------------------------------------------------
   // Grey squares drifting over the black behind the world, in screen pixels; sizes and
@@ -384,11 +400,6 @@ struct Draw {
   // levels named "oldstyle_..."); other styles are left alone.
   static void CycleDrawStyle();
 
-  // ---- Drawn by parts of the game not built yet: empty until their owners fill them ----
-  static void ShowInit();
-  static void ShowUpdate();
-  static void ShowDraw();
-  static bool ShowActive();
   static void DrawPauseMenu();
   static void DrawNumWon();
   static int PauseMenuFontSize();
@@ -407,4 +418,63 @@ struct Draw {
   static void DrawControl(const std::string& actionName, const std::string& displayName, const std::string& groupName,
                           double xCenter, double yCenter, int fontSize, Color color);
   static int creditsLines;
+  static std::string creditsString;
+  // Ends the roll once its text has scrolled past the top of the screen: back to the menu
+  // it came from, or into the fade after the end of the game.
+  static void CheckCreditsEnd();
+  // The credits text in `language` (the current one when empty), CR LF line ends.
+  static std::string CreditsText(const std::string& language = "");
+
+  // ---- Show mode (extras/Show.cpp) ------------------------------------------------------
+  // The atlas of block pictures cut into 46 x 46 tiles that move, scale and reshuffle
+  // through an endless cycle of scenes.
+  struct ShowBlock {
+    float x = 0, y = 0, w = 0, h = 0;  // top-left and size, in units of the show square
+    float xStart = 0, yStart = 0, xFrom = 0, yFrom = 0, xTo = 0, yTo = 0;
+    float wStart = 0, hStart = 0;
+    int xInt = 0, yInt = 0;
+  };
+  enum class S { FileIn = 0, Ocean = 1, Shuffle = 2, Title = 3, Pulse = 4 };
+  enum class Shuffle { Standard = 0, Random = 1, Color = 2 };
+  static constexpr int numBlocks = 2077, cols = 46, rows = 46;
+  static std::vector<ShowBlock> showBlocks;
+  static S show;
+  static float showT;
+  static int showIndex;
+  static float showTransitionT;
+  static bool showLeaving;
+  static Shuffle shuffle;
+  static std::vector<int> shuffleFrom, shuffleTo, shuffleColorTargets;
+  static std::vector<float> shuffleOffsets, fileInOffsets, titleOffsets;
+  static bool fileIn;
+  static int fileX, fileY;
+  static float fileInLength, fileInMaxOffset, fileInMoveLength;
+  static bool lastFileInWasFast;
+  static float oceanIntensity, oceanDir;
+  static constexpr float oceanLength = 11, oceanPause = 0.75f, shuffleLength = 13;
+  static constexpr float titleLength = 20, titleInMaxOffset = 3, titleInLength = 11, titleHoldLength = 0,
+                         titleOutLength = 8;
+  static constexpr float pulseLengthA = 2, pulseLengthB = 4, pulseLength = 4.5f, pulseMaxOffset = 1.4f,
+                         pulseInLength = 0.6f;
+  static std::vector<std::pair<int, int>> titlePos;
+  static std::vector<std::pair<float, float>> titleFloatPos;
+  static int titleTexWidth;
+  static bool pulseReverse;
+  // The pictures of show mode (made by ShowInit): the tile atlas, the player drawn large
+  // and the title mask.
+  static int AllBlocksShaderTex, ShowPlayerTex;
+  static void ShowInit();
+  static void ShowUpdate();
+  static void ShowDraw();
+  static bool ShowActive();
+  static void PickNextShow();
+  static void InitFileIn(bool forceSpeed, bool forceFast, bool first);
+  static void InitTitle();
+  static void InitShuffle();
+  static void InitPulse();
+  static float intCoordToFloatPos(int c) { return (float)c / 46.0f; }
+  // Reads the title mask: the opaque pixels, rows from the bottom up, as title targets.
+  static void ReadTitleMask(int width, int height, const std::vector<uint8_t>& alphaRowsFromBottom);
+  // Escape in show mode: the pause menu on its show page.
+  static void ShowOpenMenu();
 };

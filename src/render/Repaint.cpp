@@ -38,13 +38,17 @@ void Draw::DrawEverything() {
   bool breakPastHalf = World::State == World::WS::Break && Break::transitionT > 0.5f;
   if (!breakPastHalf) {
     bool flatStyle = (DrawStyle != DS::NORMAL && DrawStyle != DS::QUICK_ANIM) && UseGridOrTUIDrawStyle();
-    if (!flatStyle && !PauseMenu::InBreakMenu() && !ShowActive() &&
+    if (!flatStyle && !PauseMenu::InBreakMenu() && !PauseMenu::InShowMenu() &&
         !(receptionPerformanceHack && CameraMode != CM::Title))
       DrawVoid();
   }
 
-  DrawBlocks();
-  Hint::DrawOverlay();
+  if (World::levels.empty() && !World::levelLoadError.empty()) {
+    DrawLoadError();
+  } else {
+    DrawBlocks();
+    Hint::DrawOverlay();
+  }
 
   if (World::State == World::WS::Paused) {
     DrawPauseMenu();
@@ -71,6 +75,20 @@ void Draw::DrawEverything() {
   }
   World::RenderedFirstFrame = true;
   firstRepaintDone = true;
+}
+
+// The world is empty because the hub failed to load: say so, in the player's language,
+// with the loader's own (English) message under it.
+void Draw::DrawLoadError() {
+  double m = std::min(screenWidth, screenHeight);
+  SetDrawRect(0.1 * screenWidth, 0.3 * screenHeight, 0.8 * screenWidth, 0.1 * screenHeight);
+  DrawText(_("Error_HubLoad"), Color{1, 1, 1, 1}, TextAnchor::MiddleCenter, (int)(0.05 * m), SquareFont::Main);
+  SetDrawRect(0.1 * screenWidth, 0.42 * screenHeight, 0.8 * screenWidth, 0.2 * screenHeight);
+  DrawText(World::levelLoadError, Color{1, 0.75f, 0.7f, 1}, TextAnchor::UpperCenter, (int)(0.03 * m),
+           SquareFont::FixedWidth);
+  SetDrawRect(0.1 * screenWidth, 0.7 * screenHeight, 0.8 * screenWidth, 0.1 * screenHeight);
+  DrawText(_("Error_HubLoadHint"), Color{1, 1, 1, 0.7f}, TextAnchor::MiddleCenter, (int)(0.03 * m),
+           SquareFont::Main);
 }
 
 static void ComputeNumLevelsUp() {
@@ -257,7 +275,8 @@ void Draw::DrawBlocks() {
 
   bool breakHides = (World::State == WS::Break || PauseMenu::InBreakMenu()) && Break::transitionT > 0.5f;
   DrawTicket root = BackingTicket(b, x, y, w, h, flip, depth);
-  if (!breakHides && !ShowActive()) {
+  bool showHides = (World::State == WS::Show && showTransitionT > 0.5f) || PauseMenu::InShowMenu();
+  if (!breakHides && !showHides) {
     if (World::State == WS::Paused || World::State == WS::Credits || World::State == WS::Break)
       ClampTicketSelfBounds(root);
     Enqueue(qStill, root);
@@ -345,19 +364,3 @@ void Draw::DrawFastTravelOverlay(const Focus& focus, const DrawTicket& root) {
     DrawTexture(Textures::DownArrow, neutralColor);
   }
 }
-
-void Draw::DrawBreakOverlay(const DrawTicket& root) {
-  // The break scene's drifting blocks belong to break mode; here only the fade over the
-  // puzzle, which lies under them.
-  float tr = Break::transitionT, F = 0;
-  if (tr >= 0 && tr < 0.48f)
-    F = Util::SmoothStep(tr / 0.48f);
-  else if (tr >= 0.48f && tr <= 0.52f)
-    F = 1;
-  else if (tr > 0.52f && tr <= 1)
-    F = 1 - Util::SmoothStep((tr - 0.52f) / 0.48f);
-  if (F > 0) PaintScreen(Color{0, 0, 0, 0.5f * F});
-  if (World::State == World::WS::Paused) PaintScreen(Color{0, 0, 0, 0.2f});
-}
-
-void Draw::DrawGalleryOverlay(const Focus& focus) {}

@@ -66,7 +66,6 @@ struct PauseMenu {
   // Custom levels browser state (its file owns them).
   static double CLErrorT;
   static float CLRefreshT;
-  static std::string CustomLevelDirDisplay;  // the browsed folder as shown: its sub-path and "/"
 
   static const char* MenuName(M menu);
   static void UpdateOptionNames();
@@ -119,6 +118,7 @@ struct PauseMenu {
     bool isdir = false;
   };
   static std::vector<std::string> CustomLevelSubdirs;  // from the root down to the folder browsed
+  static std::string CustomLevelDirDisplay;             // that folder as shown under the title
   static std::vector<CustomLevelItem> CustomLevelItems;
   static float autofireTVert;
   static bool autofireTVertFirstDone;

@@ -1,5 +1,6 @@
 #include "HubBuildFixture.h"
 #include "hub/FastTravel.h"
+#include "platform/headless/Headless.h"
 #include "turns/UndoManager.h"
 
 namespace {
@@ -69,6 +70,47 @@ TEST_F(FastTravelScene, TheEndsWrapOnlyOnceTheGameIsFinished) {
   EXPECT_TRUE(At("Area_C", 2, 1));
   Play("D");
   EXPECT_TRUE(At("Area_A", 2, 1));
+}
+
+// A real key stays down for many frames: confirm held on a station enters fast travel
+// once and does not leave it again while it is still held; escape held leaves once.
+TEST_F(FastTravelScene, AKeyHeldForSeveralFramesActsOnlyOnItsPress) {
+  Play("R");
+  ASSERT_EQ(World::State, World::WS::FastTravel);
+  Play("c");
+  ASSERT_EQ(World::State, World::WS::Playing);
+  ASSERT_TRUE(At("Area_A", 2, 1));
+  Play("c++");
+  EXPECT_EQ(World::State, World::WS::FastTravel) << "the held confirm left fast travel";
+  Play("D+++");
+  EXPECT_EQ(World::State, World::WS::FastTravel);
+  EXPECT_TRUE(At("Area_C", 2, 1)) << "a held direction repeats to the next station";
+  Play("c+++");
+  EXPECT_EQ(World::State, World::WS::Playing);
+  EXPECT_TRUE(At("Area_C", 2, 1));
+  Play("c++");
+  ASSERT_EQ(World::State, World::WS::FastTravel);
+  Play("e++");
+  EXPECT_EQ(World::State, World::WS::Playing) << "a held escape neither stays nor opens the menu";
+  EXPECT_TRUE(At("Area_A", 2, 1)) << "escape undid the trip, once";
+}
+
+// A hub text the game cannot read keeps the game running with the error on screen.
+TEST_F(HubScene, AHubOfAnUnsupportedVersionLeavesTheGameRunningWithAnError) {
+  Ship("hub_bad_version");
+  Log::Clear();
+  ASSERT_NO_THROW(World::GoToHub());
+  EXPECT_TRUE(World::levels.empty());
+  EXPECT_NE(World::levelLoadError.find("Unsupported level version 5"), std::string::npos);
+  EXPECT_GE(Log::Count("could not be loaded: Unsupported level version 5", 2), 1);
+  ASSERT_NO_THROW(Play("RRzyr__"));
+  Headless::texts.clear();
+  World::OnRepaint();
+  bool shown = false;
+  for (const auto& t : Headless::texts) shown |= t.text.find("Unsupported level version 5") != std::string::npos;
+  EXPECT_TRUE(shown) << "the error is on screen";
+  Play("e");
+  EXPECT_EQ(World::State, World::WS::Paused) << "the menu still opens";
 }
 
 }  // namespace

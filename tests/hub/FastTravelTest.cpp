@@ -40,6 +40,7 @@ class FastTravelHub : public HubWorld {
     Controls::undo = Controls::redo = false;
     Controls::upPressed = Controls::downPressed = Controls::leftPressed = Controls::rightPressed = false;
     Controls::confirm = Controls::escape = Controls::cancel = Controls::restart = false;
+    Controls::confirmPressed = Controls::escapePressed = Controls::cancelPressed = false;
   }
 
   // Frames (from 1) on which the station changed while `held` stayed down.
@@ -160,7 +161,7 @@ TEST_F(FastTravelHub, LeavingByConfirmInTheSameAreaRecordsNoTurn) {
   areas[0]->hubAreaNameT = 0.5f;
   FastTravel::Start();
   FastTravel::Update();
-  Controls::confirm = true;
+  Controls::confirm = Controls::confirmPressed = true;
   FastTravel::Update();
   EXPECT_EQ(World::State, World::WS::Playing);
   EXPECT_EQ(World::MoveCount, moves);
@@ -182,14 +183,27 @@ TEST_F(FastTravelHub, LeavingByRightKeepsWalkingRight) {
   EXPECT_EQ(Movement::moveDelayCounter, 0);
 }
 
-TEST_F(FastTravelHub, EscapeCancelOrHeldUndoLeaves) {
-  for (bool* key : {&Controls::escape, &Controls::cancel, &Controls::undo}) {
+// Escape and cancel leave on their press; undo leaves while held. A key that is only
+// still held (its press was an earlier frame) does nothing.
+TEST_F(FastTravelHub, EscapeOrCancelPressedOrUndoHeldLeaves) {
+  struct Case {
+    bool* key;
+    bool* pressed;
+    bool leaves;
+  } cases[] = {{&Controls::escape, &Controls::escapePressed, true},
+               {&Controls::cancel, &Controls::cancelPressed, true},
+               {&Controls::undo, nullptr, true},
+               {&Controls::escape, nullptr, false},
+               {&Controls::cancel, nullptr, false},
+               {&Controls::confirm, nullptr, false}};
+  for (const Case& c : cases) {
     World::State = World::WS::FastTravel;
     ReleaseAll();
     FastTravel::Start();
-    *key = true;
+    *c.key = true;
+    if (c.pressed) *c.pressed = true;
     FastTravel::Update();
-    EXPECT_EQ(World::State, World::WS::Playing);
+    EXPECT_EQ(World::State == World::WS::Playing, c.leaves) << (c.pressed ? "pressed" : "held");
   }
 }
 
