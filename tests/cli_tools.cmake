@@ -132,6 +132,13 @@ expect_output("run;${crowd};--moves;R R" 1
               "nestbox: warning: input 1 of 2 \\('R'\\) was still moving after 3600 frames; the run was cut there\n")
 file(REMOVE ${crowd})
 
+# generate: its numbers and theme are checked before anything is made.
+expect_output("generate" 2 "generate needs --out DIR")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--theme;teleporters" 2 "unknown theme teleporters; themes: ")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--count;0" 2 "--count needs a number from 1 to 1000")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--seed;4294967296" 2 "--seed needs a number")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--size;2x40" 2 "--size needs WxH")
+
 # The extras, in and out again through the real frame loop: break mode with its menu, the
 # gallery, and the credits from the pause menu to their end and back to the menu.
 set(EXTRAS tests/fixtures/extras_floors.txt)
