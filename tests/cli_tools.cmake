@@ -31,6 +31,8 @@ expect_output("run;tests/fixtures/check_good.txt;--moves;R;--dump" 0
 expect_output("run;tests/fixtures/check_good.txt;--moves;R z;--dump" 0 "block 1 0 1 1 1 1 0\n.*result 0 0 0 0\n$")
 expect_output("run;tests/fixtures/check_good.txt;--moves;Rq" 2 "unknown input 'q'")
 expect_output("run;tests/fixtures/no_such_file.txt" 1 "cannot read file")
+# A level drawn in the text style plays like any other.
+expect_output("run;tests/fixtures/tui_box_in_box.txt;--moves;RRRRRRDRULLLLDR;--dump" 0 "result 1 1 1 15\n$")
 
 # run --sounds: one line per sound started, with its frame; the hub's music from the start.
 expect_output("run;hub;--moves;_;--sounds" 0 "^sound 0 snapshot:/Pause\nsound 0 snapshot:/Reverse\nsound 0 event:/Music/Area_00_Intro\n$")
