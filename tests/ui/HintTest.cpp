@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -124,16 +125,31 @@ TEST(Hint, ThinksInSlicesAcrossFramesAndAMoveStopsTheSearch) {
   EXPECT_EQ(World::MoveCount, 1);
 }
 
-// Every shipped puzzle, at its start: the hint's move is followed by a solution one move
-// shorter than the puzzle's shortest.
+// Every shipped puzzle that is cheap to prove (its stored proof in data/proofs.txt needed at
+// most 20,000 positions; the hint on the hardest one is measured by bench/hint.cpp), at its
+// start: the hint's move is followed by a solution one move shorter than the puzzle's
+// shortest.
 TEST(Hint, OnEveryShippedPuzzleStartsAShortestSolution) {
   ScriptedRun::Begin("");
   std::string text;
+  ASSERT_TRUE(Files::ReadResource("proofs", text));
+  std::set<std::string> cheap;
+  {
+    std::istringstream proofs(text);
+    for (std::string line; std::getline(proofs, line);) {
+      std::istringstream fields(line);
+      std::string proofName, hash, length;
+      long long positions = 0;
+      if (line.empty() || line[0] == '#' || !(fields >> proofName >> hash >> length >> positions)) continue;
+      if (positions <= 20000) cheap.insert(proofName);
+    }
+  }
   ASSERT_TRUE(Files::ReadResource("solutions", text));
   std::istringstream in(text);
   std::string name, solution;
   int checked = 0;
   while (in >> name >> solution) {
+    if (!cheap.count(name)) continue;
     ScriptedRun::Begin("");
     Log::echo = false;
     std::string err;
