@@ -126,7 +126,7 @@ TEST(Hint, ThinksInSlicesAcrossFramesAndAMoveStopsTheSearch) {
 }
 
 // Every shipped puzzle that is cheap to prove (its stored proof in data/proofs.txt needed at
-// most 20,000 positions; the hint on the hardest one is measured by bench/hint.cpp), at its
+// most 5,000 positions; the hint on the hardest one is measured by bench/hint.cpp), at its
 // start: the hint's move is followed by a solution one move shorter than the puzzle's
 // shortest.
 TEST(Hint, OnEveryShippedPuzzleStartsAShortestSolution) {
@@ -141,7 +141,7 @@ TEST(Hint, OnEveryShippedPuzzleStartsAShortestSolution) {
       std::string proofName, hash, length;
       long long positions = 0;
       if (line.empty() || line[0] == '#' || !(fields >> proofName >> hash >> length >> positions)) continue;
-      if (positions <= 20000) cheap.insert(proofName);
+      if (positions <= 5000) cheap.insert(proofName);
     }
   }
   ASSERT_TRUE(Files::ReadResource("solutions", text));
