@@ -610,14 +610,7 @@ void World::PlayingSteps(bool firstHubFrame) {
 void World::WinCompletion() {
   if (currentLevelName == "custom_level") {
     // The file is read again: it may have changed, or grown past what a level may be.
-    std::string text, error;
-    if (LoadLevel::ReadFile(lastLoadedCustomLevelPath, text, error)) {
-      LoadLevel::LoadWithFailsafe(text);
-    } else {
-      Log::Error("Exception when loading level: " + error);
-      PauseMenu::CLErrorT = Time::time + 2;
-      GoToHub();
-    }
+    LoadLevel::LoadFileWithFailsafe(lastLoadedCustomLevelPath);
     return;
   }
   std::string name = currentLevelName;
