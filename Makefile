@@ -9,7 +9,7 @@ PACKAGES := build-essential cmake ninja-build clang-14 libclang-rt-14-dev \
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build play test test-unit test-sanitize test-fuzz bench clean
+.PHONY: all deps build play test test-unit test-sanitize test-fuzz bench prove clean
 
 all: build
 
@@ -35,6 +35,11 @@ play: build
 	./build/nestbox
 
 test: build test-unit test-sanitize test-fuzz
+
+# Before shipping: proves every puzzle's recorded solution shortest with the full solver
+# and rewrites data/proofs.txt (left as it was when a solution is not shortest).
+prove: build
+	./build/nestbox solve --prove-all --max-states 100000000 --max-memory 8192 --out data/proofs.txt
 
 test-unit:
 	cd build && ctest --output-on-failure -j $(JOBS)

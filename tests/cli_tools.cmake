@@ -27,7 +27,7 @@ expect_output("check;data/levels/hub.txt;data/levels/first_puzzle.txt" 0 "hub.tx
 
 # run: plays through the real frame loop and dumps the state after the last input.
 expect_output("run;tests/fixtures/check_good.txt;--moves;R;--dump" 0
-              "^current custom_level Playing\nlevel 0 5 5 0\n.*block 1 0 2 1 1 1 0\n.*result 1 1 1 1\n$")
+              "^current custom_level Playing\ninspect -1\nhint -\nlevel 0 5 5 0\n.*block 1 0 2 1 1 1 0\n.*result 1 1 1 1\n$")
 expect_output("run;tests/fixtures/check_good.txt;--moves;R z;--dump" 0 "block 1 0 1 1 1 1 0\n.*result 0 0 0 0\n$")
 expect_output("run;tests/fixtures/check_good.txt;--moves;Rq" 2 "unknown input 'q'")
 expect_output("run;tests/fixtures/no_such_file.txt" 1 "cannot read file")
@@ -51,7 +51,7 @@ expect_output("render-audio;hub;--out;${wav};--seconds;-3" 2 "bad --seconds")
 
 # The pause menu in a run: the menu line follows the current line; "Quit" ends the run with
 # exit 0 and the save written to the user folder.
-expect_output("run;hub;--moves;e;--dump" 0 "^current hub Paused\nmenu Pause Resume\nlevel ")
+expect_output("run;hub;--moves;e;--dump" 0 "^current hub Paused\nmenu Pause Resume\ninspect -1\nhint -\nlevel ")
 expect_output("run;hub;--moves;eDDc;--dump" 0 "^current hub Paused\nmenu Settings Music Volume\n")
 expect_output("run;hub;--moves;eDDDcDDDc;--dump" 0 "^current hub Paused\nmenu Links Game website\n")
 set(QUIT_DIR "${CMAKE_CURRENT_BINARY_DIR}/quit_user_dir")
@@ -141,3 +141,29 @@ expect_output("run;${EXTRAS};--moves;L ____ D D U e ______;--dump" 0 "^current c
 expect_output("run;${EXTRAS};--moves;e DDD c DD c ____;--dump" 0 "^current custom_level Credits\n")
 string(REPEAT "_" 200 LONG_WAIT)
 expect_output("run;${EXTRAS};--moves;e DDD c DD c ${LONG_WAIT};--dump" 0 "^current custom_level Paused\nmenu Extras Credits\n")
+
+# Inspect: clicking the box under the pointer shows its inside, scrolling back out shows
+# the room again, and a move leaves inspect mode. Hint: asked with h, printed after the
+# inspect line; a dead end says none.
+expect_output("run;box_in_box;--moves;m724,360\;k;--dump" 0 "^current box_in_box Playing\ninspect 17\nhint -\n")
+expect_output("run;box_in_box;--moves;m724,360\;kw-;--dump" 0 "^current box_in_box Playing\ninspect 0\n")
+expect_output("run;box_in_box;--moves;m724,360\;kR;--dump" 0 "^current box_in_box Playing\ninspect -1\n")
+expect_output("run;first_puzzle;--moves;h;--dump" 0 "^current first_puzzle Playing\ninspect -1\nhint U\n")
+expect_output("run;first_puzzle;--moves;m5,5\;kq;--dump" 2 "unknown input 'q'")
+expect_output("run;first_puzzle;--moves;m5,5k;--dump" 2 "bad pointer input")
+
+# The custom levels browser: Extras -> Custom levels lists a sub-folder and the files, opens
+# a good level behind the menu and sends a broken one to the hub.
+set(CL_DIR "${CMAKE_CURRENT_BINARY_DIR}/cli_custom_levels")
+file(REMOVE_RECURSE "${CL_DIR}")
+file(MAKE_DIRECTORY "${CL_DIR}/custom_levels/pack")
+configure_file("${SOURCE_DIR}/tests/fixtures/check_good.txt" "${CL_DIR}/custom_levels/good.txt" COPYONLY)
+configure_file("${SOURCE_DIR}/tests/fixtures/check_bad.txt" "${CL_DIR}/custom_levels/broken.txt" COPYONLY)
+configure_file("${SOURCE_DIR}/tests/fixtures/check_good.txt" "${CL_DIR}/custom_levels/pack/inner.txt" COPYONLY)
+expect_output("run;first_puzzle;--moves;eDDDcc;--dump;--user-dir;${CL_DIR}" 0 "^current first_puzzle Paused\nmenu CustomLevels pack/\n")
+expect_output("run;first_puzzle;--moves;eDDDccD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels broken\n")
+expect_output("run;first_puzzle;--moves;eDDDccDD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels good\n")
+expect_output("run;first_puzzle;--moves;eDDDcccD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels inner\n")
+expect_output("run;first_puzzle;--moves;eDDDccDDceee;--dump;--user-dir;${CL_DIR}" 0 "^current custom_level Playing\n")
+expect_output("run;first_puzzle;--moves;eDDDccDc;--dump;--user-dir;${CL_DIR}" 0 "^current hub Paused\nmenu CustomLevels broken\n")
+file(REMOVE_RECURSE "${CL_DIR}")

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/AudioEvents.h"
@@ -18,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "solver/Generator.h"
 #include "solver/Solver.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
@@ -32,7 +35,9 @@ int Usage(const char* message) {
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--sounds] [--user-dir DIR]\n"
                "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune]\n"
                "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS] [--user-dir DIR]\n"
-               "       nestbox render-audio LEVEL --out FILE.wav [--moves SEQ] [--seconds S]\n");
+               "       nestbox render-audio LEVEL --out FILE.wav [--moves SEQ] [--seconds S]\n"
+               "       nestbox solve --prove-all [--out FILE] [--max-states N] [--max-memory MB]\n"
+               "       nestbox generate --out DIR [--seed N] [--count K] [--size WxH] [--theme NAME]\n");
   return 2;
 }
 
@@ -100,6 +105,12 @@ int Play(const std::vector<std::string>& args) {
     World::OnRepaint();
     Platform::EndFrame();
     Input::BeginFrame();
+    // Without vsync, a chosen screen mode's refresh rate paces the frames.
+    int target = Platform::TargetFrameRate();
+    if (Platform::VSyncCount() == 0 && target > 0) {
+      double wait = 1.0 / target - (Platform::Seconds() - now);
+      if (wait > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
   }
   World::OnQuit();
   AudioEvents::Shutdown();
@@ -295,10 +306,103 @@ bool ParseCount(const std::string& text, long long low, long long high, long lon
   return true;
 }
 
+// Proves every shipped puzzle's recorded solution shortest and prints (or writes) the
+// stored proofs: one "name hash length positions" line per puzzle, in puzzle data order.
+// Exit 1 when a recorded solution is not shortest or a puzzle is not solved.
+int ProveAll(const Solver::Limits& limits, const std::string& outPath) {
+  QuietLog();
+  ScriptedRun::Begin("");
+  SaveFile::writesEnabled = false;
+  std::vector<std::string> puzzles;
+  std::map<std::string, std::string> solutions;
+  std::string text;
+  auto lines = [](const std::string& t) {
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    for (size_t i = 0; i <= t.size(); ++i) {
+      if (i < t.size() && t[i] != '\n') {
+        if (t[i] != '\r') line += t[i];
+        continue;
+      }
+      std::vector<std::string> fields;
+      std::string f;
+      for (char c : line) {
+        if (c == ' ') {
+          if (!f.empty()) fields.push_back(f);
+          f.clear();
+        } else {
+          f += c;
+        }
+      }
+      if (!f.empty()) fields.push_back(f);
+      if (!fields.empty()) rows.push_back(fields);
+      line.clear();
+    }
+    return rows;
+  };
+  if (!Files::ReadResource("puzzle_data", text) ) {
+    std::fprintf(stderr, "nestbox: cannot read the puzzle data\n");
+    return 1;
+  }
+  for (const auto& row : lines(text)) puzzles.push_back(row[0]);
+  if (!Files::ReadResource("solutions", text)) {
+    std::fprintf(stderr, "nestbox: cannot read the recorded solutions\n");
+    return 1;
+  }
+  for (const auto& row : lines(text))
+    if (row.size() >= 2) solutions[row[0]] = row[1];
+
+  std::string out = "# name text_hash shortest_length positions (written by nestbox solve --prove-all)\n";
+  bool ok = true;
+  for (const auto& name : puzzles) {
+    std::string level;
+    if (!Files::ReadResource("levels/" + name, level)) {
+      std::printf("%s: cannot read its level\n", name.c_str());
+      ok = false;
+      continue;
+    }
+    std::string error;
+    if (!ScriptedRun::Open(name, error)) {
+      std::printf("%s: %s\n", name.c_str(), error.c_str());
+      ok = false;
+      continue;
+    }
+    ScriptedRun::Settle();
+    Solver::Result r = Solver::Solve(limits);
+    auto it = solutions.find(name);
+    if (!r.solved) {
+      std::printf("%s: unsolved: %s\n", name.c_str(), r.reason.c_str());
+      ok = false;
+      continue;
+    }
+    std::string line = name + " " + Solver::TextHash(level) + " " + std::to_string(r.solution.size()) + " " +
+                       std::to_string(r.statesSeen);
+    if (it == solutions.end()) {
+      std::printf("%s: no recorded solution; a shortest one is %s\n", name.c_str(), r.solution.c_str());
+      ok = false;
+    } else if (it->second.size() != r.solution.size()) {
+      std::printf("%s: recorded solution has %zu moves, a shortest one %zu: %s\n", name.c_str(), it->second.size(),
+                  r.solution.size(), r.solution.c_str());
+      ok = false;
+    } else {
+      std::printf("%s\n", line.c_str());
+    }
+    out += line + "\n";
+    std::fflush(stdout);
+  }
+  if (!outPath.empty() && ok && !Files::WriteTextAtomic(outPath, out)) {
+    std::fprintf(stderr, "nestbox: cannot write %s\n", outPath.c_str());
+    return 1;
+  }
+  if (!outPath.empty() && !ok) std::fprintf(stderr, "nestbox: %s left as it was\n", outPath.c_str());
+  return ok ? 0 : 1;
+}
+
 int Solve(const std::vector<std::string>& args) {
-  std::string level;
+  std::string level, outPath;
   Solver::Limits limits;
-  bool stats = false;
+  limits.maxPositions = 2000000;
+  bool stats = false, proveAll = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--max-states" && i + 1 < args.size()) {
       if (!ParseCount(args[++i], 1, 1000000000, limits.maxPositions))
@@ -311,12 +415,21 @@ int Solve(const std::vector<std::string>& args) {
       stats = true;
     } else if (args[i] == "--no-prune") {
       limits.prune = false;
+    } else if (args[i] == "--prove-all") {
+      proveAll = true;
+    } else if (args[i] == "--out" && i + 1 < args.size()) {
+      outPath = args[++i];
     } else if (level.empty() && args[i].rfind("--", 0) != 0) {
       level = args[i];
     } else {
       return Usage(("unknown argument: " + args[i]).c_str());
     }
   }
+  if (proveAll) {
+    if (!level.empty()) return Usage("--prove-all takes no LEVEL");
+    return ProveAll(limits, outPath);
+  }
+  if (!outPath.empty()) return Usage("--out goes with --prove-all");
   if (level.empty()) return Usage("solve needs a LEVEL");
   QuietLog();
   ScriptedRun::Begin("");
@@ -338,6 +451,8 @@ int Solve(const std::vector<std::string>& args) {
   return r.solved ? 0 : 1;
 }
 
+int Generate(const std::vector<std::string>& args);
+
 // "1280x720" -> width and height; false when it is not two sizes the renderer can make.
 bool ParseSize(const std::string& text, int& w, int& h) {
   size_t x = text.find('x');
@@ -350,6 +465,68 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return out >= 1 && out <= 8192;
   };
   return number(text.substr(0, x), w) && number(text.substr(x + 1), h);
+}
+
+// Candidate puzzles: one level text per candidate (its first line a comment with its
+// scores and solution) and a solutions.txt of "name SEQ" lines, as data/solutions.txt.
+int Generate(const std::vector<std::string>& args) {
+  Generator::Options options;
+  std::string out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    long long n = 0;
+    if (args[i] == "--out" && i + 1 < args.size()) {
+      out = args[++i];
+    } else if (args[i] == "--seed" && i + 1 < args.size()) {
+      if (!ParseCount(args[++i], 0, 4294967295LL, n)) return Usage("--seed needs a number from 0 to 4294967295");
+      options.seed = (uint32_t)n;
+    } else if (args[i] == "--count" && i + 1 < args.size()) {
+      if (!ParseCount(args[++i], 1, 1000, n)) return Usage("--count needs a number from 1 to 1000");
+      options.count = (int)n;
+    } else if (args[i] == "--size" && i + 1 < args.size()) {
+      int w = 0, h = 0;
+      if (!ParseSize(args[++i], w, h) || w < 3 || h < 3 || w > 16 || h > 16)
+        return Usage("--size needs WxH with each from 3 to 16");
+      options.width = w;
+      options.height = h;
+    } else if (args[i] == "--theme" && i + 1 < args.size()) {
+      options.theme = args[++i];
+      if (!Generator::KnownTheme(options.theme)) {
+        std::string names;
+        for (const auto& t : Generator::Themes()) names += " " + t;
+        return Usage(("unknown theme " + options.theme + "; themes:" + names).c_str());
+      }
+    } else {
+      return Usage(("unknown argument: " + args[i]).c_str());
+    }
+  }
+  if (out.empty()) return Usage("generate needs --out DIR");
+  if (!out.empty() && out.back() != '/') out += '/';
+  if (!Files::MakeDirectories(out) || !Files::IsDirectory(out)) {
+    std::fprintf(stderr, "nestbox: cannot make folder %s\n", out.c_str());
+    return 1;
+  }
+  QuietLog();
+  ScriptedRun::Begin("");
+  SaveFile::writesEnabled = false;
+  std::string solutions;
+  bool ok = true;
+  auto kept = Generator::Run(options, [&](const Generator::Candidate& c) {
+    std::string path = out + c.name + ".txt";
+    if (!Files::WriteTextAtomic(path, c.text)) {
+      std::fprintf(stderr, "nestbox: cannot write %s\n", path.c_str());
+      ok = false;
+    }
+    solutions += c.name + " " + c.solution + "\n";
+    std::printf("%s length %d positions %lld dead_first_moves %d walls %d boxes %d\n", path.c_str(), c.length,
+                c.positions, c.deadFirstMoves, c.walls, c.boxes);
+    std::fflush(stdout);
+  });
+  if (!Files::WriteTextAtomic(out + "solutions.txt", solutions)) ok = false;
+  if ((int)kept.size() < options.count) {
+    std::fprintf(stderr, "nestbox: only %d of %d candidates found\n", (int)kept.size(), options.count);
+    return 1;
+  }
+  return ok ? 0 : 1;
 }
 
 // "0.25" -> seconds, from 0 to 60.
@@ -480,6 +657,7 @@ int Main(int argc, char** argv) {
   if (cmd == "check") return Check(rest);
   if (cmd == "run") return Run(rest);
   if (cmd == "solve") return Solve(rest);
+  if (cmd == "generate") return Generate(rest);
   if (cmd == "screenshot") return Screenshot(rest);
   if (cmd == "render-audio") return RenderAudio(rest);
   return Usage(("unknown command: " + cmd).c_str());

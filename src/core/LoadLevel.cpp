@@ -16,6 +16,7 @@
 #include "movement/Movement.h"
 #include "render/Draw.h"
 #include "turns/UndoManager.h"
+#include "ui/Hint.h"
 #include "ui/PauseMenu.h"
 #include "ui/SaveFile.h"
 
@@ -34,6 +35,8 @@ namespace {
 // No line reads a field past the 17th; the rest of an overlong line is dropped unread so
 // that a line of a million spaces costs nothing.
 constexpr size_t maxFields = 24;
+// The special effect that marks a box as locked: it is outlined in red.
+constexpr int lockedEffect = 14;
 
 int currentLine = 0;       // the line being interpreted, for errors
 long long cellsUsed = 0;   // cells of the levels made by this load
@@ -225,6 +228,7 @@ void ParseBlockLine(const std::vector<std::string>& fields, Block* parent, int d
   b->FlipH = b->FlipHStart = flip;
   b->Possessable = possessable;
   b->SpecialEffect = effect;
+  b->Locked = effect == lockedEffect;
 
   if (fill) LoadLevel::FillLevelWithWalls(level);
   if (World::InHub() && depth == 1) {
@@ -478,6 +482,7 @@ void LoadLevel::ProcessRefLine(const RefLine& line) {
   b->Possessable = possessable;
   b->IsPlayer = b->IsPlayerStart = b->DrawIsPlayer = player;
   b->SpecialEffect = effect;
+  b->Locked = effect == lockedEffect;
   if (hub && areaName != "_") {
     L->SetHubAreaName(areaName);
     L->indexDisplayName = areaName;
@@ -619,6 +624,7 @@ static void ResetForLoad() {
   World::DefaultAttemptOrder();
   World::shedEnabled = World::innerPushEnabled = World::WentToInfZone = false;
   World::ResetInspect();
+  Hint::Reset();
   World::ResetWinState();
   World::ResetMultiplePlayersState();
   // The blocks that were moving belong to the world being dropped; the first move of the

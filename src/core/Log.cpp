@@ -6,8 +6,14 @@ std::vector<Log::Line> Log::captured;
 bool Log::capture = true;
 bool Log::echo = true;
 int Log::contextLine = 0;
+long long Log::errorCount = 0;
+Log::Line Log::lastError{2, "", 0};
 
 static void Emit(int level, const std::string& text) {
+  if (level == 2) {
+    Log::errorCount += 1;
+    Log::lastError = {level, text, Log::contextLine};
+  }
   if (Log::capture && Log::captured.size() < 100000) Log::captured.push_back({level, text, Log::contextLine});
   if (Log::echo) Platform::LogLine(level, text);
 }

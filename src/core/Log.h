@@ -15,6 +15,10 @@ struct Log {
   static std::vector<Line> captured;  // every line since the last Clear, for tests and tools
   static bool capture;                // keep lines in `captured` (on in tests and tools)
   static bool echo;                   // also hand lines to the backend's sink
+  // Errors since start and the last of them, kept whether or not lines are captured (the
+  // custom levels browser shows why a file failed).
+  static long long errorCount;
+  static Line lastError;
 
   static void Info(const std::string& text);
   static void Warning(const std::string& text);

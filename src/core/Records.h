@@ -140,6 +140,7 @@ struct Block {
   bool Possessable = false;
   int WallTileIndex = 0, WallTileIndexFlipH = 0;
   int SpecialEffect = 0;
+  bool Locked = false;  // drawn with a red outline (special effect 14 in a level text)
   bool SokobanReferenceColors = false;
   float hue = 0, sat = 0, val = 0;
   float startHue = 0, startSat = 0, startVal = 0;

@@ -11,10 +11,16 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "render/Draw.h"
 #include "turns/UndoManager.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
+#include "ui/Hint.h"
 #include "ui/SaveFile.h"
+
+bool ScriptedRun::painting = false;
+static float pendingWheel = 0;     // wheel turned in the next frame
+static bool pendingMoved = false;  // the pointer moved before the next frame
 
 void ScriptedRun::Begin(const std::string& userDir) {
   // Start-up reads the shipped resources; tests and tools that never named a data folder
@@ -42,6 +48,9 @@ void ScriptedRun::Begin(const std::string& userDir) {
   }
   Prefs::Language = "EN";
   World::State = World::WS::Playing;
+  painting = false;
+  pendingWheel = 0;
+  pendingMoved = false;
 }
 
 bool ScriptedRun::Open(const std::string& level, std::string& error) {
@@ -50,6 +59,7 @@ bool ScriptedRun::Open(const std::string& level, std::string& error) {
   if (isFile) {
     World::lastLoadedCustomLevelPath = level;
     World::lastLoadedCustomLevelName = level;
+    PauseMenu::CLFromBrowser = false;
     return LoadFile(level, error);
   }
   if (!Files::ResourceExists("levels/" + level)) {
@@ -112,9 +122,76 @@ void (*ScriptedRun::afterFrame)() = nullptr;
 
 void ScriptedRun::Frame() {
   Input::BeginFrame();
+  Input::mouseWheel += pendingWheel;
+  pendingWheel = 0;
+  if (pendingMoved) Input::mouseMoved = true;
+  pendingMoved = false;
   Time::Advance(frameTime);
   World::Update();
   if (afterFrame) afterFrame();
+  if (painting) Paint();
+  if (afterFrame) afterFrame();
+}
+
+void ScriptedRun::Paint() {
+  Platform::BeginFrame();
+  World::OnRepaint();
+  Platform::EndFrame();
+}
+
+// The pointer, wheel and hint inputs of a script: "m<x>,<y>;" moves the pointer to a pixel
+// of a 1280x720 screen (scaled to the screen in use), "k" clicks the left button, "w+" and
+// "w-" turn the wheel up and down, "h" asks for a hint and waits for its answer. The pointer
+// acts on the picture as last drawn, so from the first pointer input on every frame is
+// painted, and each pointer input waits for the camera's glide as well as for the blocks.
+bool ScriptedRun::PointerOrHint(const std::string& seq, size_t& i, std::string& error) {
+  char c = seq[i];
+  if (c == 'h') {
+    Hint::Request();
+    for (int k = 0; k < 10 * maxSettleFrames && Hint::Searching(); ++k) Frame();
+    return true;
+  }
+  if (!painting) {
+    painting = true;
+    Paint();
+  }
+  if (c == 'm') {
+    size_t comma = seq.find(',', i + 1), semi = seq.find(';', i + 1);
+    int x = 0, y = 0;
+    auto number = [&](size_t from, size_t to, int& out) {
+      if (from >= to || to - from > 6) return false;
+      for (size_t k = from; k < to; ++k)
+        if (seq[k] < '0' || seq[k] > '9') return false;
+      out = std::stoi(seq.substr(from, to - from));
+      return true;
+    };
+    if (comma == std::string::npos || semi == std::string::npos || comma > semi || !number(i + 1, comma, x) ||
+        !number(comma + 1, semi, y)) {
+      error = "bad pointer input at " + std::to_string(i) + " (use m<x>,<y>; on a 1280x720 screen)";
+      return false;
+    }
+    i = semi;
+    Input::mouseX = (float)x * (float)Platform::ScreenWidth() / 1280.0f;
+    Input::mouseY = (float)y * (float)Platform::ScreenHeight() / 720.0f;
+    pendingMoved = true;
+    Frame();
+  } else if (c == 'k') {
+    Input::mouseHeld[0] = true;
+    Frame();
+    Input::mouseHeld[0] = false;
+    Frame();
+  } else {
+    char sign = i + 1 < seq.size() ? seq[i + 1] : 0;
+    if (sign != '+' && sign != '-') {
+      error = "bad wheel input at " + std::to_string(i) + " (use w+ or w-)";
+      return false;
+    }
+    ++i;
+    pendingWheel = sign == '+' ? 1.0f : -1.0f;
+    Frame();
+  }
+  for (int k = 0; k < maxSettleFrames && (Busy() || Draw::cameraMoving); ++k) Frame();
+  return true;
 }
 
 bool ScriptedRun::Busy() {
@@ -171,6 +248,10 @@ bool ScriptedRun::Play(const std::string& seq, std::string& error) {
       for (int k = 0; k < 30; ++k) Frame();
       continue;
     }
+    if (c == 'm' || c == 'k' || c == 'w' || c == 'h') {
+      if (!PointerOrHint(seq, i, error)) return false;
+      continue;
+    }
     // Each '+' right after a key holds it holdStep frames longer.
     int frames = 1;
     Key key;
@@ -197,7 +278,7 @@ bool ScriptedRun::Play(const std::string& seq, std::string& error) {
 bool ScriptedRun::SetInput(char input, bool down, std::string& error) {
   Key key;
   if (!KeyFor(input, key)) {
-    error = std::string("unknown input '") + input + "' (use U D L R z y r c e _, and + after a key to hold it)";
+    error = std::string("unknown input '") + input + "' (use U D L R z y r c e _ m<x>,<y>; k w+ w- h, and + after a key to hold it)";
     return false;
   }
   Input::SetKey(key, down);
@@ -236,6 +317,8 @@ std::string ScriptedRun::Dump() {
     if (!PauseMenu::SelectedOption().empty()) out << " " << PauseMenu::SelectedOption();
     out << "\n";
   }
+  out << "inspect " << (World::InspectBlock ? World::InspectBlock->DebugID : -1) << "\n";
+  out << "hint " << Hint::DumpWord() << "\n";
   for (size_t i = 0; i < World::levels.size(); ++i) {
     Level* l = World::levels[i];
     out << "level " << i << " " << l->width << " " << l->height << " " << (l->InfZone ? 1 : 0) << "\n";

@@ -7,6 +7,8 @@
 // least one frame, then frames run until nothing moves, nothing is queued and no portal
 // jump is under way. A '+' after a key holds it holdStep frames longer ("c++" holds confirm
 // for 21 frames), as a player's finger does; a held direction repeats as in play.
+// Pointer and hint inputs: m<x>,<y>; moves the pointer to a pixel of a 1280x720 screen, k
+// clicks, w+ and w- turn the wheel, h asks for a hint and waits until it is answered.
 
 #include <string>
 #include <vector>
@@ -47,7 +49,11 @@ struct ScriptedRun {
   static void Frame();
   // Runs frames until nothing is busy; false when settleFrameLimit frames were not enough.
   static bool Settle();
+  // Paints the picture (the pointer acts on the rectangles of the last repaint).
+  static void Paint();
+  static bool painting;  // every frame is painted once the script used the pointer
   static bool Busy();
+  static bool PointerOrHint(const std::string& seq, size_t& i, std::string& error);
   // The state as `nestbox run --dump` prints it.
   static std::string Dump();
 };

@@ -21,6 +21,7 @@
 #include "turns/Projection.h"
 #include "turns/UndoManager.h"
 #include "ui/Achievements.h"
+#include "ui/Hint.h"
 #include "ui/Localization.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
@@ -152,11 +153,18 @@ void World::ComputeBlockLists() {
                    [](const Block* a, const Block* b) { return a->PlayerOrder < b->PlayerOrder; });
 }
 
-void World::ComputePlayerBlocks() {
-  playerBlocks.clear();
-  for (Block* b : blocks) {
-    Level* l = b->OuterLevel;
-    if (b->IsPlayer && l && l->InBounds(b->xpos, b->ypos) && l->BlockAt(b->xpos, b->ypos) == b) playerBlocks.push_back(b);
+void World::ComputePlayerBlocks(bool samePlayers) {
+  auto inItsCell = [](const Block* b) {
+    const Level* l = b->OuterLevel;
+    return b->IsPlayer && l && l->InBounds(b->xpos, b->ypos) && l->GetBlock(b->xpos, b->ypos) == b;
+  };
+  if (samePlayers) {
+    playerBlocks.erase(std::remove_if(playerBlocks.begin(), playerBlocks.end(), [&](Block* b) { return !inItsCell(b); }),
+                       playerBlocks.end());
+  } else {
+    playerBlocks.clear();
+    for (Block* b : blocks)
+      if (inItsCell(b)) playerBlocks.push_back(b);
   }
   // The order ComputeBlockLists gives: by PlayerOrder, ties in level and then cell order.
   if (playerBlocks.size() > 1)
@@ -281,7 +289,7 @@ void World::ResetSession() {
   Movement::dirs.clear();
   Movement::dxLast = Movement::dyLast = 0;
   Controls::Init();
-  Achievements::achieved.clear();
+  Achievements::Init();
   Prefs::DefaultPrefs();
   SaveFile::Current = SaveFile::SaveData{};
   SaveFile::Slot = 0;
@@ -484,6 +492,7 @@ void World::PlayingSteps(bool firstHubFrame) {
 
   // 5-6.
   InspectUpdate();
+  Hint::Update();
   Block* P2 = FindPlayerBlock();
 
   // 7. Animations (skipped on the first frame after the hub is built).
@@ -610,7 +619,9 @@ void World::PlayingSteps(bool firstHubFrame) {
 void World::WinCompletion() {
   if (currentLevelName == "custom_level") {
     // The file is read again: it may have changed, or grown past what a level may be.
-    LoadLevel::LoadFileWithFailsafe(lastLoadedCustomLevelPath);
+    // Back to the browser after a win of a level opened from it.
+    bool loaded = LoadLevel::LoadFileWithFailsafe(lastLoadedCustomLevelPath);
+    if (loaded && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
     return;
   }
   std::string name = currentLevelName;

@@ -137,7 +137,9 @@ struct World {
   static bool PlayerHere(Level* l, int x, int y);
   static void ComputeBlockLists();
   // Only the player list of ComputeBlockLists (what the rules read), without the grid scans.
-  static void ComputePlayerBlocks();
+  // samePlayers: no block became or stopped being a player since the list was made, so
+  // only its order is made again.
+  static void ComputePlayerBlocks(bool samePlayers = false);
   static void DefaultAttemptOrder();
 
   // Implemented with their Parts elsewhere.
@@ -148,11 +150,19 @@ struct World {
   static void UpdateCoveringButtonSounds(bool playSounds);
   static void ResetInspect();
   static void InspectUpdate();
-  // Inspect mode (ui/Inspect.cpp): the block zoomed into, and the camera steps it shares
-  // with the endless zoom.
+  // Inspect mode (ui/BoxZoom.cpp): the block whose interior is in view (none: the normal
+  // focus), whether that view is mirrored against the normal one, the block under the
+  // pointer last frame and the clock of its pulsing highlight; and the camera steps it
+  // shares with the endless zoom.
   static Block* InspectBlock;
   static bool InspectFlipH;
+  static Block* HoverBlockLast;
   static float InspectAnimT;
+  static void PushInspect(Block* hoverBlock);
+  static void PopInspect();
+  // The cell of `block`'s interior under the pointer, from its rectangle in the last repaint.
+  static void ComputeMousePosition(int& x, int& y, const Block* block);
+  static float GetInspectZoomLength();
   static void DoInspectZoomIn(Block* block);
   static void DoInspectZoomOut(Block* from, Block* to);
   // The first repaint has been drawn (render/Repaint.cpp).

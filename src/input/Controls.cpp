@@ -13,11 +13,11 @@
 
 bool Controls::up = false, Controls::down = false, Controls::left = false, Controls::right = false,
      Controls::undo = false, Controls::redo = false, Controls::restart = false, Controls::escape = false,
-     Controls::confirm = false, Controls::cancel = false, Controls::unbind = false;
+     Controls::confirm = false, Controls::cancel = false, Controls::unbind = false, Controls::hint = false;
 bool Controls::upPressed = false, Controls::downPressed = false, Controls::leftPressed = false,
      Controls::rightPressed = false, Controls::undoPressed = false, Controls::redoPressed = false,
      Controls::restartPressed = false, Controls::escapePressed = false, Controls::confirmPressed = false,
-     Controls::cancelPressed = false, Controls::unbindPressed = false;
+     Controls::cancelPressed = false, Controls::unbindPressed = false, Controls::hintPressed = false;
 float Controls::mouseX = 0, Controls::mouseY = 0, Controls::mouseXLast = 0, Controls::mouseYLast = 0;
 bool Controls::lmb = false, Controls::lmbPressed = false, Controls::lmbReleased = false, Controls::rmb = false,
      Controls::rmbPressed = false, Controls::rmbReleased = false;
@@ -41,10 +41,10 @@ namespace {
 constexpr const char* kRebindable = "Rebindable";
 constexpr const char* kNonrebindable = "Nonrebindable";
 
-// The seventeen actions, found by name at start.
+// The eighteen actions, found by name at start.
 struct Actions {
   InputAction *up = nullptr, *down = nullptr, *left = nullptr, *right = nullptr, *undo = nullptr, *redo = nullptr,
-              *restart = nullptr;
+              *restart = nullptr, *hint = nullptr;
   InputAction *upNR = nullptr, *downNR = nullptr, *leftNR = nullptr, *rightNR = nullptr, *undoNR = nullptr;
   InputAction *pause = nullptr, *submit = nullptr, *cancel = nullptr, *unbind = nullptr, *stick = nullptr;
 } A;
@@ -74,6 +74,7 @@ void FindActions() {
   A.undo = InputActions::Find(kRebindable, "Undo");
   A.redo = InputActions::Find(kRebindable, "Redo");
   A.restart = InputActions::Find(kRebindable, "Restart");
+  A.hint = InputActions::Find(kRebindable, "Hint");
   A.upNR = InputActions::Find(kNonrebindable, "UpNR");
   A.downNR = InputActions::Find(kNonrebindable, "DownNR");
   A.leftNR = InputActions::Find(kNonrebindable, "LeftNR");
@@ -133,7 +134,7 @@ void Controls::Init() {
   rebindingIgnoreMenuControls = false;
   up = down = left = right = undo = redo = restart = escape = confirm = cancel = unbind = false;
   upPressed = downPressed = leftPressed = rightPressed = undoPressed = redoPressed = restartPressed = false;
-  escapePressed = confirmPressed = cancelPressed = unbindPressed = false;
+  escapePressed = confirmPressed = cancelPressed = unbindPressed = hint = hintPressed = false;
   lmb = lmbPressed = lmbReleased = rmb = rmbPressed = rmbReleased = false;
   scrollY = 0;
   buttonTouching = -1;
@@ -190,6 +191,8 @@ void Controls::Update() {
   cancelPressed = Triggered(A.cancel);
   unbind = Held(A.unbind);
   unbindPressed = Triggered(A.unbind);
+  hint = Held(A.hint);
+  hintPressed = Triggered(A.hint);
 
   // The stick snaps to the nearest of four directions; an exact diagonal goes to the one
   // clockwise from it.
@@ -213,7 +216,9 @@ void Controls::Update() {
   pointerIsFinger = (Platform::IsMobile() || Input::lastDeviceKind == 2) && !Input::touches.empty();
   if (pointerIsFinger) {
     const TouchPoint& t = Input::touches.front();
-    bool active = !t.ended || t.began;
+    // The frame a finger lifts still belongs to it: that is when a tap is let go
+    // (lmbReleased, the inspect tap).
+    bool active = true;
     if (active) {
       if (TouchControls::buttons.empty()) ClearAndReloadButtons();
       float x = t.x, y = screenH - t.y;
@@ -229,6 +234,7 @@ void Controls::Update() {
     }
     lmb = active && !t.ended;
   } else {
+    if (Input::touches.empty()) World::InspectMovedSinceTouch = false;  // no finger down
     bool wasL = lmb, wasR = rmb;
     mouseX = Input::mouseX;
     mouseY = screenH - Input::mouseY;

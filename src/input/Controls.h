@@ -11,10 +11,10 @@
 
 struct Controls {
   // Held this frame.
-  static bool up, down, left, right, undo, redo, restart, escape, confirm, cancel, unbind;
+  static bool up, down, left, right, undo, redo, restart, escape, confirm, cancel, unbind, hint;
   // Went down this frame.
   static bool upPressed, downPressed, leftPressed, rightPressed, undoPressed, redoPressed, restartPressed,
-      escapePressed, confirmPressed, cancelPressed, unbindPressed;
+      escapePressed, confirmPressed, cancelPressed, unbindPressed, hintPressed;
 
   // Pointer in screen pixels, y from the bottom as the platform reports it.
   static float mouseX, mouseY, mouseXLast, mouseYLast;

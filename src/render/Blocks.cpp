@@ -256,6 +256,7 @@ void Draw::DrawBlockBorder(float cx, float cy, float w, float h, float staticWid
       color = {1, 1, 1, 1};
       hubBorderThicknessHack = true;
     }
+    if (block->Locked) color = {1, 0, 0, 1};
     if (DrawStyle == DS::QUICK_ANIM) {
       hubBorderThicknessHack = false;
       return;

@@ -236,6 +236,18 @@ struct Draw {
   // The colour a box looks like on average when drawn w x h pixels (half-scale tint).
   static Color FlatBoxColor(const Block* block, double width, double height, bool cloneFade);
   static void DrawFlatBox(const DrawTicket& ticket);
+  // What a level holds when every cell is a still box of one colour around one interior:
+  // such an interior, seen small, is painted as one quad with its seams. Worked out once
+  // per drain for each level (drainEpoch counts the drains).
+  struct UniformInterior {
+    bool uniform = false, sameInterior = true, faces = false;
+    const Block* sample = nullptr;
+    int width = 1, height = 1;  // the size of the boxes' interior
+  };
+  static unsigned drainEpoch;
+  static const UniformInterior& UniformContents(const Level* level);
+  static void DrawPackedFlat(const DrawTicket& ticket, const Level* level, double left, double top, double cw,
+                             double ch, const UniformInterior& uniform);
   static int maxDepthMovingBlocks;
   static bool iii;
 

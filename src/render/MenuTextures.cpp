@@ -172,21 +172,21 @@ float KeyCross(P p, const std::function<float(P, P, int)>& mark) {
 }
 
 float DpadShape(P p, int filled) {
-  float arm1 = RoundBox(p, {0.5f, 0.5f}, 0.14f, 0.42f, 0.05f);
-  float arm2 = RoundBox(p, {0.5f, 0.5f}, 0.42f, 0.14f, 0.05f);
+  // A plus of two rounded bars; with a direction given, that arm is filled solid and the
+  // rest drawn in outline, so the picture still reads at the size of a menu row.
+  float arm1 = RoundBox(p, {0.5f, 0.5f}, 0.16f, 0.44f, 0.06f);
+  float arm2 = RoundBox(p, {0.5f, 0.5f}, 0.44f, 0.16f, 0.06f);
   float cross = Union(arm1, arm2);
-  float d = Ring(cross, 0.045f);
   const P tips[4] = {{0.5f, 0.22f}, {0.5f, 0.78f}, {0.22f, 0.5f}, {0.78f, 0.5f}};
-  for (int i = 0; i < 4; ++i) {
-    float head = ArrowHead(p, tips[i], 0.07f, i);
-    if (i == filled) {
-      float arm = i < 2 ? RoundBox(p, tips[i], 0.14f, 0.14f, 0.03f) : RoundBox(p, tips[i], 0.14f, 0.14f, 0.03f);
-      d = Union(d, Subtract(arm, head - 0.01f));
-    } else {
-      d = Union(d, head);
-    }
+  if (filled < 0) {
+    float d = Ring(cross, 0.06f);
+    for (int i = 0; i < 4; ++i) d = Union(d, ArrowHead(p, tips[i], 0.07f, i));
+    return d;
   }
-  return d;
+  float d = Ring(cross, 0.09f);
+  const P c = tips[filled];
+  float arm = RoundBox(p, {0.5f + (c.x - 0.5f) * 1.05f, 0.5f + (c.y - 0.5f) * 1.05f}, 0.16f, 0.16f, 0.05f);
+  return Union(d, std::max(arm, cross));
 }
 
 // A round face button with a letter or a symbol.

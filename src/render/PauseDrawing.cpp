@@ -456,7 +456,7 @@ void Draw::DrawPauseMenu() {
 
     // Value.
     const double vx = X + N;
-    const double valueW = std::max(1.0, W - vx - 0.01 * S);
+    const double valueW = !second.empty() || secondIcon ? 0.4 * P - 0.2 * m : std::max(1.0, W - vx - 0.01 * S);
     if (hasTick) {
       Picture(vx, Y + 0.19 * m, 0.7 * m, 0.7 * m, ticked ? Textures::CheckedTex : Textures::UncheckedTex,
               Draw::neutralColor);
@@ -474,9 +474,12 @@ void Draw::DrawPauseMenu() {
       Picture(vx, Y + 0.05 * m, m, m, icon, Draw::neutralColor);
     } else if (!value.empty()) {
       float va = r == "Zoom In" || (!PM::LinkKey(r).empty() && menu == M::Links) ? 0.5f : alpha;
-      Text(vx, Y + valueDy, valueW, m, value, White(va), TA::UpperLeft, valueSize);
+      Text(vx, Y + valueDy, valueW, m, value, White(va), TA::UpperLeft, FitSize(value, valueSize, valueW));
     }
-    if (!second.empty()) Text(vx + 0.4 * P, Y, valueW, m, second, White(0.5f), TA::UpperLeft, f);
+    if (!second.empty()) {
+      double sw = std::max(1.0, W - (vx + 0.4 * P) - 0.01 * S);
+      Text(vx + 0.4 * P, Y, sw, m, second, White(0.5f), TA::UpperLeft, FitSize(second, f, sw));
+    }
     if (secondIcon) Picture(vx + 0.4 * P, Y + 0.05 * m, m, m, secondIcon, Draw::neutralColor);
 
     // Selection square and slider arrows.

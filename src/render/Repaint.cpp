@@ -13,6 +13,7 @@
 #include "extras/Break.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
+#include "ui/Hint.h"
 #include "render/Textures.h"
 #include "render/Textures.h"
 #include "ui/PauseMenu.h"
@@ -42,10 +43,12 @@ void Draw::DrawEverything() {
       DrawVoid();
   }
 
-  if (World::levels.empty() && !World::levelLoadError.empty())
+  if (World::levels.empty() && !World::levelLoadError.empty()) {
     DrawLoadError();
-  else
+  } else {
     DrawBlocks();
+    Hint::DrawOverlay();
+  }
 
   if (World::State == World::WS::Paused) {
     DrawPauseMenu();

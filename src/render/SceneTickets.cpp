@@ -12,6 +12,7 @@
 #include "extras/Break.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
+#include "ui/Hint.h"
 #include "render/Textures.h"
 #include "ui/Prefs.h"
 
@@ -34,6 +35,7 @@ static Draw::TicketQueue* const queuesInOrder[] = {
 
 int Draw::numTicketsThisRepaint = 0;
 long Draw::numCellVisitsThisRepaint = 0;
+unsigned Draw::drainEpoch = 1;
 
 static void WarnBudget() {
   static bool warned = false;
@@ -58,6 +60,7 @@ bool Draw::Dequeue(DrawTicket& out) {
     }
   }
   // Everything is drawn: keep the storage for the next drain.
+  drainEpoch += 1;
   for (TicketQueue* q : queuesInOrder) {
     q->items.clear();
     q->head = 0;
@@ -236,11 +239,15 @@ bool OverlapsWidenedClamp(double x, double y, double w, double h) {
 bool InHubArea(const Level* level, const char* area) { return level && level->hubAreaName == area; }
 
 void DrawParticles(const Draw::DrawTicket& ticket, const Level* L, bool celebration) {
+  // Where the level is drawn far larger than the screen, most of its particles are off it.
+  const double sw = Draw::screenWidth, sh = Draw::screenHeight;
   for (const Particle& part : L->particles) {
     if (part.celebration != celebration) continue;
     double pw = part.size * ticket.width, ph = part.size * ticket.height;
     if (pw < Draw::minDrawSizeParticles && ph < Draw::minDrawSizeParticles) continue;
     double px = ticket.flipH ? -part.x : part.x;
+    double cx = ticket.x + ticket.width * px, cy = ticket.y + ticket.height * part.y;
+    if (cx + pw / 2 <= 0 || cx - pw / 2 >= sw || cy + ph / 2 <= 0 || cy - ph / 2 >= sh) continue;
     Draw::SetDrawRect(ticket.x + ticket.width * px - pw / 2, ticket.y + ticket.height * part.y - ph / 2, pw, ph);
     Draw::DrawTexture(Textures::FullWhiteTex, part.color);
   }
@@ -431,11 +438,19 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
     }
   }
 
+  // A level packed with still copies of one box, each too small to show its inside: the
+  // whole interior is one quad with seams, however many copies it holds.
+  const UniformInterior& uniform = UniformContents(L);
+  const bool packedFlat = !quick && uniform.uniform && !deepMovingCut && !specialCut && !ticket.phantom &&
+                          in.cw / uniform.width < flatCellSize && in.ch / uniform.height < flatCellSize &&
+                          !(in.cw < minDrawSize && in.ch < minDrawSize);
+
   bool particlesHidden = deepMovingCut || specialCut || quick || Prefs::DisableParticles ||
                          (receptionPerformanceHack && (InHubArea(L, "Area_Index") || InHubArea(B->OuterLevel, "Area_Index")));
-  if (!particlesHidden) DrawParticles(ticket, L, false);
+  // Inside an interior seen as one flat quad, particles would be specks on specks.
+  if (!particlesHidden && !packedFlat) DrawParticles(ticket, L, false);
 
-  if (!deepMovingCut && !specialCut) {
+  if (!deepMovingCut && !specialCut && !packedFlat) {
     for (Block* c : L->blockList) {
       if (World::State == World::WS::FastTravel && c == World::FindPlayerBlock()) continue;
       if (!c->SubLevel && WallShadowCull(c)) continue;
@@ -454,7 +469,9 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
   EnableTicketClamp(ticket);
   Color wallColor = ComputeWallColor(B, (float)((in.cw + in.ch) / 2 / sh), ticket.cloneFade);
 
+  if (packedFlat) DrawPackedFlat(ticket, L, in.left, ticket.y - ticket.height / 2, in.cw, in.ch, uniform);
   for (Block* c : L->blockList) {
+    if (packedFlat) break;
     if (deepMovingCut && c->Moving) continue;
     Placement p;
     PlaceBlock(in, c, p);
@@ -585,7 +602,10 @@ void Draw::DrawThisTicket(const DrawTicket& t) {
   float x = (float)t.x, y = (float)t.y, w = (float)t.width, h = (float)t.height;
   switch (t.type) {
     case DrawTicketType::BlockBacking: DrawBlock(t); break;
-    case DrawTicketType::Face: DrawFace(x, y, w, h, t.block, t.facePhantom, t.flipH, t.cloneFade); break;
+    case DrawTicketType::Face:
+      DrawFace(x, y, w, h, t.block, t.facePhantom, t.flipH, t.cloneFade);
+      if (!t.facePhantom && t.block == World::FindPlayerBlock()) Hint::NotePlayerDrawn(x, y, w, h);
+      break;
     case DrawTicketType::InspectHover: DrawInspectHover(x, y, w, h); break;
     case DrawTicketType::LevelPortal: DrawPortal(x, y, w, h, t.floor); break;
     case DrawTicketType::LevelPortalMarker: DrawPortalMarker(x, y, w, h, t.floor); break;
@@ -766,4 +786,77 @@ void Draw::DrawFlatBox(const DrawTicket& t) {
   if (!DrawRectOnScreen()) return;
   DrawTexture(Textures::FullWhiteTex, FlatBoxColor(t.block, t.width, t.height, t.cloneFade));
   numDrawBlockCalls += 1;
+}
+
+// ---- Interiors packed with one kind of box ---------------------------------------------
+namespace {
+struct UniformEntry {
+  const Level* level = nullptr;
+  unsigned epoch = 0;
+  Draw::UniformInterior info;
+};
+constexpr size_t uniformCacheSize = 32;
+UniformEntry uniformCache[uniformCacheSize];
+size_t uniformCacheNext = 0;
+}  // namespace
+
+const Draw::UniformInterior& Draw::UniformContents(const Level* L) {
+  for (const UniformEntry& e : uniformCache)
+    if (e.level == L && e.epoch == drainEpoch) return e.info;
+  UniformEntry& e = uniformCache[uniformCacheNext];
+  uniformCacheNext = (uniformCacheNext + 1) % uniformCacheSize;
+  e.level = L;
+  e.epoch = drainEpoch;
+  UniformInterior& u = e.info;
+  u = UniformInterior{};
+  const size_t cells = (size_t)std::max(0, L->width) * (size_t)std::max(0, L->height);
+  if (cells == 0 || L->blockList.size() != cells || !L->phantoms.empty()) return u;
+  const Block* first = L->blockList[0];
+  if (!first->SubLevel) return u;
+  for (const Block* c : L->blockList) {
+    const Level* S = c->SubLevel;
+    if (!S || c->Moving || c->CountingScaleT != 0 || c->DrawXScale != 1 || c->DrawYScale != 1 ||
+        c->DrawXOffset != 0 || c->DrawYOffset != 0 || c->IsSomeInfExitBlock != first->IsSomeInfExitBlock)
+      return u;
+    if (S->width != first->SubLevel->width || S->height != first->SubLevel->height) return u;
+    if (c->hue != first->hue || c->sat != first->sat || c->val != first->val) return u;
+    if (c->IsPlayer || c->DrawIsPlayer || c->Possessable) u.faces = true;
+    if (c->SubLevel != first->SubLevel) u.sameInterior = false;
+  }
+  u.uniform = u.sameInterior;
+  u.sample = first;
+  u.width = std::max(1, first->SubLevel->width);
+  u.height = std::max(1, first->SubLevel->height);
+  return u;
+}
+
+void Draw::DrawPackedFlat(const DrawTicket& ticket, const Level* L, double left, double top, double cw, double ch,
+                          const UniformInterior& u) {
+  const int W = L->width, H = L->height;
+  const double w = cw * W, h = ch * H;
+  const Color fill = FlatBoxColor(u.sample, cw, ch, false);
+  SetDrawRect(left, top, w, h);
+  DrawTexture(Textures::FullWhiteTex, fill);
+  numDrawBlockCalls += W * H;
+  if (cw >= 5 && ch >= 5) {
+    // The seams between the copies: their outlines and shadows, a shade darker.
+    const Color seam{fill.r * 0.8f, fill.g * 0.8f, fill.b * 0.8f, 1};
+    for (int i = 0; i < W; ++i) {
+      double x = ticket.flipH ? left + cw * i : left + cw * (i + 1) - 1;
+      SetDrawRect(x, top, 1, h);
+      DrawTexture(Textures::FullWhiteTex, seam);
+    }
+    for (int j = 0; j < H; ++j) {
+      SetDrawRect(left, top + ch * (j + 1) - 1, w, 1);
+      DrawTexture(Textures::FullWhiteTex, seam);
+    }
+  }
+  if (!u.faces) return;
+  Interior in{left, top + h, cw, ch, W, H, ticket.flipH};
+  for (Block* c : L->blockList) {
+    if (!(c->IsPlayer || c->DrawIsPlayer || c->Possessable)) continue;
+    DrawTicket face = ChildTicket(ticket, DrawTicketType::Face, c, in.CellX(c->xpos), in.CellY(c->ypos), cw, ch);
+    face.flipH = c->FlipH != ticket.flipH;
+    Enqueue(c->DrawIsPlayer ? qFace : qPossessable, face);
+  }
 }

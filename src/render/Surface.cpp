@@ -47,8 +47,14 @@ static int64_t Trunc32(double v) {
 // and 196.00002 on the other; truncated as they are, that leaves a one-pixel seam across a
 // level at some window sizes.
 static int64_t EdgePixel(double v) {
-  double whole = std::round(v);
-  return Trunc32(std::fabs(v - whole) < 1e-3 ? whole : v);
+  if (!(std::fabs(v) < 2147483647.0)) return Trunc32(v);
+  // Truncated, then moved to the neighbour a hair away (no library rounding: this runs
+  // for every rectangle of a repaint).
+  int64_t t = (int64_t)v;
+  double f = v - (double)t;
+  if (f > 1 - 1e-3) t += 1;
+  else if (f < -(1 - 1e-3)) t -= 1;
+  return Trunc32((double)t);
 }
 
 void Draw::SetDrawRect(double x, double y, double width, double height) {

@@ -115,6 +115,9 @@ void Codec::Init() {
     if (b->OuterLevelStart && MayMove(b)) {
       movers.push_back((uint32_t)i);
       isMover[i] = 1;
+    } else if (!MayMove(b) && AtStartPlace(b)) {
+      // A plain wall: nothing in the rules moves it (it cannot be pushed, eaten or
+      // taken over), so it is at its start in every position and never looked at.
     } else {
       others.push_back((uint32_t)i);
     }
@@ -212,77 +215,95 @@ uint64_t Hash(const uint8_t* p, size_t n) {
 template <class T>
 bool Store::Grow(std::vector<T>& v, size_t need) {
   if (need <= v.capacity()) return true;
-  size_t cap = std::max<size_t>(need, std::max<size_t>(v.capacity() * 2, 1024));
-  long long extra = (long long)((cap - v.capacity()) * sizeof(T));
-  if (Bytes() + extra > maxBytes) {
-    cap = need + need / 8;  // the last steps before the bound grow gently
-    extra = (long long)((cap - v.capacity()) * sizeof(T));
-    if (Bytes() + extra > maxBytes) return false;
+  // While a list grows, its old and new blocks are both held.
+  size_t cap = std::max<size_t>(need, std::max<size_t>(v.capacity() + v.capacity() / 2, 1024));
+  if (Bytes() + (long long)(cap * sizeof(T)) > maxBytes) {
+    cap = need + need / 16;  // the last steps before the bound grow gently
+    if (Bytes() + (long long)(cap * sizeof(T)) > maxBytes) return false;
   }
   v.reserve(cap);
   return true;
 }
 
 void Store::Clear() {
-  arena = {};
-  offsets = {};
+  chunks.clear();
+  chunkBytes = lastChunkSize = lastChunkUsed = 0;
+  starts = {};
+  lengths = {};
   links = {};
   table = {};
   dead = {};
   count = 0;
+  mask = 0;
+  bits = 0;
 }
 
 long long Store::Bytes() const {
-  return (long long)(arena.capacity() + offsets.capacity() * 4 + links.capacity() * 4 + table.capacity() * 4 +
+  return (long long)(chunkBytes + starts.capacity() * 4 + lengths.capacity() * 2 + links.capacity() * 4 + table.capacity() * 8 +
                      dead.capacity() * 8);
 }
 
+// A slot's home is given by the top bits of its tag, so growing the table needs no hash
+// of the arena: entries move in tag order, and the old table goes once the new one is full.
 bool Store::Rehash(size_t slots) {
-  long long extra = (long long)(slots * 4) - (long long)(table.capacity() * 4);
-  if (Bytes() + extra > maxBytes) return false;
-  table.assign(slots, 0);
-  table.shrink_to_fit();
-  mask = slots - 1;
-  for (uint32_t id = 0; id < count; ++id) {
-    size_t s = Hash(Data(id), Size(id)) & mask;
-    while (table[s]) s = (s + 1) & mask;
-    table[s] = id + 1;
+  if (Bytes() + (long long)(slots * 8) > maxBytes) return false;
+  std::vector<uint64_t> grown(slots, 0);
+  int b = 0;
+  while (((size_t)1 << b) < slots) ++b;
+  const size_t m = slots - 1;
+  for (uint64_t e : table) {
+    if (!e) continue;
+    size_t s = (size_t)((e >> 32) >> (32 - b));
+    while (grown[s]) s = (s + 1) & m;
+    grown[s] = e;
   }
+  table.swap(grown);
+  bits = b;
+  mask = m;
   return true;
 }
 
 int64_t Store::Find(const uint8_t* p, size_t n, uint64_t h) const {
   if (table.empty()) return -1;
-  size_t s = h & mask;
-  while (uint32_t e = table[s]) {
-    uint32_t id = e - 1;
-    if (Size(id) == n && std::memcmp(Data(id), p, n) == 0) return id;
+  const uint64_t tag = h >> 32;
+  size_t s = Home(tag);
+  while (uint64_t e = table[s]) {
+    uint32_t id = (uint32_t)e - 1;
+    if ((e >> 32) == tag && Size(id) == n && std::memcmp(Data(id), p, n) == 0) return id;
     s = (s + 1) & mask;
   }
   return -1;
 }
 
 int64_t Store::Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir) {
-  if (offsets.empty()) {
-    if (!Grow(offsets, 1)) return -1;
-    offsets.push_back(0);
+  if (n > 0xFFFF || count >= (1u << 30) - 1) return -1;
+  // Keep the table at most three quarters full: the tags keep long probes cheap.
+  if ((size_t)(count + 1) * 4 > table.size() * 3) {
+    if (!Rehash(table.empty() ? 1024 : table.size() * 2)) return -1;  // a power of two
   }
-  // Keep the table at most five eighths full.
-  if ((size_t)(count + 1) * 8 > table.size() * 5) {
-    if (!Rehash(table.empty() ? 1024 : table.size() * 2)) return -1;
+  if (chunks.empty() || lastChunkUsed + n > lastChunkSize) {
+    // Chunks start small and double up to 16 MB, so a small search stays small.
+    size_t size = chunks.empty() ? 16384 : std::min<size_t>(lastChunkSize * 2, (size_t)1 << 24);
+    size = std::max(size, n);
+    if (chunks.size() >= 256 || Bytes() + (long long)size > maxBytes) return -1;
+    chunks.emplace_back(new uint8_t[size]);
+    chunkBytes += size;
+    lastChunkSize = size;
+    lastChunkUsed = 0;
   }
-  if (arena.size() + n > 0xFFFFFFF0u) return -1;
-  if (!Grow(arena, arena.size() + n) || !Grow(offsets, offsets.size() + 1) || !Grow(links, links.size() + 1) ||
+  if (!Grow(starts, starts.size() + 1) || !Grow(lengths, lengths.size() + 1) || !Grow(links, links.size() + 1) ||
       !Grow(dead, (count >> 6) + 1))
     return -1;
-  arena.insert(arena.end(), p, p + n);
-  offsets.push_back((uint32_t)arena.size());
+  std::memcpy(chunks.back().get() + lastChunkUsed, p, n);
+  starts.push_back((uint32_t)((chunks.size() - 1) << 24 | lastChunkUsed));
+  lengths.push_back((uint16_t)n);
+  lastChunkUsed += n;
   links.push_back(parent << 2 | dir);
   if ((count >> 6) >= dead.size()) dead.push_back(0);
   uint32_t id = count++;
-  size_t s = h & mask;
+  size_t s = Home(h >> 32);
   while (table[s]) s = (s + 1) & mask;
-  table[s] = id + 1;
+  table[s] = Slot(h, id);
   return id;
 }
 
@@ -468,11 +489,24 @@ bool Solver::Step(int keyDx, int keyDy) {
   bool moved = UndoManager::past.size() > turnsBefore;
   UndoManager::past.clear();
   UndoManager::future.clear();
-  if (moved) UndoManager::CheckWinCondition();
+  // While searching, every turn ends in the win check already.
+  if (moved && !Movement::Searching) UndoManager::CheckWinCondition();
   return moved;
 }
 
 bool Solver::Won() { return World::Winning; }
+
+std::string Solver::TextHash(const std::string& text) {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : text) {
+    if (c == '\r') continue;
+    h = (h ^ (uint8_t)c) * 1099511628211ull;
+  }
+  static const char* digits = "0123456789abcdef";
+  std::string out(16, '0');
+  for (int i = 15; i >= 0; --i, h >>= 4) out[(size_t)i] = digits[h & 15];
+  return out;
+}
 
 // ---------------------------------------------------------------------------------------
 // The search
@@ -482,6 +516,18 @@ const struct {
   char c;
   int dx, dy;
 } kDirs[] = {{'U', 0, 1}, {'D', 0, -1}, {'L', -1, 0}, {'R', 1, 0}};
+}  // namespace
+
+namespace {
+// What the loaded world holds, roughly: the search may make it grow (infinite zones are
+// built on demand), and that growth counts against the memory bound too.
+long long WorldBytes() {
+  long long bytes = (long long)World::blocks.size() * (long long)(sizeof(Block) + 64);
+  for (const Level* l : World::levels)
+    bytes += (long long)sizeof(Level) + (long long)(l->blocks.size() + l->floors.size()) * 8 +
+             (long long)(l->BlocksWithThisAsTheirSubLevel.size() + l->blockList.size()) * 8;
+  return bytes;
+}
 }  // namespace
 
 struct Solver::Search::Impl {
@@ -494,9 +540,17 @@ struct Solver::Search::Impl {
   int64_t goal = -1;
   long long explored = 0, pruned = 0;
   double seconds = 0;
-  std::vector<uint8_t> buf;
+  std::vector<uint8_t> buf, bufs[4];
   std::string solution;
   bool noPlayer = false;
+  SolverInternal::Pruner pruner;
+  long long worldBytesAtBegin = 0;
+  // Counts the world's growth since Begin against the bound; false when it is reached.
+  bool WorldFits() {
+    long long growth = std::max(0LL, WorldBytes() - worldBytesAtBegin);
+    store.maxBytes = limits.maxBytes - growth;
+    return store.Bytes() <= store.maxBytes;
+  }
 
   void Finish(Status s) {
     status = s;
@@ -537,6 +591,9 @@ void Solver::Search::Begin(const Limits& limits) {
   s.solution.clear();
   s.status = Status::Running;
   s.codec.Init();
+  s.worldBytesAtBegin = WorldBytes();
+  s.pruner.Init();
+  s.pruner.applies = s.pruner.applies && limits.prune;
   bool isNew = false;
   if (s.Add(0, 0, isNew) < 0) {
     s.Finish(Status::MemoryLimit);
@@ -569,26 +626,55 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
     if (s.store.IsDead(at)) continue;
     done += 1;
     s.explored += 1;
+    if ((s.explored & 255) == 0 && !s.WorldFits()) {
+      s.Finish(Status::MemoryLimit);
+      break;
+    }
+    // Step all four ways first, keeping each new place's bytes and asking the memory for
+    // its table slot early; then look them up in order (numbers stay in breadth-first order).
+    struct Child {
+      bool moved = false, won = false, dead = false;
+      uint64_t hash = 0;
+      size_t size = 0;
+    } children[4];
     for (uint32_t d = 0; d < 4; ++d) {
       if (worldAt != at) {
         s.codec.Decode(s.store.Data(at), s.store.Size(at));
         worldAt = at;
       }
       if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
-      bool isNew = false;
-      int64_t id = s.Add(at, d, isNew);
+      Child& c = children[d];
+      c.moved = true;
+      s.codec.Encode(s.bufs[d]);
+      c.size = s.codec.encodedSize;
+      c.hash = SolverInternal::Hash(s.bufs[d].data(), c.size);
+      s.store.Prefetch(c.hash);
+      c.won = Won();
+      c.dead = s.pruner.applies && !c.won && s.pruner.Dead();
+      worldAt = -2;  // this child, whose number is not known yet
+    }
+    for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
+      const Child& c = children[d];
+      if (!c.moved) continue;
+      int64_t id = s.store.Find(s.bufs[d].data(), c.size, c.hash);
+      bool isNew = id < 0;
+      if (isNew) id = s.store.Add(s.bufs[d].data(), c.size, c.hash, at, d);
       if (id < 0) {
         s.Finish(Status::MemoryLimit);
         break;
       }
-      worldAt = id;
+      if (worldAt == -2) {
+        bool last = true;
+        for (uint32_t e = d + 1; e < 4; ++e) last = last && !children[e].moved;
+        if (last) worldAt = id;
+      }
       if (!isNew) continue;
-      if (Won()) {
+      if (c.won) {
         s.goal = id;
         s.Finish(Status::Solved);
         break;
       }
-      if (s.limits.prune && SolverInternal::IsDead()) {
+      if (c.dead) {
         s.store.MarkDead((uint32_t)id);
         s.pruned += 1;
       }
@@ -597,6 +683,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
         break;
       }
     }
+    if (worldAt == -2) worldAt = -1;
   }
   Movement::Searching = false;
   s.game.Restore();

@@ -103,4 +103,8 @@ struct Solver {
   // may be mirrored); true when the position changed.
   static bool Step(int keyDx, int keyDy);
   static bool Won();
+
+  // A level text's fingerprint for stored proofs (data/proofs.txt): 64-bit FNV-1a of the
+  // text with carriage returns left out, as 16 lower-case hex digits.
+  static std::string TextHash(const std::string& text);
 };

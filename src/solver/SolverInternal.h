@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Records.h"
@@ -29,14 +30,20 @@ struct Codec {
 
 uint64_t Hash(const uint8_t* p, size_t n);
 
-// Positions numbered in the order they were found: bytes in one arena, their ends in
-// `offsets`, parent and move in `links`, and an open-addressing table of numbers + 1.
+// Positions numbered in the order they were found: bytes in an arena of chunks that never
+// move (growing never copies them), where each starts in `starts` (chunk << 24 | offset)
+// and how long it is in `lengths`, parent and move in `links`, and an open-addressing table
+// whose slots hold a position's number + 1 and the high half of its hash (so most probes
+// never touch the arena). Every allocation is checked against the byte bound first,
+// counting the old and the new block of a growing list together.
 // Every growth is checked against the byte bound first.
 struct Store {
-  std::vector<uint8_t> arena;
-  std::vector<uint32_t> offsets;  // offsets[i] .. offsets[i + 1]: position i
+  std::vector<std::unique_ptr<uint8_t[]>> chunks;
+  size_t chunkBytes = 0, lastChunkSize = 0, lastChunkUsed = 0;
+  std::vector<uint32_t> starts;
+  std::vector<uint16_t> lengths;
   std::vector<uint32_t> links;    // parent << 2 | move
-  std::vector<uint32_t> table;
+  std::vector<uint64_t> table;
   std::vector<uint64_t> dead;     // positions that can never be won, one bit each
   size_t mask = 0;
   uint32_t count = 0;
@@ -44,16 +51,22 @@ struct Store {
 
   void Clear();
   long long Bytes() const;
-  const uint8_t* Data(uint32_t id) const { return arena.data() + offsets[id]; }
-  size_t Size(uint32_t id) const { return offsets[id + 1] - offsets[id]; }
+  const uint8_t* Data(uint32_t id) const { return chunks[starts[id] >> 24].get() + (starts[id] & 0xFFFFFF); }
+  size_t Size(uint32_t id) const { return lengths[id]; }
   uint32_t Parent(uint32_t id) const { return links[id] >> 2; }
   uint32_t Dir(uint32_t id) const { return links[id] & 3; }
   bool IsDead(uint32_t id) const { return dead[id >> 6] >> (id & 63) & 1; }
   void MarkDead(uint32_t id) { dead[id >> 6] |= 1ull << (id & 63); }
   int64_t Find(const uint8_t* p, size_t n, uint64_t h) const;
+  void Prefetch(uint64_t h) const {
+    if (!table.empty()) __builtin_prefetch(&table[Home(h >> 32)]);
+  }
   int64_t Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir);  // -1: full
 
  private:
+  static uint64_t Slot(uint64_t h, uint32_t id) { return (h >> 32) << 32 | (uint64_t)(id + 1); }
+  size_t Home(uint64_t tag) const { return (size_t)(tag >> (32 - bits)); }
+  int bits = 0;  // table.size() == 1 << bits
   template <class T>
   bool Grow(std::vector<T>& v, size_t need);
   bool Rehash(size_t slots);
@@ -89,7 +102,12 @@ struct GameSnapshot {
   void Restore();
 };
 
-// True when the world's position can never be won (see Prune.cpp).
-bool IsDead();
+// Recognises positions that can never be won because boxes are stuck (see Prune.cpp).
+struct Pruner {
+  bool applies = false;                // the loaded level's rules let stuck boxes be recognised
+  std::vector<const Block*> holders;   // blocks that can never cover any box target
+  void Init();                         // for the loaded level
+  bool Dead() const;                   // for the world's position
+};
 
 }  // namespace SolverInternal

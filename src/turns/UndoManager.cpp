@@ -102,7 +102,7 @@ void UndoManager::DoRedo(const Turn& t, bool doAnim, bool additionalTurn) {
       s.to->IsPlayer = s.to->DrawIsPlayer = true;
       s.to->PlayerOrder = s.order;
     }
-    World::ComputePlayerBlocks();
+    World::ComputePlayerBlocks(t.playerSwitches.empty());
     Draw::FlipH = t.ToCameraFlipH;
     for (const Move& m : t.moves) m.block->MovedSinceRestart = !t.IsRestart;
     if (t.WentToInfZoneChanged) World::WentToInfZone = !World::WentToInfZone;

@@ -56,7 +56,7 @@ const char* const kBreakMusicAreas[] = {
     "Area_Wall", "Area_InfiniteExit", "Area_InfiniteEnter", "Area_MultiInfinite", "Area_Appendix",
     "Area_Reception", "Menu_Credits", "Menu_Paused"};
 
-const char* const kControlRows[] = {"Up", "Down", "Left", "Right", "Undo", "Redo", "Restart",
+const char* const kControlRows[] = {"Up", "Down", "Left", "Right", "Undo", "Redo", "Hint", "Restart",
                                     "Zoom In", "Enable zoom in", "Reset controls", "Back"};
 
 std::vector<std::string> SlotRows() {

@@ -66,7 +66,6 @@ struct PauseMenu {
   // Custom levels browser state (its file owns them).
   static double CLErrorT;
   static float CLRefreshT;
-  static std::string CustomLevelDirDisplay;  // the browsed sub-folder as shown; empty at the root
 
   static const char* MenuName(M menu);
   static void UpdateOptionNames();
@@ -111,11 +110,33 @@ struct PauseMenu {
   static int MoveDelayStep(int value, int d);
 
   // ---- Custom levels browser (ui/CustomLevels.cpp) -------------------------------------
+  // One row of the list: a file or folder (the parent row's path is ".." and the
+  // separator), or the "Back" row, which has no path.
+  struct CustomLevelItem {
+    std::string path;
+    bool hasPath = false;
+    bool isdir = false;
+  };
+  static std::vector<std::string> CustomLevelSubdirs;  // from the root down to the folder browsed
+  static std::string CustomLevelDirDisplay;             // that folder as shown under the title
+  static std::vector<CustomLevelItem> CustomLevelItems;
+  static float autofireTVert;
+  static bool autofireTVertFirstDone;
+  // Why the last chosen file failed, as `nestbox check` words it ("FILE:LINE: error: ..."),
+  // shown while the clock is before CLErrorT.
+  static std::string CLErrorText;
+  static std::string RootCustomLevelsDir();
+  static std::string GetCustomLevelSubdir();
   // The rows of the `CustomLevels` menu, "Back" last.
   static std::vector<std::string> BuildCustomLevelsOptions();
-  // One menu frame of navigation in the `CustomLevels` menu (refresh and held repeat).
+  // One menu frame in the `CustomLevels` menu: the refresh and the held up/down repeat.
   static void CustomLevelsNavigate();
   // Confirm on a folder or file row of the `CustomLevels` menu.
   static void CustomLevelsConfirm(const std::string& option);
-  static std::string RootCustomLevelsDir();
+  // The picture of the selected file row (the game's own drawing of the level), 0 for none.
+  static int CustomLevelThumbnail();
+  // The level played was chosen in the browser (not given on the command line): winning it
+  // reloads it and brings the browser back over it, on its row.
+  static bool CLFromBrowser;
+  static void ReturnToCustomLevels();
 };

@@ -1,6 +1,6 @@
 // The shipped puzzles and hub: every level loads cleanly, every puzzle has a recorded
-// solution that wins through the real frame loop, the solver proves that solution shortest
-// within a small state budget, and a fresh save can play the whole hub in order.
+// solution that wins through the real frame loop and a stored proof that it is shortest
+// (cheap proofs are redone here), and a fresh save can play the whole hub in order.
 
 #include <gtest/gtest.h>
 
@@ -136,23 +136,59 @@ TEST(ShippedContent, EverySolutionWinsThroughTheFrameLoop) {
   }
 }
 
-// The solver proves each recorded solution shortest. The budget is a few times the largest
-// search any puzzle needs ("packing" sees between 90 000 and 95 000 positions, every other
-// puzzle fewer than 30 000); the whole table takes a second or two in an optimised build.
-TEST(ShippedContent, SolverProvesEachSolutionShortest) {
+// Stored proofs (data/proofs.txt, written by `nestbox solve --prove-all`, see the README):
+// each puzzle has one, made for its level text as it is now, with the recorded solution's
+// length as the shortest length. A stale or missing proof fails here with what to run.
+TEST(ShippedContent, EveryPuzzleHasAStoredProofOfItsLevelTextAndSolution) {
   const Shipped& s = Content();
+  std::map<std::string, std::vector<std::string>> proofs;
+  for (const auto& row : Rows("proofs")) {
+    if (row[0][0] == '#') continue;
+    ASSERT_EQ(row.size(), 4u) << "proof line for " << row[0] << " needs: name text_hash shortest_length positions";
+    EXPECT_FALSE(proofs.count(row[0])) << "two proofs for " << row[0];
+    proofs[row[0]] = row;
+  }
+  const std::string fix = "; run `make prove` (nestbox solve --prove-all --out data/proofs.txt)";
   for (const auto& name : s.puzzles) {
-    auto it = s.solutions.find(name);
-    if (it == s.solutions.end()) continue;
+    auto it = proofs.find(name);
+    if (it == proofs.end()) {
+      ADD_FAILURE() << name << " has no stored proof" << fix;
+      continue;
+    }
+    std::string text;
+    ASSERT_TRUE(Files::ReadResource("levels/" + name, text)) << name;
+    EXPECT_EQ(it->second[1], Solver::TextHash(text)) << name << ": the level text changed since its proof" << fix;
+    auto sol = s.solutions.find(name);
+    if (sol != s.solutions.end())
+      EXPECT_EQ(it->second[2], std::to_string(sol->second.size()))
+          << name << ": the recorded solution is not as long as the proven shortest one" << fix;
+  }
+  for (const auto& [name, row] : proofs)
+    EXPECT_NE(std::find(s.puzzles.begin(), s.puzzles.end(), name), s.puzzles.end()) << name << " is proven but not a puzzle";
+}
+
+// Proofs that are cheap to redo are redone: the solver proves each recorded solution
+// shortest where the stored proof needed few positions (the rest stay to `make prove`).
+TEST(ShippedContent, SolverReprovesTheCheapProofs) {
+  const Shipped& s = Content();
+  const long long cheap = 100000;
+  int reproved = 0;
+  for (const auto& row : Rows("proofs")) {
+    if (row[0][0] == '#' || row.size() != 4) continue;
+    long long positions = std::stoll(row[3]);
+    auto sol = s.solutions.find(row[0]);
+    if (positions > cheap || sol == s.solutions.end()) continue;
     FreshGame();
     std::string error;
-    ASSERT_TRUE(ScriptedRun::Open(name, error)) << error;
+    ASSERT_TRUE(ScriptedRun::Open(row[0], error)) << error;
     ScriptedRun::Settle();
-    Solver::Result r = Solver::Solve(400000);
-    ASSERT_TRUE(r.solved) << name << ": " << r.reason;
+    Solver::Result r = Solver::Solve(positions * 2 + 1000);
+    ASSERT_TRUE(r.solved) << row[0] << ": " << r.reason;
     // Mirrored views swap left and right keys, so only the lengths must agree.
-    EXPECT_EQ(r.solution.size(), it->second.size()) << name << ": solver finds " << r.solution;
+    EXPECT_EQ(r.solution.size(), sol->second.size()) << row[0] << ": solver finds " << r.solution;
+    ++reproved;
   }
+  EXPECT_GT(reproved, 0);
 }
 
 // From a fresh save: start in the intro, walk onto each portal in order, solve the puzzle,

@@ -177,6 +177,8 @@ TEST_F(LoadLevelTest, SpecialEffectsOfTheLoader) {
                                 "\tBlock 1 4 2 3 3 0.6 0.8 1 1 0 0 0 0 0 1 11\n"  // floating, in no level
                                 "\tBlock 2 4 3 3 3 0.6 0.8 1 1 0 0 0 0 0 1 12\n"  // floating, focus block
                                 "\tRef 3 4 0 0 0 0 0 0 0 0 0 0 0 0 10\n"          // floats until unlocked
+                                "\tBlock 4 4 5 1 1 0.1 0.8 1 1 1 0 0 0 0 0 14\n"  // locked
+                                "\tRef 4 3 5 0 0 0 0 0 0 0 0 0 0 0 14\n"          // locked too
                                 "Block 0 0 4 3 3 0.4 0.8 1 1 0 0 0 0 0 0 9\n");   // top level, in a zone
   Load(text);
   Block* intro = ByID(1)->GetExitBlock();
@@ -190,6 +192,9 @@ TEST_F(LoadLevelTest, SpecialEffectsOfTheLoader) {
   Block* zoned = ByID(4)->GetExitBlock();
   EXPECT_TRUE(World::LevelIsInfZone(zoned->OuterLevel));
   EXPECT_EQ(zoned->xpos, 3);
+  EXPECT_TRUE(ByID(0)->GetBlock(4, 4)->Locked);
+  EXPECT_TRUE(ByID(0)->GetBlock(4, 3)->Locked);
+  EXPECT_FALSE(zoned->Locked);
 
   SaveFile::Current.UnlockPuzzles = true;
   Load(text);

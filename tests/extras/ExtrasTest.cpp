@@ -426,6 +426,7 @@ TEST(Credits, ThePauseMenusCreditsRollAndReturnToTheMenu) {
   }
   Input::SetKey(Key::Y, false);
   EXPECT_EQ(State(), "Paused");
+  EXPECT_GT(Draw::creditsT, 60) << "only once the whole text has rolled by";
   Prefs::Language = "EN";
 }
 

@@ -98,6 +98,8 @@ TEST(LevelText, DumpListsLevelsBlocksAndTheResult) {
   Play("R");
   EXPECT_EQ(ScriptedRun::Dump(),
             "current custom_level Playing\n"
+            "inspect -1\n"
+            "hint -\n"
             "level 0 5 3 0\n"
             "level 1 1 1 0\n"
             "level 2 1 1 0\n"

@@ -33,7 +33,7 @@ inline void Begin() {
   Log::echo = false;
   hand::ResetWorld();
   World::FirstLevelSinceStartup = false;
-  Achievements::achieved.clear();
+  Achievements::Init();
   Log::Clear();
 }
 
@@ -101,6 +101,6 @@ inline void Tap(Key k) {
   ScriptedRun::Frame();
 }
 
-inline bool Achieved(const std::string& id) { return Achievements::achieved.count(id) > 0; }
+inline bool Achieved(const std::string& id) { return Achievements::IsAchieved(id); }
 
 }  // namespace tw

@@ -192,6 +192,27 @@ TEST(Blocks, OutlineFollowsTheWallsOnTheInteriorsEdge) {
   }
 }
 
+TEST(Blocks, ALockedBoxIsOutlinedInRedEvenOnAButton) {
+  scene::Fresh();
+  Level* A = NewLevel(3, 3);
+  Level* S = NewLevel(1, 1);
+  scene::Wall(S, 0, 0);
+  Block* b = Box(A, 1, 1, S);
+  scene::Put(A, 1, 1, Floor::FloorType::Button);
+  scene::Finish();
+  for (bool locked : {false, true}) {
+    b->Locked = locked;
+    Headless::quads.clear();
+    Draw::DrawBlockBorder(450, 450, 100, 100, 100, 100, b, false, 1);
+    ASSERT_EQ(Headless::quads.size(), 4u);
+    for (const PlatformQuad& q : Headless::quads) {
+      EXPECT_FLOAT_EQ(q.r, 1);
+      EXPECT_FLOAT_EQ(q.g, locked ? 0 : 1) << "white on a button unless locked";
+      EXPECT_FLOAT_EQ(q.b, locked ? 0 : 1);
+    }
+  }
+}
+
 TEST(Blocks, FaceMouthDependsOnPlayerOrder) {
   scene::Fresh();
   Level* A = NewLevel(3, 3);

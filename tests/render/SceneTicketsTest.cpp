@@ -294,9 +294,10 @@ TEST(SceneTickets, AnExitPhantomSlidesOutOfTheLevelItLeaves) {
   EXPECT_EQ(phantoms, 1);
 }
 
-TEST(SceneTickets, APackedSelfLevelIsDrawnEvenlyAndItsTinyCopiesAreOneQuadEach) {
+TEST(SceneTickets, APackedSelfLevelIsDrawnEvenlyAndCostsQuadsByPixelsNotByCopies) {
   // Every cell of a 9 x 9 level holds a copy of the level. From 900 px the copies are
-  // 100 px (drawn in full, cells 11 px), then 11 px (cells 1.2 px: one flat quad each).
+  // 100 px (drawn in full, cells 11 px); inside each, the 81 copies of 11 px would show
+  // cells of 1.2 px, so each interior is one quad with its seams.
   scene::Fresh();
   Level* A = NewLevel(9, 9, 0.6f);
   Block* exit = nullptr;
@@ -307,23 +308,47 @@ TEST(SceneTickets, APackedSelfLevelIsDrawnEvenlyAndItsTinyCopiesAreOneQuadEach) 
     }
   scene::Finish();
   scene::DrawRoot(scene::Root(exit, 900));
-  // 1 root + 81 copies + 81 x 81 flat copies.
-  EXPECT_EQ(Draw::numDrawBlockCalls, 1 + 81 + 81 * 81);
-  // A box drawn in full costs its backing, grid lines, border and shadow: about two dozen quads.
-  EXPECT_LT(Headless::quads.size(), (size_t)(81 * 81 + 82 * 25));
-  // Every tiny copy shows the same interior, so all share one colour wherever they lie
-  // (the exit copy in the middle of each 100 px copy included).
-  std::vector<Color> tints;
-  int flatQuads = 0;
+  EXPECT_EQ(Draw::numDrawBlockCalls, 1 + 81 + 81 * 81) << "every copy is represented";
+  // A box drawn in full costs its backing, grid lines, border and shadow: about two dozen
+  // quads; a packed interior one quad and 18 seams.
+  EXPECT_LT(Headless::quads.size(), (size_t)(82 * 25 + 82 * 19));
+  // Every 100 px copy, clone or not, shows the same interior in the same colour.
+  std::vector<Color> fills;
+  int interiors = 0;
   for (const PlatformQuad& q : scene::WithTexture(Textures::FullWhiteTex)) {
-    if (q.w < 9 || q.w > 12 || q.h < 9 || q.h > 12 || q.a < 0.49f) continue;
-    flatQuads += 1;
+    if (q.w < 95 || q.w > 105 || q.h < 95 || q.h > 105 || q.a < 0.49f) continue;
     bool seen = false;
-    for (const Color& c : tints)
+    for (const Color& c : fills)
       seen = seen || (std::fabs(c.r - q.r) < 1e-4f && std::fabs(c.g - q.g) < 1e-4f && std::fabs(c.b - q.b) < 1e-4f);
-    if (!seen) tints.push_back({q.r, q.g, q.b, q.a});
+    if (!seen) fills.push_back({q.r, q.g, q.b, q.a});
+    interiors += 1;
   }
-  EXPECT_EQ(flatQuads, 81 * 81);
-  EXPECT_EQ(tints.size(), 1u);
-  EXPECT_LT(Draw::numTicketsThisRepaint, Draw::maxTicketsPerRepaint);
+  EXPECT_GE(interiors, 81);
+  EXPECT_LT(Draw::numTicketsThisRepaint, 200);
+  // Backings of clones, of the exit copy, and the one interior fill.
+  EXPECT_LE(fills.size(), 3u);
+}
+
+TEST(SceneTickets, AnInteriorOfMixedTinyBoxesPaintsEachAsOneQuadOfItsAverageColour) {
+  // A 2 x 1 level of a red and a blue box, each holding a 4 x 4 level, drawn 20 px wide:
+  // the boxes are 10 px with cells of 2.5 px, so each is one quad (no interior tickets).
+  scene::Fresh();
+  Level* A = NewLevel(2, 1, 0.3f);
+  Level* R = NewLevel(4, 4, 0.0f);
+  Level* B = NewLevel(4, 4, 0.6f);
+  Box(A, 0, 0, R);
+  Box(A, 1, 0, B);
+  scene::Finish();
+  Draw::DrawTicket root = scene::Root(A->GetExitBlock(), 0);
+  root.width = root.staticWidth = 20;
+  root.height = root.staticHeight = 10;
+  scene::DrawRoot(root);
+  EXPECT_EQ(Draw::numDrawBlockCalls, 3);
+  EXPECT_EQ(Draw::numTicketsThisRepaint, 1) << "only the root: the two boxes are painted at once";
+  std::vector<float> hues;
+  for (const PlatformQuad& q : scene::WithTexture(Textures::FullWhiteTex))
+    if (q.w >= 8 && q.w <= 10 && q.h >= 8 && q.h <= 10) hues.push_back(scene::HueOf(q));
+  ASSERT_EQ(hues.size(), 2u);
+  EXPECT_NEAR(hues[0], 0.0f, 0.03f);
+  EXPECT_NEAR(hues[1], 0.6f, 0.03f);
 }

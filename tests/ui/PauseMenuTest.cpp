@@ -14,6 +14,7 @@
 #include "input/Controls.h"
 #include "input/InputActions.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/Platform.h"
 #include "platform/headless/Headless.h"
 #include "ui/Localization.h"
@@ -96,7 +97,7 @@ TEST_F(MenuTest, OptionListsFollowTheirContext) {
         PauseMenu::ItchForumOption, "Steam forum", "Back"}},
       {M::Bonus, false, false, 0, {"Random orientation", "Random music", "Back"}},
       {M::GamepadControls, false, false, 0,
-       {"Up", "Down", "Left", "Right", "Undo", "Redo", "Restart", "Zoom In", "Enable zoom in", "Reset controls",
+       {"Up", "Down", "Left", "Right", "Undo", "Redo", "Hint", "Restart", "Zoom In", "Enable zoom in", "Reset controls",
         "Back"}},
       {M::Movement, false, false, 0, {"Enter Speed", "Allow skipping animation", "Move Delay", "Instant zoom", "Back"}},
       {M::Display, false, false, 0,
@@ -180,7 +181,7 @@ TEST_F(MenuTest, NavigationWrapsAndSkipsTheDisplayOnlyRow) {
   Choose("Settings");
   Choose("Controls");
   Choose("Keyboard controls");
-  for (int i = 0; i < 6; ++i) Play("D");
+  for (int i = 0; i < 7; ++i) Play("D");
   EXPECT_EQ(PauseMenu::SelectedOption(), "Restart");
   Play("D");
   EXPECT_EQ(PauseMenu::SelectedOption(), "Enable zoom in");
@@ -260,6 +261,17 @@ TEST_F(MenuTest, SaveToggleRowsWriteTheSlot) {
   SaveFile::SaveData read = SaveFile::ReadSlot(0);
   EXPECT_TRUE(read.Randomize);
   EXPECT_TRUE(read.RandomizeMusic);
+
+  // Unlocking everything in the hub rebuilds it around the player.
+  while (World::State == World::WS::Paused) Play("e");
+  World::GoToHub();
+  ScriptedRun::Settle();
+  Play("e");
+  Choose("Settings");
+  Choose("Unlock all puzzles");
+  EXPECT_TRUE(SaveFile::ReadSlot(0).UnlockPuzzles);
+  EXPECT_EQ(World::currentLevelName, "hub");
+  EXPECT_EQ(World::State, World::WS::Paused);
 }
 
 TEST_F(MenuTest, SlidersStepWithinTheirRangesAndWrite) {
@@ -441,6 +453,55 @@ TEST_F(MenuTest, QuitFadesOutThenEndsTheRunWithTheSaveWritten) {
   EXPECT_EQ(World::State, World::WS::Paused);
   World::OnQuit();
   EXPECT_TRUE(Files::Exists(SaveFile::GetSaveFilePath(0)));
+}
+
+TEST_F(MenuTest, ResolutionStepsThroughTheScreenModesFromTheOneThatFits) {
+  Open("first_puzzle");
+  Headless::screenWidth = 1600;
+  Headless::screenHeight = 900;
+  Play("e");
+  Choose("Settings");
+  Choose("Display");
+  EXPECT_EQ(PauseMenu::resolutionIndex, 2) << "the largest mode that fits 1600 x 900";
+  Play("L");
+  EXPECT_EQ(Platform::ScreenWidth(), 1280);
+  EXPECT_EQ(Platform::ScreenHeight(), 800);
+  Play("LLL");
+  EXPECT_EQ(PauseMenu::resolutionIndex, 0);
+  Play("RRRRRR");
+  EXPECT_EQ(PauseMenu::resolutionIndex, 3);
+  EXPECT_EQ(Platform::ScreenWidth(), 1920);
+  Headless::screenWidth = 1920;
+  Headless::screenHeight = 1080;
+}
+
+TEST_F(MenuTest, TheResetKeyUnbindsTheSelectedActionOnlyOnActionRows) {
+  Open("first_puzzle");
+  Play("e");
+  Choose("Settings");
+  Choose("Controls");
+  Choose("Keyboard controls");
+  Play("DDDDc");  // Undo
+  Controls::CompleteRebind("<Keyboard>/u");
+  Play("_");
+  ASSERT_EQ(Controls::BindingDisplay("Undo", Controls::KeyboardGroup), "U");
+  auto pressDelete = [this] {
+    Input::SetKey(Key::Delete, true);
+    ScriptedRun::Frame();
+    Input::SetKey(Key::Delete, false);
+    ScriptedRun::Frame();
+  };
+  Play("UUUUU");  // past the first row to Back, at the end of the list
+  ASSERT_EQ(PauseMenu::SelectedOption(), "Back");
+  pressDelete();
+  EXPECT_EQ(Controls::BindingDisplay("Undo", Controls::KeyboardGroup), "U");
+  EXPECT_EQ(PauseMenu::Menu, M::KeyboardControls);
+  Play("DDDDD");
+  ASSERT_EQ(PauseMenu::SelectedOption(), "Undo");
+  pressDelete();
+  EXPECT_EQ(Controls::BindingDisplay("Undo", Controls::KeyboardGroup), "Z");
+  ReloadPrefs();
+  EXPECT_EQ(Controls::BindingDisplay("Undo", Controls::KeyboardGroup), "Z");
 }
 
 TEST_F(MenuTest, LinksWithoutAnAddressOpenNothing) {

@@ -410,7 +410,7 @@ std::vector<PlatformResolution> Platform::Resolutions() {
   int n = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < n; ++i) {
     SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
     PlatformResolution r{mode.w, mode.h, mode.refresh_rate > 0 ? mode.refresh_rate : 60};
     bool seen = false;
     for (auto& o : list)

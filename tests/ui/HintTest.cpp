@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/LoadLevel.h"
+#include "core/Log.h"
+#include "core/ScriptedRun.h"
+#include "core/World.h"
+#include "platform/Files.h"
+#include "solver/Solver.h"
+#include "turns/UndoManager.h"
+#include "ui/Hint.h"
+
+namespace {
+
+// A box two cells left of its target; the player must walk round it to push it right.
+const char* kWalkAround = R"(version 4
+#
+Block 0 0 0 6 4 0 0 0.8 1 0 0 0 0 0 0 0
+	Block 1 1 1 3 3 0.1 0.8 1 1 1 0 0 0 0 0 0
+	Block 2 2 2 3 3 0.9 1 0.7 1 1 1 0 0 0 0 0
+	Floor 3 1 Button
+	Floor 0 3 PlayerButton
+)";
+// The box sits in a corner: it can never reach its target.
+const char* kDead = R"(version 4
+#
+Block 0 0 0 4 4 0 0 0.8 1 0 0 0 0 0 0 0
+	Block 0 0 1 3 3 0.1 0.8 1 1 1 0 0 0 0 0 0
+	Block 2 2 2 3 3 0.9 1 0.7 1 1 1 0 0 0 0 0
+	Floor 3 3 Button
+	Floor 1 1 PlayerButton
+)";
+
+void LoadCustom(const std::string& text) {
+  ScriptedRun::Begin("");
+  Log::echo = false;
+  World::currentLevelName = "custom_level";
+  LoadLevel::Load(text);
+  ScriptedRun::Settle();
+}
+
+void Play(const std::string& seq) {
+  std::string err;
+  ASSERT_TRUE(ScriptedRun::Play(seq, err)) << err;
+}
+
+// The dump without its hint line: what the player can see and keep.
+std::string World() {
+  std::string out, line;
+  std::istringstream in(ScriptedRun::Dump());
+  while (std::getline(in, line))
+    if (line.rfind("hint ", 0) != 0) out += line + "\n";
+  return out;
+}
+
+TEST(Hint, AnswersWithTheFirstMoveOfAShortestSolutionOrSaysWhyNot) {
+  struct Case {
+    const char* text;
+    long long budget;
+    const char* answer;
+  } cases[] = {
+      {kWalkAround, 100000, "L"},  // left, then down, round the box: the only shortest start
+      {kDead, 100000, "none"},
+      {kWalkAround, 5, "unknown"},
+  };
+  for (const Case& c : cases) {
+    LoadCustom(c.text);
+    Hint::maxPositions = c.budget;
+    EXPECT_EQ(Hint::DumpWord(), "-");
+    std::string before = World();
+    Play("h");
+    EXPECT_EQ(Hint::DumpWord(), c.answer) << c.text;
+    EXPECT_EQ(World(), before) << "asking moved something";
+  }
+  Hint::maxPositions = 400000;
+}
+
+TEST(Hint, LeavesHistoryAndCountersAloneAndIsForgottenAfterTheNextMove) {
+  LoadCustom(kWalkAround);
+  Play("LL");
+  size_t past = UndoManager::past.size();
+  int moves = World::MoveCount;
+  Play("h");
+  EXPECT_EQ(Hint::DumpWord(), "D");
+  EXPECT_EQ(UndoManager::past.size(), past);
+  EXPECT_EQ(World::MoveCount, moves);
+  Play("z");  // undo works on the player's own history
+  EXPECT_EQ(Hint::DumpWord(), "-");
+  Play("h");
+  EXPECT_EQ(Hint::DumpWord(), "L");
+  Play("D");  // the box goes down against the edge: lost
+  EXPECT_EQ(Hint::DumpWord(), "-");
+  Play("h");
+  EXPECT_EQ(Hint::DumpWord(), "none");
+  Play("R");
+  EXPECT_EQ(Hint::DumpWord(), "-");
+}
+
+TEST(Hint, ThinksInSlicesAcrossFramesAndAMoveStopsTheSearch) {
+  ScriptedRun::Begin("");
+  Log::echo = false;
+  std::string err;
+  ASSERT_TRUE(ScriptedRun::Open("packing", err)) << err;
+  ScriptedRun::Settle();
+  Hint::Request();
+  ScriptedRun::Frame();
+  EXPECT_TRUE(Hint::Searching());  // one frame is not enough for this puzzle
+  ASSERT_TRUE(ScriptedRun::Press('U', err)) << err;
+  ScriptedRun::Frame();
+  EXPECT_FALSE(Hint::Searching());
+  EXPECT_EQ(Hint::DumpWord(), "-");
+  ScriptedRun::Settle();
+  EXPECT_EQ(World::MoveCount, 1);
+}
+
+// Every shipped puzzle, at its start: the hint's move is followed by a solution one move
+// shorter than the puzzle's shortest.
+TEST(Hint, OnEveryShippedPuzzleStartsAShortestSolution) {
+  ScriptedRun::Begin("");
+  std::string text;
+  ASSERT_TRUE(Files::ReadResource("solutions", text));
+  std::istringstream in(text);
+  std::string name, solution;
+  int checked = 0;
+  while (in >> name >> solution) {
+    ScriptedRun::Begin("");
+    Log::echo = false;
+    std::string err;
+    ASSERT_TRUE(ScriptedRun::Open(name, err)) << err;
+    ScriptedRun::Settle();
+    Solver::Result whole = Solver::Solve(2000000);
+    ASSERT_TRUE(whole.solved) << name;
+    Play("h");
+    std::string hint = Hint::DumpWord();
+    ASSERT_EQ(hint.size(), 1u) << name << " " << hint;
+    Play(hint);
+    if (whole.solution.size() == 1) {
+      EXPECT_TRUE(World::Winning) << name;
+    } else {
+      Solver::Result rest = Solver::Solve(2000000);
+      ASSERT_TRUE(rest.solved) << name;
+      EXPECT_EQ(rest.solution.size() + 1, whole.solution.size()) << name << " hint " << hint;
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 20);
+}
+
+}  // namespace
