@@ -590,6 +590,15 @@ bool LoadLevel::ReadFile(const std::string& path, std::string& text, std::string
   return false;
 }
 
+bool LoadLevel::LoadFileWithFailsafe(const std::string& path) {
+  std::string text, error;
+  if (ReadFile(path, text, error)) return LoadWithFailsafe(text);
+  Log::Error("Exception when loading level: " + error);
+  PauseMenu::CLErrorT = Time::time + 2;
+  World::GoToHub();
+  return false;
+}
+
 static void ResetForLoad() {
   // Everything that points into the old world first, then the world itself.
   Draw::FocusBlock = nullptr;

@@ -71,6 +71,9 @@ struct LoadLevel {
   // Reads a level file from outside (a custom level), refusing one over maxFileBytes
   // without reading it. False with the reason in `error` ("cannot read file", ...).
   static bool ReadFile(const std::string& path, std::string& text, std::string& error);
+  // ReadFile, then LoadWithFailsafe; a file that cannot be read is logged and answered by
+  // going to the hub as a failed load is. True on success.
+  static bool LoadFileWithFailsafe(const std::string& path);
 
   // Steps of a load.
   static std::vector<TextLine> SplitText(const std::string& data);
