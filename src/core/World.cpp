@@ -619,7 +619,6 @@ void World::PlayingSteps(bool firstHubFrame) {
 void World::WinCompletion() {
   if (currentLevelName == "custom_level") {
     // The file is read again: it may have changed, or grown past what a level may be.
-    // Back to the browser after a win of a level opened from it.
     bool loaded = LoadLevel::LoadFileWithFailsafe(lastLoadedCustomLevelPath);
     if (loaded && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
     return;

@@ -374,8 +374,8 @@ std::string Text(const Design& d) {
 std::string ScoreLine(const std::string& theme, uint32_t seed, int index, const Generator::Candidate& c) {
   std::ostringstream o;
   o << "@ generated theme " << theme << " seed " << seed << " candidate " << index << ": length " << c.length
-    << " positions " << c.positions << " dead_first_moves " << c.deadFirstMoves << " walls " << c.walls << " boxes "
-    << c.boxes << " score " << Num((float)c.score) << " solution " << c.solution << "\n";
+    << " pushes " << c.pushes << " positions " << c.positions << " dead_first_moves " << c.deadFirstMoves << " walls "
+    << c.walls << " boxes " << c.boxes << " score " << Num((float)c.score) << " solution " << c.solution << "\n";
   return o.str();
 }
 
@@ -425,15 +425,31 @@ bool Generator::Score(const std::string& text, long long maxPositions, Candidate
   out.positions = r.statesSeen;
   out.walls = out.boxes = 0;
   for (const Block* b : World::blocks) {
-    if (!b->OuterLevel || b->GeneratedInf) continue;
-    if (b->IsPlayer) continue;
+    const Level* l = b->OuterLevel;
+    if (!l || b->GeneratedInf || l->InfZone || b->IsPlayer) continue;
     if (b->SubLevel) ++out.boxes;
-    else ++out.walls;
+    // A wall round the main room is the room's frame, not part of the puzzle's cost.
+    else if (!(l->index == 0 && (b->xpos == 0 || b->ypos == 0 || b->xpos == l->width - 1 || b->ypos == l->height - 1)))
+      ++out.walls;
+  }
+  // Moves of the solution that move something besides the players: the work, as against
+  // the walk.
+  Solver::State start = Solver::Capture();
+  auto others = [] {
+    std::vector<Solver::BlockState> v;
+    for (const auto& b : Solver::Capture().blocks)
+      if (!World::blocks[(size_t)b.index]->IsPlayer) v.push_back(b);
+    return v;
+  };
+  out.pushes = 0;
+  for (char key : out.solution) {
+    auto before = others();
+    Solver::Step(key == 'L' ? -1 : key == 'R' ? 1 : 0, key == 'U' ? 1 : key == 'D' ? -1 : 0);
+    if (others() != before) ++out.pushes;
   }
   // First moves after which the puzzle cannot be won any more.
   out.deadFirstMoves = 0;
   static const int dirs[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
-  Solver::State start = Solver::Capture();
   for (const auto& d : dirs) {
     Solver::Restore(start);
     if (!Solver::Step(d[0], d[1])) continue;
@@ -443,9 +459,10 @@ bool Generator::Score(const std::string& text, long long maxPositions, Candidate
     if (search.Advance(0, 0) == Solver::Status::NoSolution) ++out.deadFirstMoves;
   }
   Solver::Restore(start);
-  // Long, hard to prove and full of traps is good; every wall and box is a cost.
-  out.score = out.length * 10.0 + std::log2((double)out.positions + 1) * 3.0 + out.deadFirstMoves * 4.0 -
-              out.walls * 0.5 - out.boxes * 1.5;
+  // Much work, hard to prove and full of traps is good; walking counts for little, and
+  // every wall and box is a cost.
+  out.score = out.pushes * 8.0 + out.length * 2.0 + std::log2((double)out.positions + 1) * 4.0 +
+              out.deadFirstMoves * 5.0 - out.walls * 1.0 - out.boxes * 2.0;
   return true;
 }
 
