@@ -35,6 +35,7 @@ struct Recipe {
   bool selfRef = false;     // the main room appears inside itself
   bool selfRefIsExit = false;
   bool selfRoom = false;    // the first room holds a copy of its own box
+  bool framedRoom = false;  // the first room is walled round but for one opening
   bool flip = false;        // the first room is mirrored
   int players = 1;
   int possessable = 0;      // possessable solid boxes
@@ -91,6 +92,7 @@ const std::map<std::string, Recipe>& Recipes() {
     r.roomMin = 4;
     r.roomMax = 5;
     r.goalInside = true;
+    r.framedRoom = true;
     r.boxes = 2;
     m["opening"] = r;
     r = {};
@@ -194,9 +196,11 @@ struct Design {
 
 bool IsFloor(char k) { return k == 'b' || k == 'g'; }
 
+// A cell is taken for a block by another block, for a floor by another floor or a plain
+// wall (a target under a wall could never be covered).
 bool Occupied(const Design& d, int room, int x, int y, bool floor) {
   for (const Piece& p : d.pieces)
-    if (p.room == room && p.x == x && p.y == y && IsFloor(p.kind) == floor) return true;
+    if (p.room == room && p.x == x && p.y == y && (IsFloor(p.kind) == floor || (floor && p.kind == 'W'))) return true;
   return false;
 }
 
@@ -252,9 +256,26 @@ Design RandomDesign(uint64_t& rng, const Recipe& r, int width, int height) {
     room.hue = 0.55f + 0.1f * (float)i;
     d.rooms.push_back(room);
     Add(rng, d, 'X', 0, (int)d.rooms.size() - 1);
+    const int index = (int)d.rooms.size() - 1;
+    if (r.framedRoom && i == 0) {
+      // A wall all round the inside but for one gap on an edge: the way in is the idea.
+      std::vector<std::pair<int, int>> edge;
+      for (int x = 0; x < room.w; ++x)
+        for (int y = 0; y < room.h; ++y)
+          if (x == 0 || y == 0 || x == room.w - 1 || y == room.h - 1) edge.push_back({x, y});
+      auto corner = [&](std::pair<int, int> c) {
+        return (c.first == 0 || c.first == room.w - 1) && (c.second == 0 || c.second == room.h - 1);
+      };
+      std::pair<int, int> gap;
+      do gap = edge[(size_t)Int(rng, 0, (int)edge.size() - 1)];
+      while (corner(gap));
+      for (const auto& c : edge)
+        if (c != gap) d.pieces.push_back({'W', index, c.first, c.second});
+      continue;
+    }
     // A wall or two inside shape the way in and out.
     int inner = Int(rng, 0, 2);
-    for (int k = 0; k < inner; ++k) Add(rng, d, 'W', (int)d.rooms.size() - 1);
+    for (int k = 0; k < inner; ++k) Add(rng, d, 'W', index);
   }
   for (int i = 0; i < r.players; ++i) {
     Add(rng, d, 'P', 0, i);
