@@ -21,6 +21,7 @@
 #include "ui/SaveFile.h"
 
 bool LoadLevel::header = true;
+unsigned long long LoadLevel::worldsDropped = 0;
 std::vector<Block*> LoadLevel::blockStack;
 std::map<int, Level*> LoadLevel::levelIDs;
 std::vector<LoadLevel::RefLine> LoadLevel::refLines;
@@ -600,6 +601,7 @@ bool LoadLevel::LoadFileWithFailsafe(const std::string& path) {
 }
 
 static void ResetForLoad() {
+  ++LoadLevel::worldsDropped;
   // Everything that points into the old world first, then the world itself.
   Draw::FocusBlock = nullptr;
   Draw::MultiplePlayerFocusBlock = nullptr;

@@ -53,6 +53,9 @@ struct LoadLevel {
   static constexpr size_t maxFileBytes = 16u << 20;
 
   static bool header;
+  // Counts the worlds dropped so far: whoever keeps a pointer into the world can tell that
+  // it is gone even when a new block lands at a freed block's address.
+  static unsigned long long worldsDropped;
   static std::vector<Block*> blockStack;
   static std::map<int, Level*> levelIDs;
   static std::vector<RefLine> refLines;
