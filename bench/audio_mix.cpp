@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -57,6 +58,13 @@ void operator delete[](void* p, size_t) noexcept { __libc_free(p); }
 
 namespace {
 
+// CPU time of this thread: what the mix costs one core, whatever else the machine runs.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
 // The piece with the most notes a second.
 int BusiestMusic() {
   int best = -1;
@@ -102,7 +110,7 @@ void BM_MixOneSecond(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) burstEvents[i] = AudioEvents::GetEvent(burst[i]);
   std::vector<float> out(512 * 2);
   uint32_t instance = 1u << 30;
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   int rounds = 0;
   long news = 0, mallocs = 0;
   for (auto _ : state) {
@@ -112,6 +120,7 @@ void BM_MixOneSecond(benchmark::State& state) {
     Mixer::Render(out.data(), 512);  // its start, programs and all, outside the timing
     newCalls = mallocCalls = 0;
     auto t0 = std::chrono::steady_clock::now();
+    double c0 = ThreadSeconds();
     counting = true;
     int frames = 0, next = 0;
     while (frames < Mixer::sampleRate) {
@@ -124,6 +133,7 @@ void BM_MixOneSecond(benchmark::State& state) {
       frames += 512;
     }
     counting = false;
+    cpuSeconds += ThreadSeconds() - c0;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     news += newCalls;
     mallocs += mallocCalls;
@@ -136,7 +146,8 @@ void BM_MixOneSecond(benchmark::State& state) {
     Mixer::Push(stop);
     for (int i = 0; i < 40; ++i) Mixer::Render(out.data(), 512);
   }
-  state.counters["realtime_percent"] = 100.0 * seconds / rounds;
+  state.counters["realtime_percent"] = 100.0 * cpuSeconds / rounds;       // CPU time of one core
+  state.counters["wallclock_percent"] = 100.0 * seconds / rounds;   // as the clock on the wall saw it
   state.counters["new_in_callback"] = (double)news / rounds;
   state.counters["malloc_in_callback"] = (double)mallocs / rounds;
   state.SetLabel(AudioEvents::Info(music).path);

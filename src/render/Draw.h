@@ -241,6 +241,9 @@ struct Draw {
   // per drain for each level (drainEpoch counts the drains).
   struct UniformInterior {
     bool uniform = false, sameInterior = true, faces = false;
+    bool full = false;    // an opaque box in every cell (nothing of the floor shows)
+    bool moving = false;  // some box of it is moving
+    int holes = 0;        // cells without a block (and without a floor item)
     const Block* sample = nullptr;
     int width = 1, height = 1;  // the size of the boxes' interior
   };

@@ -73,8 +73,9 @@ TEST_P(MusicChoice, PicksTheAreaMusic) {
   GetParam().setup();
   AudioDirector::Update();
   EXPECT_EQ(AudioDirector::currentArea, GetParam().music) << GetParam().what;
-  if (GetParam().music >= 0)
+  if (GetParam().music >= 0) {
     EXPECT_TRUE(AudioEvents::IsPlaying(AudioDirector::Area));
+  }
 }
 
 // A puzzle of the shipped data whose music area the test sets.
@@ -330,6 +331,19 @@ TEST(Scores, EveryMusicEventHasAShippedScoreOfAtLeastAMinute) {
     EXPECT_GE(s.LoopSeconds(), 60.0) << s.name;
     EXPECT_GT(s.notes.size(), 200u) << s.name;
     for (const auto& n : s.notes) ASSERT_LE(n.beat, s.LoopBeats()) << s.name;
+    // Every area piece answers the game: a fuller arrangement in puzzles, colours for
+    // standing outside and for challenges, and the intro marks the title.
+    if (e < 20) {
+      auto has = [&](Score::Layer layer) {
+        for (const auto& p : s.parts)
+          if (p.layer == layer) return true;
+        return false;
+      };
+      EXPECT_TRUE(has(Score::Layer::Puzzle)) << s.name;
+      EXPECT_TRUE(has(Score::Layer::Outside)) << s.name;
+      EXPECT_TRUE(has(Score::Layer::Challenge)) << s.name;
+      EXPECT_EQ(has(Score::Layer::Title), e == 0) << s.name;
+    }
   }
   EXPECT_EQ(music, 22);
   EXPECT_FALSE(Log::Contains("audio:", 2));

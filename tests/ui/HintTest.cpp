@@ -98,6 +98,13 @@ TEST(Hint, LeavesHistoryAndCountersAloneAndIsForgottenAfterTheNextMove) {
   EXPECT_EQ(Hint::DumpWord(), "none");
   Play("R");
   EXPECT_EQ(Hint::DumpWord(), "-");
+
+  // Right after walking into the edge of the room the player rests in its bump: the hint
+  // still comes.
+  LoadCustom(kWalkAround);
+  Play("UU");
+  Play("h");
+  EXPECT_EQ(Hint::DumpWord().size(), 1u) << Hint::DumpWord();
 }
 
 TEST(Hint, ThinksInSlicesAcrossFramesAndAMoveStopsTheSearch) {
