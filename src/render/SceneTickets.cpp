@@ -392,7 +392,9 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
 
   Level* L = B->SubLevel;
   if (numCellVisitsThisRepaint > maxCellVisitsPerRepaint) {
+    // Out of budget: the box still shows what it looks like, never a hole.
     WarnBudget();
+    DrawFlatBox(ticket);
     return;
   }
   numCellVisitsThisRepaint += (long)(L->blockList.size() + L->floorList.size() + 1);
@@ -495,8 +497,10 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
 
     if (c->SubLevel) {
       const Level* S = c->SubLevel;
-      bool flat = !quick && S->width > 0 && S->height > 0 && p.w / S->width < flatCellSize &&
-                  p.h / S->height < flatCellSize;
+      // Near the end of the ticket budget every box is painted flat: less detail, no holes.
+      const bool budgetLow = numTicketsThisRepaint >= maxTicketsPerRepaint - maxTicketsPerRepaint / 10;
+      bool flat = !quick && S->width > 0 && S->height > 0 &&
+                  ((p.w / S->width < flatCellSize && p.h / S->height < flatCellSize) || budgetLow);
       if (flat && !c->Moving && !ticket.phantom) {
         // Still and tiny: painted now, in the layer of the walls around it.
         DrawTicket t = ChildTicket(ticket, DrawTicketType::BlockBacking, c, p.x, p.y, p.w, p.h);
