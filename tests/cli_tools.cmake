@@ -73,6 +73,9 @@ expect_output("solve;packing;--max-memory;1" 1 "^unsolved: memory limit 1 MB rea
 expect_output("solve;packing;--max-states;99999999999999999999" 2 "--max-states needs a number")
 expect_output("solve;packing;--max-states;-5" 2 "--max-states needs a number")
 expect_output("solve;packing;--max-memory;0" 2 "--max-memory needs a number")
+# The developer's check before shipping: every puzzle proven, one proof line each.
+expect_output("solve;--prove-all" 0 "^first_puzzle [0-9a-f]+ 7 [0-9]+\n.*\npacking [0-9a-f]+ 18 [0-9]+\n")
+expect_output("solve;packing;--prove-all" 2 "--prove-all takes no LEVEL")
 # A file that fails to load is an error for every tool, named as `check` names it; no tool
 # plays or solves another level in its place.
 foreach(tool run solve)
@@ -131,6 +134,13 @@ file(WRITE ${crowd} "${text}")
 expect_output("run;${crowd};--moves;R R" 1
               "nestbox: warning: input 1 of 2 \\('R'\\) was still moving after 3600 frames; the run was cut there\n")
 file(REMOVE ${crowd})
+
+# generate: its numbers and theme are checked before anything is made.
+expect_output("generate" 2 "generate needs --out DIR")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--theme;teleporters" 2 "unknown theme teleporters; themes: ")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--count;0" 2 "--count needs a number from 1 to 1000")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--seed;4294967296" 2 "--seed needs a number")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--size;2x40" 2 "--size needs WxH")
 
 # The extras, in and out again through the real frame loop: break mode with its menu, the
 # gallery, and the credits from the pause menu to their end and back to the menu.

@@ -103,6 +103,13 @@ TEST(Solver, SearchInSlicesLeavesTheGameAsItWasAndAgreesWithAWholeSearch) {
   search.Cancel();
   EXPECT_EQ(search.status(), Solver::Status::Idle);
   EXPECT_EQ(search.result().statesSeen, 0);
+
+  // A search whose level was left (another one loaded) gives up instead of answering.
+  LoadCustom(kWalkAround);
+  search.Begin();
+  ASSERT_EQ(search.Advance(1, 0), Solver::Status::Running);
+  LoadCustom(kWalkAround);
+  EXPECT_EQ(search.Advance(0, 0), Solver::Status::Idle);
 }
 
 TEST(Solver, StopsAtItsMemoryBound) {
@@ -114,4 +121,36 @@ TEST(Solver, StopsAtItsMemoryBound) {
   EXPECT_EQ(r.status, Solver::Status::MemoryLimit);
   EXPECT_NE(r.reason.find("memory limit"), std::string::npos) << r.reason;
   EXPECT_LE(r.bytes, limits.maxBytes);
+}
+
+// Hostile levels stop at the memory bound with the reason, whatever their shape: a room
+// of many boxes (millions of positions) and a cycle of 500 levels that refer to each
+// other (thousands of bytes a position, and zones built on the way).
+TEST(Solver, HostileLevelsStopAtTheMemoryBound) {
+  std::string room = "version 4\n#\nBlock 0 0 0 12 12 0 0 0.8 1 0 0 0 0 0 0 0\n";
+  room += "\tBlock 0 0 1 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0\n";
+  for (int i = 0; i < 8; ++i)
+    room += "\tBlock " + std::to_string(2 + i) + " " + std::to_string(3 + (i * 5) % 7) + " " + std::to_string(2 + i) +
+            " 1 1 0.1 0.8 1 1 1 0 0 0 0 0 0\n";
+  for (int i = 0; i < 8; ++i) room += "\tFloor " + std::to_string(i) + " 11 Button\n";
+  room += "\tFloor 11 0 PlayerButton\n";
+
+  std::string cycle = "version 4\n#\n";
+  for (int k = 0; k < 500; ++k) {
+    cycle += "Block 0 0 " + std::to_string(k) + " 3 3 0.5 0.8 1 1 0 0 0 0 0 0 0\n";
+    cycle += "\tRef 1 1 " + std::to_string((k + 1) % 500) + " 1 0 0 0 0 0 0 0 0 0 0 0\n";
+    if (k == 0) cycle += "\tBlock 0 0 501 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0\n\tFloor 2 1 Button\n\tWall 2 1 0 0 0\n";
+  }
+
+  for (const std::string* text : {&room, &cycle}) {
+    LoadCustom(*text);
+    ASSERT_FALSE(World::playerBlocks.empty());
+    Solver::Limits limits;
+    limits.maxBytes = 4 << 20;
+    Solver::Result r = Solver::Solve(limits);
+    EXPECT_EQ(r.status, Solver::Status::MemoryLimit) << r.reason;
+    EXPECT_EQ(r.reason, "memory limit 4 MB reached");
+    EXPECT_LE(r.bytes, limits.maxBytes);
+    EXPECT_GT(r.statesSeen, 100);
+  }
 }
