@@ -29,20 +29,20 @@ AREAS = [
     ('Center', 'I', 13, [('bullseye', C), ('dead_centre', C), ('core_sample', C), ('eye_of_the_storm', C)], ['Flip']),
     ('Flip', 'J', 4, [('mirror_door', C), ('turnabout', C), ('flip_side', C), ('looking_glass', C), ('wrong_way_round', C), ('mirror_maze', S)], ['Cycle']),
     ('Cycle', 'K', 14, [('round_trip', C), ('carousel', C), ('merry_go_round', C), ('perpetual', C)], ['Swap', 'Challenge']),
-    ('Swap', 'L', 15, [('trade_places', C), ('inside_out', C), ('changing_rooms', C), ('nesting_pair', C), ('each_other', C)], ['Player']),
+    ('Swap', 'L', 15, [('trade_places', C), ('inside_out', C), ('changing_rooms', C), ('nesting_pair', C), ('each_other', C), ('tangle', S)], ['Player']),
     ('Player', 'M', 16, [('pair_up', C), ('in_step', C), ('marching_orders', C), ('lockstep', C)], ['Possess']),
     ('Possess', 'N', 8, [('ghost', C), ('body_double', C), ('walking_wall', C), ('takeover', C), ('puppet', C), ('hand_in_glove', S)], ['Wall']),
     ('Wall', 'O', 17, [('wall_walker', C), ('living_stone', C), ('stonework', C), ('brick_by_brick', C), ('masonry', C)], ['InfiniteExit']),
-    ('InfiniteExit', 'P', 9, [('far_away', C), ('long_throw', C), ('outside_in', C), ('beyond_beyond', C)], ['InfiniteEnter']),
+    ('InfiniteExit', 'P', 9, [('far_away', C), ('long_throw', C), ('outside_in', C), ('beyond_beyond', C), ('point_of_no_return', C)], ['InfiniteEnter']),
     ('InfiniteEnter', 'Q', 10, [('inward', C), ('deeper_still', C), ('far_inside', C), ('no_bottom', C)], ['MultiInfinite']),
-    ('MultiInfinite', 'R', 18, [('iii', C), ('two_skies', C), ('many_outsides', C), ('ever_after', C)], []),
+    ('MultiInfinite', 'R', 18, [('iii', C), ('two_skies', C), ('many_outsides', C), ('ever_after', C), ('both_ways', C)], []),
     ('Challenge', 'S', 19, [('tight_squeeze', H), ('duet', H), ('crowded_floor', H), ('knotwork', H), ('long_way_round', H), ('matryoshka', H), ('labyrinth', H)], []),
     ('Reception', 'T', 20, [('two_guests', C), ('luggage', C), ('guest_room', C), ('welcome_mat', C)], ['Gallery']),
     ('Index', 'U', 21, [('cross_reference', C), ('footnote', C), ('catalogue', C), ('contents', C)], []),
     ('Appendix', 'V', 22, [('errata', C), ('postscript', C), ('addendum', C), ('marginalia', C)], ['Priority', 'Extrude', 'Push']),
     ('Priority', 'W', 23, [('eat_first', C), ('hungry_doors', C), ('door_first', C), ('last_resort', C)], []),
     ('Extrude', 'X', 24, [('shed_skin', C), ('shrug_off', C), ('moult', C), ('cast_off', C)], []),
-    ('Push', 'Y', 5, [('shove', C), ('heave', C), ('budge', C), ('lever', C)], []),
+    ('Push', 'Y', 5, [('shove', C), ('heave', C), ('budge', C), ('lever', C), ('bulldozer', S)], []),
     ('Gallery', None, 20, [], []),
 ]
 EXTRA = os.path.join(ROOT, '..', 'tools', 'hub_extra.txt')  # "Area puzzle class" lines
@@ -115,8 +115,8 @@ def main():
     order_key = {}
     for rank, (area, letter, pal, puzzles, children) in enumerate(AREAS):
         n = len(puzzles)
-        w = h = 9
-        cx = 4
+        w = h = 5 if area == 'Gallery' else 9
+        cx = w // 2
         r = Room(w, h)
         r.ring({(cx, h - 1)})
         open_bottom = area in ('MultiInfinite', 'Reception', 'Gallery')
@@ -129,7 +129,7 @@ def main():
         spots = portal_spots(n)
         if area == 'MultiInfinite':
             # the last portal sits where its line runs to the spot that ends the game
-            spots = [(2, 6), (4, 6), (6, 6), (2, 4)]
+            spots = [(2, 6), (4, 6), (6, 6), (6, 4), (4, 4)][:n - 1] + [(2, 4)]
             r.floors.append('Floor 5 2 PlayerButton')
         for (p, c), (x, y) in zip(puzzles, spots):
             r.floors.append('Floor %d %d Portal %s' % (x, y, p))
@@ -155,7 +155,7 @@ def main():
             r.wall(3, 1)
             r.wall(5, 1)
         if area == 'Gallery':
-            r.floors.append('Floor 4 4 Gallery')
+            r.floors.append('Floor 2 2 Gallery')
         rooms[area] = r
         order_key[area] = len(AREAS) - rank
     # the index: every other area's box, in rows under walkways joined on the right

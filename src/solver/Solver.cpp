@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/LoadLevel.h"
 #include "core/World.h"
 #include "movement/Movement.h"
 #include "render/Draw.h"
@@ -591,7 +592,7 @@ struct Solver::Search::Impl {
   bool noPlayer = false;
   SolverInternal::Pruner pruner;
   long long worldBytesAtBegin = 0;
-  const Block* firstBlock = nullptr;  // to know the world of Begin again
+  unsigned long long world = 0;  // LoadLevel::worldsDropped at Begin: the world searched
   // Counts the world's growth since Begin against the bound; false when it is reached.
   bool WorldFits() {
     long long growth = std::max(0LL, WorldBytes() - worldBytesAtBegin);
@@ -638,7 +639,7 @@ void Solver::Search::Begin(const Limits& limits) {
   s.solution.clear();
   s.status = Status::Running;
   s.codec.Init();
-  s.firstBlock = World::blocks.empty() ? nullptr : World::blocks[0];
+  s.world = LoadLevel::worldsDropped;
   s.worldBytesAtBegin = WorldBytes();
   s.pruner.Init();
   s.pruner.applies = s.pruner.applies && limits.prune;
@@ -659,7 +660,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   Impl& s = *impl;
   if (s.status != Status::Running) return s.status;
   // Another level was loaded since Begin: this search is about a world that is gone.
-  if (World::blocks.size() < s.codec.baseCount || (s.codec.baseCount > 0 && World::blocks[0] != s.firstBlock)) {
+  if (LoadLevel::worldsDropped != s.world || World::blocks.size() < s.codec.baseCount) {
     Cancel();
     return s.status;
   }

@@ -84,7 +84,7 @@ void LoadFile(const PauseMenu::CustomLevelItem& item, const std::string& rowText
   if (!LoadLevel::ReadFile(item.path, text, reason)) {
     PauseMenu::CLErrorText = item.path + ":0: error: " + reason;
     PauseMenu::CLErrorT = Time::time + 2;
-    Log::Warning("Custom level file could not be read: " + item.path);
+    Log::Warning("Custom level file could not be read: " + item.path + ": " + reason);
     return;
   }
   World::lastLoadedCustomLevelPath = item.path;
