@@ -98,7 +98,7 @@ const char* ControlLabelKey(const std::string& r) {
   static const std::pair<const char*, const char*> table[] = {
       {"Up", "Control_Up"},       {"Down", "Control_Down"},     {"Left", "Control_Left"},
       {"Right", "Control_Right"}, {"Undo", "Control_Undo"},     {"Redo", "Control_Redo"},
-      {"Restart", "Control_ResetPuzzle"}, {"Zoom In", "Control_ZoomInOut"}};
+      {"Restart", "Control_ResetPuzzle"}, {"Hint", "Control_Hint"}, {"Zoom In", "Control_ZoomInOut"}};
   for (auto& [row, key] : table)
     if (r == row) return key;
   return nullptr;

@@ -392,7 +392,9 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
 
   Level* L = B->SubLevel;
   if (numCellVisitsThisRepaint > maxCellVisitsPerRepaint) {
+    // Out of budget: the box still shows what it looks like, never a hole.
     WarnBudget();
+    DrawFlatBox(ticket);
     return;
   }
   numCellVisitsThisRepaint += (long)(L->blockList.size() + L->floorList.size() + 1);
@@ -495,13 +497,17 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
 
     if (c->SubLevel) {
       const Level* S = c->SubLevel;
-      bool flat = !quick && S->width > 0 && S->height > 0 && p.w / S->width < flatCellSize &&
-                  p.h / S->height < flatCellSize;
+      // Near the end of the ticket budget every box is painted flat: less detail, no holes.
+      const bool budgetLow = numTicketsThisRepaint >= maxTicketsPerRepaint - maxTicketsPerRepaint / 10;
+      bool flat = !quick && S->width > 0 && S->height > 0 &&
+                  ((p.w / S->width < flatCellSize && p.h / S->height < flatCellSize) || budgetLow);
       if (flat && !c->Moving && !ticket.phantom) {
         // Still and tiny: painted now, in the layer of the walls around it.
         DrawTicket t = ChildTicket(ticket, DrawTicketType::BlockBacking, c, p.x, p.y, p.w, p.h);
         t.flipH = c->FlipH != ticket.flipH;
         t.flat = true;
+        t.staticWidth = in.cw;
+        t.staticHeight = in.ch;
         if (p.sliding) StackClampTicket(t, ticket.x, ticket.y, ticket.width, ticket.height);
         DrawFlatBox(t);
         if (p.sliding) EnableTicketClamp(ticket);
@@ -796,6 +802,22 @@ void Draw::DrawFlatBox(const DrawTicket& t) {
   if (!DrawRectOnScreen()) return;
   DrawTexture(Textures::FullWhiteTex, FlatBoxColor(t.block, t.width, t.height, t.cloneFade));
   numDrawBlockCalls += 1;
+  // An outline that tells something (on a button, locked, an endless exit) stays.
+  if (OutlineMatters(t.block) && t.width >= 3 && t.height >= 3)
+    DrawBlockBorder((float)t.x, (float)t.y, (float)t.width, (float)t.height, (float)t.staticWidth,
+                    (float)t.staticHeight, t.block, t.flipH, t.depth);
+  if (t.block->InspectHover && t.depth == 1 && World::State != World::WS::Paused) {
+    DrawTicket hover = t;
+    hover.type = DrawTicketType::InspectHover;
+    hover.flat = false;
+    Enqueue(qLev, hover);
+  }
+}
+
+bool Draw::OutlineMatters(const Block* b) {
+  if (b->Locked || b->IsSomeInfExitBlock || CoveringButton(b)) return true;
+  if (b->SubLevel && b->SubLevel->hubShortcutWon) return true;
+  return World::LevelIsInfZone(b->OuterLevel);
 }
 
 // ---- Interiors packed with one kind of box ---------------------------------------------
@@ -840,6 +862,7 @@ const Draw::UniformInterior& Draw::UniformContents(const Level* L) {
     if (!c->Moving && (c->DrawXScale != 1 || c->DrawYScale != 1 || c->DrawXOffset != 0 || c->DrawYOffset != 0))
       return u;
     if (c->Moving && c->Anim != Block::AnimType::NORMAL && c->Anim != Block::AnimType::BUMP) return u;
+    if (OutlineMatters(c) || c->InspectHover) return u;
     if (S->width != first->SubLevel->width || S->height != first->SubLevel->height) return u;
     if (c->hue != first->hue || c->sat != first->sat || c->val != first->val) return u;
     if (c->IsPlayer || c->DrawIsPlayer || c->Possessable) u.faces = true;

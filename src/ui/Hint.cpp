@@ -22,7 +22,7 @@ Hint::State Hint::state = Hint::State::NotAsked;
 char Hint::move = 0;
 float Hint::shownT = 0, Hint::fadeT = 0;
 double Hint::sliceSeconds = 0.0015;
-long long Hint::maxPositions = 400000;
+long long Hint::maxPositions = 2000000;
 long long Hint::maxBytes = 256LL << 20;
 double Hint::longestSlice = 0;
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
 #include "core/World.h"
+#include "platform/Files.h"
 #include "solver/Solver.h"
+#include "solver/SolverInternal.h"
 #include "turns/UndoManager.h"
 
 namespace {
@@ -153,4 +157,56 @@ TEST(Solver, HostileLevelsStopAtTheMemoryBound) {
     EXPECT_LE(r.bytes, limits.maxBytes);
     EXPECT_GT(r.statesSeen, 100);
   }
+}
+
+// Packed positions read back exactly: on every shipped puzzle, a random walk's positions,
+// restored in random order, give the same bytes again and a world whose grids agree with
+// its blocks (no block left behind in a cell it has moved out of, blocks made for infinite
+// zones included).
+TEST(Solver, PackedPositionsRoundTripOnEveryShippedPuzzle) {
+  ScriptedRun::Begin("");
+  std::string list;
+  ASSERT_TRUE(Files::ReadResource("solutions", list));
+  std::istringstream in(list);
+  uint64_t rng = 99;
+  auto next = [&rng](int n) {
+    rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+    return (int)((rng >> 33) % (uint64_t)n);
+  };
+  std::string name, seq;
+  int puzzles = 0;
+  while (in >> name >> seq) {
+    ScriptedRun::Begin("");
+    Log::echo = false;
+    std::string err;
+    ASSERT_TRUE(ScriptedRun::Open(name, err)) << err;
+    ScriptedRun::Settle();
+    SolverInternal::Codec codec;
+    codec.Init();
+    std::vector<std::vector<uint8_t>> seen;
+    std::vector<uint8_t> buf;
+    static const int dirs[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+    // Walk all but the last move of the recorded solution, then at random.
+    for (size_t i = 0; i < seq.size() + 30; ++i) {
+      int d = next(4);
+      if (i + 1 < seq.size()) d = seq[i] == 'U' ? 0 : seq[i] == 'D' ? 1 : seq[i] == 'L' ? 2 : 3;
+      Solver::Step(dirs[d][0], dirs[d][1]);
+      codec.Encode(buf);
+      seen.emplace_back(buf.begin(), buf.begin() + (long)codec.encodedSize);
+    }
+    for (int k = 0; k < 100; ++k) {
+      const auto& want = seen[(size_t)next((int)seen.size())];
+      codec.Decode(want.data(), want.size());
+      codec.Encode(buf);
+      ASSERT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + (long)codec.encodedSize), want) << name;
+      for (const Level* l : World::levels)
+        for (int x = 0; x < l->width; ++x)
+          for (int y = 0; y < l->height; ++y)
+            if (const Block* b = l->GetBlock(x, y))
+              ASSERT_TRUE(b->OuterLevel == l && b->xpos == x && b->ypos == y)
+                  << name << ": a cell of level " << l->index << " holds a block that is elsewhere";
+    }
+    ++puzzles;
+  }
+  EXPECT_GE(puzzles, 20);
 }

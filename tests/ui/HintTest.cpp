@@ -67,6 +67,7 @@ TEST(Hint, AnswersWithTheFirstMoveOfAShortestSolutionOrSaysWhyNot) {
       {kDead, 100000, "none"},
       {kWalkAround, 5, "unknown"},
   };
+  const long long budget = Hint::maxPositions;
   for (const Case& c : cases) {
     LoadCustom(c.text);
     Hint::maxPositions = c.budget;
@@ -76,7 +77,7 @@ TEST(Hint, AnswersWithTheFirstMoveOfAShortestSolutionOrSaysWhyNot) {
     EXPECT_EQ(Hint::DumpWord(), c.answer) << c.text;
     EXPECT_EQ(World(), before) << "asking moved something";
   }
-  Hint::maxPositions = 400000;
+  Hint::maxPositions = budget;
 }
 
 TEST(Hint, LeavesHistoryAndCountersAloneAndIsForgottenAfterTheNextMove) {
