@@ -73,6 +73,11 @@ expect_output("solve;packing;--max-memory;1" 1 "^unsolved: memory limit 1 MB rea
 expect_output("solve;packing;--max-states;99999999999999999999" 2 "--max-states needs a number")
 expect_output("solve;packing;--max-states;-5" 2 "--max-states needs a number")
 expect_output("solve;packing;--max-memory;0" 2 "--max-memory needs a number")
+# The developer's check before shipping: every puzzle proven, one proof line each. Proving
+# all the shipped puzzles takes minutes in a sanitizer build, so here the budget is small:
+# the cheap ones get their proof line and the rest name the limit they reached.
+expect_output("solve;--prove-all;--max-states;2000" 1
+              "^first_puzzle [0-9a-f]+ 7 [0-9]+\n.*\npacking: unsolved: position limit 2000 reached\n")
 expect_output("solve;packing;--prove-all" 2 "--prove-all takes no LEVEL")
 # A file that fails to load is an error for every tool, named as `check` names it; no tool
 # plays or solves another level in its place.

@@ -169,10 +169,11 @@ TEST(ShippedContent, EveryPuzzleHasAStoredProofOfItsLevelTextAndSolution) {
 }
 
 // Proofs that are cheap to redo are redone: the solver proves each recorded solution
-// shortest where the stored proof needed few positions (the rest stay to `make prove`).
+// shortest where the stored proof needed at most 20,000 positions (the rest stay to
+// `make prove`, which redoes them all).
 TEST(ShippedContent, SolverReprovesTheCheapProofs) {
   const Shipped& s = Content();
-  const long long cheap = 100000;
+  const long long cheap = 20000;
   int reproved = 0;
   for (const auto& row : Rows("proofs")) {
     if (row[0][0] == '#' || row.size() != 4) continue;
