@@ -11,6 +11,7 @@
 
 #include "input/Controls.h"
 #include "platform/Platform.h"
+#include "render/DistanceShapes.h"
 #include "render/Textures.h"
 
 int Textures::LeftStick = 0, Textures::ArrowKeys = 0, Textures::WASD = 0, Textures::EnterSpace = 0,
@@ -18,23 +19,8 @@ int Textures::LeftStick = 0, Textures::ArrowKeys = 0, Textures::WASD = 0, Textur
 
 namespace {
 
-struct P {
-  float x, y;
-};
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-float Len(P p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-float Circle(P p, P c, float r) { return Len(p - c) - r; }
-float RoundBox(P p, P c, float hx, float hy, float r) {
-  float qx = std::fabs(p.x - c.x) - hx + r, qy = std::fabs(p.y - c.y) - hy + r;
-  float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
-  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
-}
-float Capsule(P p, P a, P b, float r) {
-  P pa = p - a, ba = b - a;
-  float dd = ba.x * ba.x + ba.y * ba.y;
-  float h = dd > 0 ? std::clamp((pa.x * ba.x + pa.y * ba.y) / dd, 0.f, 1.f) : 0.f;
-  return Len(P{pa.x - ba.x * h, pa.y - ba.y * h}) - r;
-}
+using namespace shapes;
+
 float Ring(float d, float t) { return std::fabs(d + t / 2) - t / 2; }
 float Union(float a, float b) { return std::min(a, b); }
 float Subtract(float a, float b) { return std::max(a, -b); }

@@ -17,6 +17,7 @@
 #include "core/Util.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
+#include "render/DistanceShapes.h"
 
 int Textures::FullWhiteTex = 0, Textures::CenterGradientTex = 0;
 int Textures::QuickAnimBlockTex = 0, Textures::QuickAnimButtonTex = 0, Textures::QuickAnimPlayerButtonTex = 0;
@@ -49,13 +50,7 @@ std::vector<Textures::Region> regions(1);  // id 0 is "none"
 // Distance functions. Coordinates are in picture units: (0, 0) top-left, (1, 1)
 // bottom-right, y down. Negative inside.
 
-struct P {
-  float x, y;
-};
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-float Len(P p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-
-float Circle(P p, P c, float r) { return Len(p - c) - r; }
+using namespace shapes;
 
 // An axis-aligned ellipse (radii rx, ry); a close approximation of the true distance.
 float Ellipse(P p, P c, float rx, float ry) {
@@ -64,22 +59,6 @@ float Ellipse(P p, P c, float rx, float ry) {
   float k1 = std::sqrt(q.x * q.x / (rx * rx * rx * rx) + q.y * q.y / (ry * ry * ry * ry));
   if (k1 < 1e-9f) return -std::min(rx, ry);
   return k0 * (k0 - 1) / k1;
-}
-
-// A rectangle of half size (hx, hy) with corners rounded by r.
-float RoundBox(P p, P c, float hx, float hy, float r) {
-  float qx = std::fabs(p.x - c.x) - hx + r, qy = std::fabs(p.y - c.y) - hy + r;
-  float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
-  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
-}
-
-// A stroke of radius r along the segment a-b (round caps).
-float Capsule(P p, P a, P b, float r) {
-  P pa = p - a, ba = b - a;
-  float dd = ba.x * ba.x + ba.y * ba.y;
-  float h = dd > 0 ? std::clamp((pa.x * ba.x + pa.y * ba.y) / dd, 0.f, 1.f) : 0.f;
-  P d{pa.x - ba.x * h, pa.y - ba.y * h};
-  return Len(d) - r;
 }
 
 // A stroke along a polyline.
