@@ -20,18 +20,6 @@ void PaintScreen(Color tint) {
   Draw::DrawTexture(Textures::FullWhiteTex, tint);
 }
 
-Draw::DrawTicket Backing(Block* b, double x, double y, double w, double h, int depth) {
-  Draw::DrawTicket t;
-  t.type = Draw::DrawTicketType::BlockBacking;
-  t.block = b;
-  t.x = x;
-  t.y = y;
-  t.width = t.staticWidth = w;
-  t.height = t.staticHeight = h;
-  t.depth = depth;
-  return t;
-}
-
 }  // namespace
 
 std::vector<int> Draw::GalleryTex;
@@ -81,7 +69,7 @@ void Draw::DrawBreakOverlay(const DrawTicket& root) {
         t.depth = root.depth;
         Enqueue(qStill, t);
       } else if (b.block) {
-        DrawTicket t = Backing(b.block, x, y, w, h, root.depth);
+        DrawTicket t = BackingTicket(b.block, x, y, w, h, false, root.depth);
         ClampTicketSelfBounds(t);
         Enqueue(qStill, t);
       }
@@ -105,9 +93,9 @@ void Draw::DrawBreakOverlay(const DrawTicket& root) {
     double k = Break::bigMode ? 2 : 1;
     double tw = u * Break::playerW * k, th = u * Break::playerH * k;
     double tx = cx + u * (Break::playerX - Break::camX), ty = cy + u * (Break::playerY - Break::camY);
-    DrawTicket t = Backing(p, Util::LerpDouble(Break::blockXFrom, tx, g), Util::LerpDouble(Break::blockYFrom, ty, g),
-                           Util::LerpDouble(Break::blockWFrom, tw, g), Util::LerpDouble(Break::blockHFrom, th, g),
-                           root.depth);
+    DrawTicket t = BackingTicket(p, Util::LerpDouble(Break::blockXFrom, tx, g), Util::LerpDouble(Break::blockYFrom, ty, g),
+                                 Util::LerpDouble(Break::blockWFrom, tw, g), Util::LerpDouble(Break::blockHFrom, th, g),
+                                 false, root.depth);
     ClampTicketSelfBounds(t);
     Enqueue(qStill, t);
     Drain();

@@ -258,6 +258,8 @@ struct Draw {
   static bool iii;
 
   static void Enqueue(TicketQueue& queue, const DrawTicket& ticket);
+  // A ticket that draws block b (its backing and, through it, its inside) in the given rectangle.
+  static DrawTicket BackingTicket(Block* b, double x, double y, double w, double h, bool flip, int depth);
   static bool Dequeue(DrawTicket& out);
   static void Drain();
   static void ProcessTicket(const DrawTicket& ticket);

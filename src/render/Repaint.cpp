@@ -108,19 +108,6 @@ static void ComputeNumLevelsUp() {
 }
 
 namespace {
-Draw::DrawTicket BackingTicket(Block* b, double x, double y, double w, double h, bool flip, int depth) {
-  Draw::DrawTicket t;
-  t.type = Draw::DrawTicketType::BlockBacking;
-  t.block = b;
-  t.x = x;
-  t.y = y;
-  t.width = t.staticWidth = w;
-  t.height = t.staticHeight = h;
-  t.flipH = flip;
-  t.depth = depth;
-  return t;
-}
-
 struct Rect4 {
   double x, y, w, h;
 };

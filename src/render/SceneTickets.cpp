@@ -43,6 +43,19 @@ static void WarnBudget() {
   warned = true;
 }
 
+Draw::DrawTicket Draw::BackingTicket(Block* b, double x, double y, double w, double h, bool flip, int depth) {
+  DrawTicket t;
+  t.type = DrawTicketType::BlockBacking;
+  t.block = b;
+  t.x = x;
+  t.y = y;
+  t.width = t.staticWidth = w;
+  t.height = t.staticHeight = h;
+  t.flipH = flip;
+  t.depth = depth;
+  return t;
+}
+
 void Draw::Enqueue(TicketQueue& queue, const DrawTicket& ticket) {
   if (numTicketsThisRepaint >= maxTicketsPerRepaint) {
     WarnBudget();
