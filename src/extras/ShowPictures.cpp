@@ -5,6 +5,8 @@
 #include <numeric>
 #include <string>
 
+#include "render/Draw.h"
+
 namespace {
 
 constexpr int kTiles = 2077, kCols = 46;
@@ -19,19 +21,10 @@ uint32_t Hash(uint32_t x) {
 }
 
 void HSV(float h, float s, float v, float& r, float& g, float& b) {
-  h = h - std::floor(h);
-  float hh = h * 6;
-  int i = (int)hh % 6;
-  float f = hh - std::floor(hh);
-  float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-  switch (i) {
-    case 0: r = v; g = t; b = p; break;
-    case 1: r = q; g = v; b = p; break;
-    case 2: r = p; g = v; b = t; break;
-    case 3: r = p; g = q; b = v; break;
-    case 4: r = t; g = p; b = v; break;
-    default: r = v; g = p; b = q; break;
-  }
+  Color c = Draw::HSVToRGB(h, s, v, 1);
+  r = c.r;
+  g = c.g;
+  b = c.b;
 }
 
 // What a tile shows: 0 a plain box, 1 a box with a grid inside, 2 a player, 3 a wall.

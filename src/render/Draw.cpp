@@ -69,7 +69,7 @@ std::string Draw::TitleLine(const std::string& key, const std::string& name) {
   return text;
 }
 
-Color Draw::HSVToRGBGUI(float h, float s, float v, float a) {
+Color Draw::HSVToRGB(float h, float s, float v, float a) {
   // Hue wraps; saturation and value clamp to 0..1.
   h = h - std::floor(h);
   s = s < 0 ? 0 : (s > 1 ? 1 : s);
@@ -89,8 +89,13 @@ Color Draw::HSVToRGBGUI(float h, float s, float v, float a) {
       default: r = v; g = p; b = q; break;
     }
   }
+  return {r, g, b, a};
+}
+
+Color Draw::HSVToRGBGUI(float h, float s, float v, float a) {
   // Tints are half scale: the shader paints texel x 2 x tint.
-  return {r / 2, g / 2, b / 2, a / 2};
+  Color c = HSVToRGB(h, s, v, a);
+  return {c.r / 2, c.g / 2, c.b / 2, c.a / 2};
 }
 
 std::string Draw::_(const std::string& key, const std::string& language) {

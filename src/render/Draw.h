@@ -164,7 +164,9 @@ struct Draw {
   static void UpdateHueShift();
   static void ShowStart();
 
-  // Tint from hue, saturation and value (0..1) with alpha, in half scale.
+  // Colour from hue, saturation and value (0..1) with alpha, in full scale.
+  static Color HSVToRGB(float h, float s, float v, float a);
+  // The same as a tint, in half scale.
   static Color HSVToRGBGUI(float h, float s, float v, float a);
   // Localized text by key; the empty language means the current one.
   static std::string _(const std::string& key, const std::string& language = "");
