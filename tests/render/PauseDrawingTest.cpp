@@ -184,3 +184,29 @@ TEST_F(PauseDrawingTest, NumberKeysCycleStylePaletteAndSlowMotion) {
 }
 
 }  // namespace
+
+// In the text style the level picture is the whole screen; once the pause menu has opened it
+// must sit beside the menu, as the nested picture does, and not under its rows.
+TEST(PauseDrawingFlatStyle, TheTextPictureMovesBesideThePauseMenu) {
+  Log::echo = false;
+  ScriptedRun::Begin("");
+  std::string error;
+  ASSERT_TRUE(ScriptedRun::Open(NESTBOX_FIXTURE_DIR "/tui_box_in_box.txt", error)) << error;
+  ASSERT_TRUE(ScriptedRun::Play("e __", error)) << error;
+  ASSERT_EQ(World::State, World::WS::Paused);
+  Platform::BeginFrame();
+  Draw::DrawEverything();
+  Platform::EndFrame();
+  float menuLeft = -1;
+  for (const auto& t : Headless::texts)
+    if (t.text == "Paused") menuLeft = t.x;
+  ASSERT_GT(menuLeft, 0) << "the menu title is drawn";
+  int cells = 0;
+  for (const auto& t : Headless::texts) {
+    if (!t.monospace) continue;
+    ++cells;
+    EXPECT_LT(t.x + t.w, menuLeft) << "'" << t.text << "' reaches under the menu";
+  }
+  EXPECT_GT(cells, 0) << "the text picture is drawn";
+  Draw::DrawStyle = Draw::DS::NORMAL;
+}
