@@ -9,6 +9,7 @@
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "input/Controls.h"
+#include "input/TouchControls.h"
 #include "core/ScriptedRun.h"
 #include "core/Time.h"
 #include "core/World.h"
@@ -209,4 +210,16 @@ TEST(PauseDrawingFlatStyle, TheTextPictureMovesBesideThePauseMenu) {
   }
   EXPECT_GT(cells, 0) << "the text picture is drawn";
   Draw::DrawStyle = Draw::DS::NORMAL;
+}
+
+// A desktop with a touch screen: once a finger has brought up the on-screen buttons, the key
+// hints beside the first puzzle give way to them instead of lying over the left column.
+TEST_F(PauseDrawingTest, KeyHintsGiveWayToTheTouchButtons) {
+  World::State = World::WS::Playing;
+  Repaint();
+  ASSERT_NE(TextOf("\nMove"), nullptr) << "the first puzzle shows its key hints";
+  TouchControls::ClearAndReloadButtons();
+  Repaint();
+  EXPECT_EQ(TextOf("\nMove"), nullptr);
+  TouchControls::buttons.clear();
 }
