@@ -223,3 +223,29 @@ TEST_F(PauseDrawingTest, KeyHintsGiveWayToTheTouchButtons) {
   EXPECT_EQ(TextOf("\nMove"), nullptr);
   TouchControls::buttons.clear();
 }
+
+// The break menu opens over the break scene: in the text style it must not swap the
+// drifting field for the text picture of the level.
+TEST(PauseDrawingFlatStyle, TheBreakMenuKeepsTheBreakSceneInTheTextStyle) {
+  Log::echo = false;
+  ScriptedRun::Begin("");
+  std::string error;
+  ASSERT_TRUE(ScriptedRun::Open(NESTBOX_FIXTURE_DIR "/extras_floors.txt", error)) << error;
+  ScriptedRun::Settle();
+  Draw::DrawStyle = Draw::DS::TUI_COLOR;
+  auto monospaceTexts = [] {
+    Platform::BeginFrame();
+    Draw::DrawEverything();
+    Platform::EndFrame();
+    int n = 0;
+    for (const auto& t : Headless::texts) n += t.monospace;
+    return n;
+  };
+  ASSERT_GT(monospaceTexts(), 0) << "the level is drawn as text";
+  ASSERT_TRUE(ScriptedRun::Play("R ____________ e", error)) << error;
+  ASSERT_TRUE(PauseMenu::InBreakMenu());
+  EXPECT_EQ(monospaceTexts(), 0);
+  ASSERT_TRUE(ScriptedRun::Play("c", error)) << error;
+  EXPECT_EQ(World::State, World::WS::Break);
+  Draw::DrawStyle = Draw::DS::NORMAL;
+}
