@@ -1,6 +1,7 @@
 // One repaint of the scene pass on the headless backend at 1920 x 1080, for a few kinds
 // of world. Reports CPU time, textured quads and heap allocations per repaint; the goals
-// are no allocation once the first repaint has sized the buffers, and at most 1 ms of CPU.
+// are no allocation once the first repaint has sized the buffers, and at most 1 ms of CPU
+// (2 ms and 100,000 quads for the levels packed with copies of themselves).
 
 #include <benchmark/benchmark.h>
 
@@ -75,10 +76,17 @@ bool Open(const std::string& fixture, const std::string& shipped) {
   return true;
 }
 
-void Repaint(benchmark::State& state, const std::string& fixture, const std::string& shipped) {
+void Repaint(benchmark::State& state, const std::string& fixture, const std::string& shipped,
+             char press = 0, int framesAfter = 0) {
   if (!Open(fixture, shipped)) {
     state.SkipWithError("cannot load the scene");
     return;
+  }
+  // Optionally a move under way: the picture of a frame in the middle of its animation.
+  if (press) {
+    std::string error;
+    ScriptedRun::Press(press, error);
+    for (int i = 0; i < framesAfter; ++i) ScriptedRun::Frame();
   }
   // The first repaint sizes the queues and the backend's buffers.
   Platform::BeginFrame();
@@ -106,6 +114,9 @@ void BM_Repaint_Hub(benchmark::State& s) { Repaint(s, "", "hub"); }
 // A level packed with copies of itself: every cell refers back to the level.
 void BM_Repaint_Packed9(benchmark::State& s) { Repaint(s, "scene_packed9.txt", ""); }
 void BM_Repaint_Packed29(benchmark::State& s) { Repaint(s, "scene_packed29.txt", ""); }
+// The same, six frames into a move of the player (every copy of the player moves).
+void BM_Repaint_Packed9Moving(benchmark::State& s) { Repaint(s, "scene_packed9.txt", "", 'R', 6); }
+void BM_Repaint_Packed29Moving(benchmark::State& s) { Repaint(s, "scene_packed29.txt", "", 'R', 6); }
 
 }  // namespace
 
@@ -116,5 +127,7 @@ BENCHMARK(BM_Repaint_InfEnter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Repaint_Hub)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Repaint_Packed9)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Repaint_Packed29)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Repaint_Packed9Moving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Repaint_Packed29Moving)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

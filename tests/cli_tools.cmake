@@ -31,6 +31,8 @@ expect_output("run;tests/fixtures/check_good.txt;--moves;R;--dump" 0
 expect_output("run;tests/fixtures/check_good.txt;--moves;R z;--dump" 0 "block 1 0 1 1 1 1 0\n.*result 0 0 0 0\n$")
 expect_output("run;tests/fixtures/check_good.txt;--moves;Rq" 2 "unknown input 'q'")
 expect_output("run;tests/fixtures/no_such_file.txt" 1 "cannot read file")
+# A level drawn in the text style plays like any other.
+expect_output("run;tests/fixtures/tui_box_in_box.txt;--moves;RRRRRRDRULLLLDR;--dump" 0 "result 1 1 1 15\n$")
 
 # run --sounds: one line per sound started, with its frame; the hub's music from the start.
 expect_output("run;hub;--moves;_;--sounds" 0 "^sound 0 snapshot:/Pause\nsound 0 snapshot:/Reverse\nsound 0 event:/Music/Area_00_Intro\n$")
@@ -80,6 +82,12 @@ expect_output("solve;packing;--max-memory;1" 1 "^unsolved: memory limit 1 MB rea
 expect_output("solve;packing;--max-states;99999999999999999999" 2 "--max-states needs a number")
 expect_output("solve;packing;--max-states;-5" 2 "--max-states needs a number")
 expect_output("solve;packing;--max-memory;0" 2 "--max-memory needs a number")
+# The developer's check before shipping: every puzzle proven, one proof line each. Proving
+# all the shipped puzzles takes minutes in a sanitizer build, so here the budget is small:
+# the cheap ones get their proof line and the rest name the limit they reached.
+expect_output("solve;--prove-all;--max-states;2000" 1
+              "^first_puzzle [0-9a-f]+ 7 [0-9]+\n.*\npacking: unsolved: position limit 2000 reached\n")
+expect_output("solve;packing;--prove-all" 2 "--prove-all takes no LEVEL")
 # A file that fails to load is an error for every tool, named as `check` names it; no tool
 # plays or solves another level in its place.
 foreach(tool run solve)
@@ -138,6 +146,13 @@ file(WRITE ${crowd} "${text}")
 expect_output("run;${crowd};--moves;R R" 1
               "nestbox: warning: input 1 of 2 \\('R'\\) was still moving after 3600 frames; the run was cut there\n")
 file(REMOVE ${crowd})
+
+# generate: its numbers and theme are checked before anything is made.
+expect_output("generate" 2 "generate needs --out DIR")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--theme;teleporters" 2 "unknown theme teleporters; themes: ")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--count;0" 2 "--count needs a number from 1 to 1000")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--seed;4294967296" 2 "--seed needs a number")
+expect_output("generate;--out;${SOURCE_DIR}/build-none;--size;2x40" 2 "--size needs WxH")
 
 # The extras, in and out again through the real frame loop: break mode with its menu, the
 # gallery, and the credits from the pause menu to their end and back to the menu.

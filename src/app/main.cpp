@@ -517,8 +517,8 @@ int Generate(const std::vector<std::string>& args) {
       ok = false;
     }
     solutions += c.name + " " + c.solution + "\n";
-    std::printf("%s length %d positions %lld dead_first_moves %d walls %d boxes %d\n", path.c_str(), c.length,
-                c.positions, c.deadFirstMoves, c.walls, c.boxes);
+    std::printf("%s length %d pushes %d positions %lld dead_first_moves %d walls %d boxes %d\n", path.c_str(),
+                c.length, c.pushes, c.positions, c.deadFirstMoves, c.walls, c.boxes);
     std::fflush(stdout);
   });
   if (!Files::WriteTextAtomic(out + "solutions.txt", solutions)) ok = false;

@@ -21,6 +21,7 @@
 #include "ui/SaveFile.h"
 
 bool LoadLevel::header = true;
+unsigned long long LoadLevel::worldsDropped = 0;
 std::vector<Block*> LoadLevel::blockStack;
 std::map<int, Level*> LoadLevel::levelIDs;
 std::vector<LoadLevel::RefLine> LoadLevel::refLines;
@@ -590,7 +591,17 @@ bool LoadLevel::ReadFile(const std::string& path, std::string& text, std::string
   return false;
 }
 
+bool LoadLevel::LoadFileWithFailsafe(const std::string& path) {
+  std::string text, error;
+  if (ReadFile(path, text, error)) return LoadWithFailsafe(text);
+  Log::Error("Exception when loading level: " + error);
+  PauseMenu::CLErrorT = Time::time + 2;
+  World::GoToHub();
+  return false;
+}
+
 static void ResetForLoad() {
+  ++LoadLevel::worldsDropped;
   // Everything that points into the old world first, then the world itself.
   Draw::FocusBlock = nullptr;
   Draw::MultiplePlayerFocusBlock = nullptr;

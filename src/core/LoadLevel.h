@@ -53,6 +53,9 @@ struct LoadLevel {
   static constexpr size_t maxFileBytes = 16u << 20;
 
   static bool header;
+  // Counts the worlds dropped so far: whoever keeps a pointer into the world can tell that
+  // it is gone even when a new block lands at a freed block's address.
+  static unsigned long long worldsDropped;
   static std::vector<Block*> blockStack;
   static std::map<int, Level*> levelIDs;
   static std::vector<RefLine> refLines;
@@ -71,6 +74,9 @@ struct LoadLevel {
   // Reads a level file from outside (a custom level), refusing one over maxFileBytes
   // without reading it. False with the reason in `error` ("cannot read file", ...).
   static bool ReadFile(const std::string& path, std::string& text, std::string& error);
+  // ReadFile, then LoadWithFailsafe; a file that cannot be read is logged and answered by
+  // going to the hub as a failed load is. True on success.
+  static bool LoadFileWithFailsafe(const std::string& path);
 
   // Steps of a load.
   static std::vector<TextLine> SplitText(const std::string& data);

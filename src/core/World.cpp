@@ -619,15 +619,8 @@ void World::PlayingSteps(bool firstHubFrame) {
 void World::WinCompletion() {
   if (currentLevelName == "custom_level") {
     // The file is read again: it may have changed, or grown past what a level may be.
-    std::string text, error;
-    if (LoadLevel::ReadFile(lastLoadedCustomLevelPath, text, error)) {
-      bool loaded = LoadLevel::LoadWithFailsafe(text);
-      if (loaded && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
-    } else {
-      Log::Error("Exception when loading level: " + error);
-      PauseMenu::CLErrorT = Time::time + 2;
-      GoToHub();
-    }
+    bool loaded = LoadLevel::LoadFileWithFailsafe(lastLoadedCustomLevelPath);
+    if (loaded && PauseMenu::CLFromBrowser) PauseMenu::ReturnToCustomLevels();
     return;
   }
   std::string name = currentLevelName;

@@ -26,25 +26,7 @@ bool Break::openedBreakMusicMenu = false;
 int Break::breakMusic = 0;
 bool Break::bigMode = false;
 
-int Break::MusicIndexOf(const std::string& area) {
-  auto known = AudioDirector::AreaNameToMusicIndex.find(area);
-  if (known != AudioDirector::AreaNameToMusicIndex.end()) return known->second;
-  // The area music table, for when the audio director has not filled its map.
-  static const std::pair<const char*, int> table[] = {
-      {"Area_Intro", 0},         {"Area_Enter", 1},          {"Area_Empty", 2},
-      {"Area_Eat", 3},           {"Area_Reference", 4},      {"_Demo_End", 4},
-      {"Area_Center", 5},        {"Area_Clone", 6},          {"Area_Transfer", 7},
-      {"Area_Open", 8},          {"Area_Flip", 9},           {"Area_Cycle", 10},
-      {"Area_Swap", 11},         {"Area_Player", 12},        {"Area_Possess", 13},
-      {"Area_Wall", 14},         {"Area_InfiniteExit", 15},  {"Area_InfiniteEnter", 16},
-      {"Area_MultiInfinite", 17}, {"Area_Reception", 18},    {"Area_Index", 18},
-      {"Area_Gallery", 18},      {"Area_Challenge", 18},     {"_Area_100Percent", 18},
-      {"Area_Appendix", 19},     {"Area_Priority", 19},      {"Area_Extrude", 19},
-      {"Area_Push", 19},         {"Menu_Paused", 20},        {"Menu_Credits", 21}};
-  for (auto& [name, index] : table)
-    if (area == name) return index;
-  return -1;
-}
+int Break::MusicIndexOf(const std::string& area) { return AudioDirector::MusicIndexForArea(area); }
 
 float Break::DistSquared(float x1, float y1, float x2, float y2) {
   float dx = x2 - x1, dy = y2 - y1;

@@ -47,7 +47,7 @@ struct Break {
   static float Direction(float x1, float y1, float x2, float y2);
   static float Approach(float n, float target, float delta);
 
-  // The music index of an area name (the area music table); -1 when it has none.
+  // The music index of an area name (the audio director's map); -1 when it has none.
   static int MusicIndexOf(const std::string& area);
 
   // Escape in the scene: the pause menu on its break page.

@@ -18,12 +18,6 @@ namespace {
 
 const char* const kNewline = "\r\n";
 
-struct Section {
-  const char* heading;
-  std::vector<const char*> lines;
-  int blankAfter;
-};
-
 void Add(std::string& out, const std::string& line) {
   out += line;
   out += kNewline;

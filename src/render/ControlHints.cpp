@@ -47,7 +47,7 @@ void Draw::DrawControl(const std::string& actionName, const std::string& display
 
   if (!icon) {
     if (actionName.empty()) {
-      double w = 0.22 * S;
+      double w = (UseScreenSpaceControls() ? 0.15 : 0.22) * S;
       SetDrawRect(xCenter - w / 2, yCenter - 2 * w, w, 2 * w);
       DrawText(displayName, color, TextAnchor::LowerCenter, fontSize);
       return;
@@ -73,9 +73,11 @@ void Draw::DrawControlsText(double focusX, double focusY, double focusW, double 
   // hints would lie on top of the left column of buttons.
   for (const TouchControls::Button& b : TouchControls::buttons)
     if (b.type != TouchControls::ButtonType::Text) return;
-  const double s = 0.14 * focusH * 1.5;
-  const double y = focusY;
-  const double x = focusX - focusW / 2 - 2 * 0.14 * focusH;
+  // On narrow screens the hints take the middle of the free band left of the level.
+  const bool screenSpace = UseScreenSpaceControls();
+  const double s = screenSpace ? 0.15 * screenHeight : 0.14 * focusH * 1.5;
+  const double y = screenSpace ? screenHeight / 2.0 : focusY;
+  const double x = screenSpace ? (screenWidth - centeredSize) / 4 : focusX - focusW / 2 - 2 * 0.14 * focusH;
   const int f = PauseMenuFontSize();
   const std::string& level = World::currentLevelName;
 

@@ -236,11 +236,17 @@ struct Draw {
   // The colour a box looks like on average when drawn w x h pixels (half-scale tint).
   static Color FlatBoxColor(const Block* block, double width, double height, bool cloneFade);
   static void DrawFlatBox(const DrawTicket& ticket);
+  // The outline of a box says something at any size: it covers a button, it is locked,
+  // an endless exit or inside an infinite zone.
+  static bool OutlineMatters(const Block* block);
   // What a level holds when every cell is a still box of one colour around one interior:
   // such an interior, seen small, is painted as one quad with its seams. Worked out once
   // per drain for each level (drainEpoch counts the drains).
   struct UniformInterior {
     bool uniform = false, sameInterior = true, faces = false;
+    bool full = false;    // an opaque box in every cell (nothing of the floor shows)
+    bool moving = false;  // some box of it is moving
+    int holes = 0;        // cells without a block (and without a floor item)
     const Block* sample = nullptr;
     int width = 1, height = 1;  // the size of the boxes' interior
   };

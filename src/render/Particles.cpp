@@ -131,14 +131,14 @@ void Particle::PreWarm() {
 }
 
 void Particle::MoveParticles(Level* level, float deltaTime) {
+  // Last first, as they were made; the survivors keep their order, in one pass however
+  // many go (a level of hundreds of boxes loses hundreds at a time).
   auto& list = level->particles;
-  for (size_t k = list.size(); k-- > 0;) {
-    Particle& p = list[k];
-    MoveParticle(p, deltaTime);
-    bool gone = p.size < 0 || p.x - p.size > 0.5f || p.x + p.size < -0.5f || p.y - p.size > 0.5f ||
-                p.y + p.size < -0.5f;
-    if (gone) list.erase(list.begin() + (long)k);
-  }
+  for (size_t k = list.size(); k-- > 0;) MoveParticle(list[k], deltaTime);
+  auto gone = [](const Particle& p) {
+    return p.size < 0 || p.x - p.size > 0.5f || p.x + p.size < -0.5f || p.y - p.size > 0.5f || p.y + p.size < -0.5f;
+  };
+  list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
 }
 
 void Particle::MoveParticle(Particle& p, float t) {

@@ -98,7 +98,7 @@ const char* ControlLabelKey(const std::string& r) {
   static const std::pair<const char*, const char*> table[] = {
       {"Up", "Control_Up"},       {"Down", "Control_Down"},     {"Left", "Control_Left"},
       {"Right", "Control_Right"}, {"Undo", "Control_Undo"},     {"Redo", "Control_Redo"},
-      {"Restart", "Control_ResetPuzzle"}, {"Zoom In", "Control_ZoomInOut"}};
+      {"Restart", "Control_ResetPuzzle"}, {"Hint", "Control_Hint"}, {"Zoom In", "Control_ZoomInOut"}};
   for (auto& [row, key] : table)
     if (r == row) return key;
   return nullptr;
@@ -273,7 +273,10 @@ void Draw::DrawPauseMenu() {
   const auto& rows = PM::OptionNames;
   const int n = (int)rows.size();
   // The custom-levels folder holds nothing at all: the menu explains where levels go.
-  const bool customRootEmpty = menu == M::CustomLevels && n <= 1 && PM::CustomLevelDirDisplay.empty();
+  const bool customRootEmpty =
+      menu == M::CustomLevels && PM::CustomLevelSubdirs.empty() && PM::CustomLevelItems.size() <= 1;
+  // The picture of the selected level file stands in the value column beside the list.
+  const int customThumb = menu == M::CustomLevels ? PM::CustomLevelThumbnail() : 0;
 
   double X = screenWidth / 2 + 0.65 * P + PM::GetControlsOffset();
   if (W < H) X = 0.63 * W;
@@ -346,6 +349,12 @@ void Draw::DrawPauseMenu() {
     Y += 4 * m;
   } else if (menu == M::Tips) {
     Y += 2 * m;
+  }
+  if (customThumb > 0) {
+    double tx = X + Nbase, side = std::min(0.45 * P, W - tx - 0.02 * S);
+    // Stays beside the rows on screen however far the list has scrolled.
+    double ty = std::max(Y, screenHeight / 2 - 0.5 * P + 2 * m);
+    if (side > m) Picture(tx, ty, side, side, customThumb, Draw::neutralColor);
   }
 
   // Rows.
@@ -448,6 +457,7 @@ void Draw::DrawPauseMenu() {
     } else {
       double labelW = hasTick || slider || !value.empty() || icon ? std::max(1.0, N - 0.2 * m) : textW;
       if (menu == M::SaveSlot || menu == M::EraseChoose) labelW = std::max(labelW, 15 * m);
+      if (customThumb > 0) labelW = std::max(1.0, Nbase - 0.2 * m);
       // Each language names itself in its own script.
       if (menu == M::Language || menu == M::LanguageStartup) Draw::textLanguage = r;
       Text(X, Y, labelW, m, label, White(alpha), TA::UpperLeft, FitSize(label, f, labelW));
@@ -502,7 +512,8 @@ void Draw::DrawPauseMenu() {
     Y += m;
     if (r == "Random orientation") Y += m;
     if (r == "Random music") {
-      Text(X, Y, textW, 2 * m, _("Setting_RandomizeInfo"), White(0.75f), TA::UpperLeft, f);
+      std::string info = _("Setting_RandomizeInfo");
+      Text(X, Y, textW, 2 * m, info, White(0.75f), TA::UpperLeft, FitSize(info, f, textW));
       Y += m;
     }
     if (r == "Tip") Y += (Prefs::Language == "ES" ? 5 : Prefs::Language == "RU" ? 7 : 4) * m;
@@ -528,8 +539,17 @@ void Draw::DrawPauseMenu() {
     double cx = W / 4 + PM::GetControlsOffset(), cy = H / 2 + 0.555 * P;
     std::string caption = Caption();
     if (!caption.empty()) Text(cx, cy, W / 2, 0.2 * H, caption, kWhite, TA::UpperCenter, f);
-    if (menu == M::CustomLevels && Time::time < PM::CLErrorT)
+    if (menu == M::CustomLevels && Time::time < PM::CLErrorT) {
+      // The error line, and the loader's own words about what is wrong with the file.
       Text(cx, cy + 0.08 * H, W / 2, 0.2 * H, _("Menu_CustomLevelsError"), kWhite, TA::UpperCenter, f);
+      std::string detail = PM::CLErrorText;
+      // Named from the custom levels folder, which the player knows.
+      std::string root = PM::RootCustomLevelsDir();
+      if (!root.empty() && detail.rfind(root, 0) == 0) detail = "custom_levels" + detail.substr(root.size());
+      if (!detail.empty())
+        Text(0.05 * W + PM::GetControlsOffset(), cy + 0.08 * H + 1.3 * m, 0.9 * W, 0.2 * H, detail, White(0.8f),
+             TA::UpperCenter, (int)(0.75 * f));
+    }
   }
 }
 

@@ -334,6 +334,9 @@ void DrawPhantoms(const Draw::DrawTicket& ticket, const Interior& in, Level* L, 
     } else if (ph.block->SubLevel) {
       Draw::DrawTicket t = ChildTicket(ticket, Draw::DrawTicketType::BlockBacking, ph.block, p.x, p.y, p.w, p.h);
       t.phantom = true;
+      const Level* S = ph.block->SubLevel;
+      t.flat = Draw::DrawStyle != Draw::DS::QUICK_ANIM && S->width > 0 && S->height > 0 &&
+               p.w / S->width < Draw::flatCellSize && p.h / S->height < Draw::flatCellSize;
       t.staticWidth = in.cw;
       t.staticHeight = in.ch;
       t.flipH = (ph.block->FadeFlipH != ph.block->FlipH) != ticket.flipH;
@@ -389,7 +392,9 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
 
   Level* L = B->SubLevel;
   if (numCellVisitsThisRepaint > maxCellVisitsPerRepaint) {
+    // Out of budget: the box still shows what it looks like, never a hole.
     WarnBudget();
+    DrawFlatBox(ticket);
     return;
   }
   numCellVisitsThisRepaint += (long)(L->blockList.size() + L->floorList.size() + 1);
@@ -441,14 +446,19 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
   // A level packed with still copies of one box, each too small to show its inside: the
   // whole interior is one quad with seams, however many copies it holds.
   const UniformInterior& uniform = UniformContents(L);
+  // Copies that slide are painted over it where they are, and empty cells (the one a
+  // slide leaves, too) in the colour of the floor.
   const bool packedFlat = !quick && uniform.uniform && !deepMovingCut && !specialCut && !ticket.phantom &&
                           in.cw / uniform.width < flatCellSize && in.ch / uniform.height < flatCellSize &&
                           !(in.cw < minDrawSize && in.ch < minDrawSize);
 
   bool particlesHidden = deepMovingCut || specialCut || quick || Prefs::DisableParticles ||
                          (receptionPerformanceHack && (InHubArea(L, "Area_Index") || InHubArea(B->OuterLevel, "Area_Index")));
-  // Inside an interior seen as one flat quad, particles would be specks on specks.
-  if (!particlesHidden && !packedFlat) DrawParticles(ticket, L, false);
+  // Ambient particles lie under the boxes: in an interior where a box fills every cell
+  // they would only be painted over (a moving box opens a gap, worth the specks only where
+  // the cells are large), and inside an interior seen as one flat quad they are specks on specks.
+  const bool covered = uniform.full && (!uniform.moving || (in.cw < 16 && in.ch < 16));
+  if (!particlesHidden && !packedFlat && !covered) DrawParticles(ticket, L, false);
 
   if (!deepMovingCut && !specialCut && !packedFlat) {
     for (Block* c : L->blockList) {
@@ -487,13 +497,17 @@ void Draw::ProcessTicket(const DrawTicket& ticket) {
 
     if (c->SubLevel) {
       const Level* S = c->SubLevel;
-      bool flat = !quick && S->width > 0 && S->height > 0 && p.w / S->width < flatCellSize &&
-                  p.h / S->height < flatCellSize;
+      // Near the end of the ticket budget every box is painted flat: less detail, no holes.
+      const bool budgetLow = numTicketsThisRepaint >= maxTicketsPerRepaint - maxTicketsPerRepaint / 10;
+      bool flat = !quick && S->width > 0 && S->height > 0 &&
+                  ((p.w / S->width < flatCellSize && p.h / S->height < flatCellSize) || budgetLow);
       if (flat && !c->Moving && !ticket.phantom) {
         // Still and tiny: painted now, in the layer of the walls around it.
         DrawTicket t = ChildTicket(ticket, DrawTicketType::BlockBacking, c, p.x, p.y, p.w, p.h);
         t.flipH = c->FlipH != ticket.flipH;
         t.flat = true;
+        t.staticWidth = in.cw;
+        t.staticHeight = in.ch;
         if (p.sliding) StackClampTicket(t, ticket.x, ticket.y, ticket.width, ticket.height);
         DrawFlatBox(t);
         if (p.sliding) EnableTicketClamp(ticket);
@@ -683,11 +697,12 @@ void Draw::DrawOrEnqueueFloor(Floor* floor, double childX, double childY, double
 // What a box looks like from far away: its backing with each cell of its interior mixed in
 // by area, walls in the wall colour and boxes in their own backing colour at their size.
 // Copies of one level drawn at one size share one colour, looked up in a small table that
-// lives for the whole run, so painting thousands of them costs one quad each.
+// lives for one drain, so painting thousands of them costs one quad each.
 namespace {
 struct FlatColorEntry {
   // What a box's flat colour depends on: its interior, its own colour, whether it is a clone.
   const Level* level = nullptr;
+  unsigned epoch = 0;  // valid for one drain: levels die with a load
   float hue = 0, sat = 0, val = 0;
   bool exitBlock = false, infExit = false;
   float size = -1;
@@ -716,7 +731,7 @@ Color Draw::FlatBoxColor(const Block* B, double width, double height, bool clone
   float glide = cloneFade ? CameraGlideFraction() : 0;
   const bool exitBlock = L->GetExitBlock() == B;
   for (const FlatColorEntry& e : flatCache)
-    if (e.level == L && e.hue == B->hue && e.sat == B->sat && e.val == B->val && e.exitBlock == exitBlock &&
+    if (e.epoch == drainEpoch && e.level == L && e.hue == B->hue && e.sat == B->sat && e.val == B->val && e.exitBlock == exitBlock &&
         e.infExit == B->IsSomeInfExitBlock && e.size == size && e.cloneFade == cloneFade && e.hueOffset == hueOffset &&
         e.winning == World::Winning && e.winT == World::WinAnimT && e.glide == glide)
       return e.color;
@@ -757,6 +772,7 @@ Color Draw::FlatBoxColor(const Block* B, double width, double height, bool clone
   FlatColorEntry& e = flatCache[flatCacheNext];
   flatCacheNext = (flatCacheNext + 1) % flatCacheSize;
   e.level = L;
+  e.epoch = drainEpoch;
   e.hue = B->hue;
   e.sat = B->sat;
   e.val = B->val;
@@ -786,6 +802,22 @@ void Draw::DrawFlatBox(const DrawTicket& t) {
   if (!DrawRectOnScreen()) return;
   DrawTexture(Textures::FullWhiteTex, FlatBoxColor(t.block, t.width, t.height, t.cloneFade));
   numDrawBlockCalls += 1;
+  // An outline that tells something (on a button, locked, an endless exit) stays.
+  if (OutlineMatters(t.block) && t.width >= 3 && t.height >= 3)
+    DrawBlockBorder((float)t.x, (float)t.y, (float)t.width, (float)t.height, (float)t.staticWidth,
+                    (float)t.staticHeight, t.block, t.flipH, t.depth);
+  if (t.block->InspectHover && t.depth == 1 && World::State != World::WS::Paused) {
+    DrawTicket hover = t;
+    hover.type = DrawTicketType::InspectHover;
+    hover.flat = false;
+    Enqueue(qLev, hover);
+  }
+}
+
+bool Draw::OutlineMatters(const Block* b) {
+  if (b->Locked || b->IsSomeInfExitBlock || CoveringButton(b)) return true;
+  if (b->SubLevel && b->SubLevel->hubShortcutWon) return true;
+  return World::LevelIsInfZone(b->OuterLevel);
 }
 
 // ---- Interiors packed with one kind of box ---------------------------------------------
@@ -810,20 +842,33 @@ const Draw::UniformInterior& Draw::UniformContents(const Level* L) {
   UniformInterior& u = e.info;
   u = UniformInterior{};
   const size_t cells = (size_t)std::max(0, L->width) * (size_t)std::max(0, L->height);
-  if (cells == 0 || L->blockList.size() != cells || !L->phantoms.empty()) return u;
+  if (cells == 0 || L->blockList.empty() || L->blockList.size() > cells) return u;
+  u.holes = (int)(cells - L->blockList.size());
+  u.full = u.holes == 0;
+  // Each empty cell costs a quad of its own: worth it only while the level is mostly full.
+  const bool fewHoles = (size_t)u.holes * 4 <= cells;
+  for (const Block* c : L->blockList) {
+    if (!c->SubLevel || c->SubLevel->InfZone) u.full = false;
+    if (c->Moving) u.moving = true;
+  }
+  // An empty cell shows the floor, so it must hold no floor item.
+  for (const Floor* f : L->floorList)
+    if (!L->GetBlock(f->xpos, f->ypos)) return u;
   const Block* first = L->blockList[0];
   if (!first->SubLevel) return u;
   for (const Block* c : L->blockList) {
     const Level* S = c->SubLevel;
-    if (!S || c->Moving || c->CountingScaleT != 0 || c->DrawXScale != 1 || c->DrawYScale != 1 ||
-        c->DrawXOffset != 0 || c->DrawYOffset != 0 || c->IsSomeInfExitBlock != first->IsSomeInfExitBlock)
+    if (!S || c->CountingScaleT != 0 || c->IsSomeInfExitBlock != first->IsSomeInfExitBlock) return u;
+    if (!c->Moving && (c->DrawXScale != 1 || c->DrawYScale != 1 || c->DrawXOffset != 0 || c->DrawYOffset != 0))
       return u;
+    if (c->Moving && c->Anim != Block::AnimType::NORMAL && c->Anim != Block::AnimType::BUMP) return u;
+    if (OutlineMatters(c) || c->InspectHover) return u;
     if (S->width != first->SubLevel->width || S->height != first->SubLevel->height) return u;
     if (c->hue != first->hue || c->sat != first->sat || c->val != first->val) return u;
     if (c->IsPlayer || c->DrawIsPlayer || c->Possessable) u.faces = true;
     if (c->SubLevel != first->SubLevel) u.sameInterior = false;
   }
-  u.uniform = u.sameInterior;
+  u.uniform = u.sameInterior && fewHoles;
   u.sample = first;
   u.width = std::max(1, first->SubLevel->width);
   u.height = std::max(1, first->SubLevel->height);
@@ -837,7 +882,7 @@ void Draw::DrawPackedFlat(const DrawTicket& ticket, const Level* L, double left,
   const Color fill = FlatBoxColor(u.sample, cw, ch, false);
   SetDrawRect(left, top, w, h);
   DrawTexture(Textures::FullWhiteTex, fill);
-  numDrawBlockCalls += W * H;
+  numDrawBlockCalls += (int)L->blockList.size();
   if (cw >= 5 && ch >= 5) {
     // The seams between the copies: their outlines and shadows, a shade darker.
     const Color seam{fill.r * 0.8f, fill.g * 0.8f, fill.b * 0.8f, 1};
@@ -851,12 +896,38 @@ void Draw::DrawPackedFlat(const DrawTicket& ticket, const Level* L, double left,
       DrawTexture(Textures::FullWhiteTex, seam);
     }
   }
-  if (!u.faces) return;
   Interior in{left, top + h, cw, ch, W, H, ticket.flipH};
+  if (u.holes > 0) {
+    float hue, sat, val;
+    ComputeBlockColor(ticket.block, (float)((ticket.width + ticket.height) / 2 / std::max(1, screenHeight)),
+                      ticket.cloneFade, hue, sat, val);
+    const Color floor = HSVToRGBGUI(hue, sat, val, L->InfZone ? 0.0f : 1.0f);
+    for (int i = 0; i < W; ++i)
+      for (int j = 0; j < H; ++j) {
+        if (L->GetBlock(i, j)) continue;
+        SetDrawRect(in.CellX(i) - cw / 2, in.CellY(j) - ch / 2, cw, ch);
+        DrawTexture(Textures::FullWhiteTex, floor);
+      }
+  }
+  if (!u.faces && !u.moving) return;
   for (Block* c : L->blockList) {
-    if (!(c->IsPlayer || c->DrawIsPlayer || c->Possessable)) continue;
-    DrawTicket face = ChildTicket(ticket, DrawTicketType::Face, c, in.CellX(c->xpos), in.CellY(c->ypos), cw, ch);
-    face.flipH = c->FlipH != ticket.flipH;
-    Enqueue(c->DrawIsPlayer ? qFace : qPossessable, face);
+    bool face = c->IsPlayer || c->DrawIsPlayer || c->Possessable;
+    if (!face && !c->Moving) continue;
+    Placement p;
+    PlaceBlock(in, c, p);
+    if (c->Moving) {
+      // A sliding copy, one flat quad where it is now, in its layer of the scene.
+      if (p.w < minDrawSize && p.h < minDrawSize) continue;
+      DrawTicket t = ChildTicket(ticket, DrawTicketType::BlockBacking, c, p.x, p.y, p.w, p.h);
+      t.flipH = c->FlipH != ticket.flipH;
+      t.flat = true;
+      t.staticWidth = cw;
+      t.staticHeight = ch;
+      Enqueue(c->Anim == Block::AnimType::BUMP ? qBump : qMove, t);
+      continue;
+    }
+    DrawTicket t = ChildTicket(ticket, DrawTicketType::Face, c, p.x, p.y, p.w, p.h);
+    t.flipH = c->FlipH != ticket.flipH;
+    Enqueue(c->DrawIsPlayer ? qFace : qPossessable, t);
   }
 }

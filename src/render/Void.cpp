@@ -7,6 +7,7 @@
 #include "core/Time.h"
 #include "core/Util.h"
 #include "core/World.h"
+#include "extras/Break.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
 #include "ui/Prefs.h"
@@ -103,13 +104,19 @@ void Draw::DrawVoidOld() {
   const float m = std::min(sw, sh);
   const float t = (float)Time::time;
   const Color color{0.25f, 0.25f, 0.25f, 0.5f};
+  // In the break scene the field moves with its camera.
+  float shiftX = 0, shiftY = 0;
+  if (World::State == World::WS::Break && Break::transitionT > 0.5f) {
+    shiftX = -Break::camX * m * Break::blockSize;
+    shiftY = -Break::camY * m * Break::blockSize;
+  }
   for (int i = 0; i < 50; ++i) {
     float x = (float)rangeInt(0, std::max(1, screenWidth));
     float y = (float)rangeInt(0, std::max(1, screenHeight));
     float vx = range(-50, 50) * m / 800, vy = range(-50, 50) * m / 800;
     float side = m * (float)rangeInt(7, 30) / 800;
-    x = Util::ModPositive(x + vx * t, sw + side);
-    y = Util::ModPositive(y + vy * t, sh + side);
+    x = Util::ModPositive(x + vx * t + shiftX, sw + side);
+    y = Util::ModPositive(y + vy * t + shiftY, sh + side);
     SetDrawRect(x - side, y - side, side, side);
     DrawTexture(Textures::FullWhiteTex, color);
   }

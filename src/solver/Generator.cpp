@@ -35,6 +35,7 @@ struct Recipe {
   bool selfRef = false;     // the main room appears inside itself
   bool selfRefIsExit = false;
   bool selfRoom = false;    // the first room holds a copy of its own box
+  bool framedRoom = false;  // the first room is walled round but for one opening
   bool flip = false;        // the first room is mirrored
   int players = 1;
   int possessable = 0;      // possessable solid boxes
@@ -91,6 +92,7 @@ const std::map<std::string, Recipe>& Recipes() {
     r.roomMin = 4;
     r.roomMax = 5;
     r.goalInside = true;
+    r.framedRoom = true;
     r.boxes = 2;
     m["opening"] = r;
     r = {};
@@ -194,9 +196,11 @@ struct Design {
 
 bool IsFloor(char k) { return k == 'b' || k == 'g'; }
 
+// A cell is taken for a block by another block, for a floor by another floor or a plain
+// wall (a target under a wall could never be covered).
 bool Occupied(const Design& d, int room, int x, int y, bool floor) {
   for (const Piece& p : d.pieces)
-    if (p.room == room && p.x == x && p.y == y && IsFloor(p.kind) == floor) return true;
+    if (p.room == room && p.x == x && p.y == y && (IsFloor(p.kind) == floor || (floor && p.kind == 'W'))) return true;
   return false;
 }
 
@@ -252,9 +256,26 @@ Design RandomDesign(uint64_t& rng, const Recipe& r, int width, int height) {
     room.hue = 0.55f + 0.1f * (float)i;
     d.rooms.push_back(room);
     Add(rng, d, 'X', 0, (int)d.rooms.size() - 1);
+    const int index = (int)d.rooms.size() - 1;
+    if (r.framedRoom && i == 0) {
+      // A wall all round the inside but for one gap on an edge: the way in is the idea.
+      std::vector<std::pair<int, int>> edge;
+      for (int x = 0; x < room.w; ++x)
+        for (int y = 0; y < room.h; ++y)
+          if (x == 0 || y == 0 || x == room.w - 1 || y == room.h - 1) edge.push_back({x, y});
+      auto corner = [&](std::pair<int, int> c) {
+        return (c.first == 0 || c.first == room.w - 1) && (c.second == 0 || c.second == room.h - 1);
+      };
+      std::pair<int, int> gap;
+      do gap = edge[(size_t)Int(rng, 0, (int)edge.size() - 1)];
+      while (corner(gap));
+      for (const auto& c : edge)
+        if (c != gap) d.pieces.push_back({'W', index, c.first, c.second});
+      continue;
+    }
     // A wall or two inside shape the way in and out.
     int inner = Int(rng, 0, 2);
-    for (int k = 0; k < inner; ++k) Add(rng, d, 'W', (int)d.rooms.size() - 1);
+    for (int k = 0; k < inner; ++k) Add(rng, d, 'W', index);
   }
   for (int i = 0; i < r.players; ++i) {
     Add(rng, d, 'P', 0, i);
@@ -374,8 +395,8 @@ std::string Text(const Design& d) {
 std::string ScoreLine(const std::string& theme, uint32_t seed, int index, const Generator::Candidate& c) {
   std::ostringstream o;
   o << "@ generated theme " << theme << " seed " << seed << " candidate " << index << ": length " << c.length
-    << " positions " << c.positions << " dead_first_moves " << c.deadFirstMoves << " walls " << c.walls << " boxes "
-    << c.boxes << " score " << Num((float)c.score) << " solution " << c.solution << "\n";
+    << " pushes " << c.pushes << " positions " << c.positions << " dead_first_moves " << c.deadFirstMoves << " walls "
+    << c.walls << " boxes " << c.boxes << " score " << Num((float)c.score) << " solution " << c.solution << "\n";
   return o.str();
 }
 
@@ -425,15 +446,31 @@ bool Generator::Score(const std::string& text, long long maxPositions, Candidate
   out.positions = r.statesSeen;
   out.walls = out.boxes = 0;
   for (const Block* b : World::blocks) {
-    if (!b->OuterLevel || b->GeneratedInf) continue;
-    if (b->IsPlayer) continue;
+    const Level* l = b->OuterLevel;
+    if (!l || b->GeneratedInf || l->InfZone || b->IsPlayer) continue;
     if (b->SubLevel) ++out.boxes;
-    else ++out.walls;
+    // A wall round the main room is the room's frame, not part of the puzzle's cost.
+    else if (!(l->index == 0 && (b->xpos == 0 || b->ypos == 0 || b->xpos == l->width - 1 || b->ypos == l->height - 1)))
+      ++out.walls;
+  }
+  // Moves of the solution that move something besides the players: the work, as against
+  // the walk.
+  Solver::State start = Solver::Capture();
+  auto others = [] {
+    std::vector<Solver::BlockState> v;
+    for (const auto& b : Solver::Capture().blocks)
+      if (!World::blocks[(size_t)b.index]->IsPlayer) v.push_back(b);
+    return v;
+  };
+  out.pushes = 0;
+  for (char key : out.solution) {
+    auto before = others();
+    Solver::Step(key == 'L' ? -1 : key == 'R' ? 1 : 0, key == 'U' ? 1 : key == 'D' ? -1 : 0);
+    if (others() != before) ++out.pushes;
   }
   // First moves after which the puzzle cannot be won any more.
   out.deadFirstMoves = 0;
   static const int dirs[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
-  Solver::State start = Solver::Capture();
   for (const auto& d : dirs) {
     Solver::Restore(start);
     if (!Solver::Step(d[0], d[1])) continue;
@@ -443,9 +480,10 @@ bool Generator::Score(const std::string& text, long long maxPositions, Candidate
     if (search.Advance(0, 0) == Solver::Status::NoSolution) ++out.deadFirstMoves;
   }
   Solver::Restore(start);
-  // Long, hard to prove and full of traps is good; every wall and box is a cost.
-  out.score = out.length * 10.0 + std::log2((double)out.positions + 1) * 3.0 + out.deadFirstMoves * 4.0 -
-              out.walls * 0.5 - out.boxes * 1.5;
+  // Much work, hard to prove and full of traps is good; walking counts for little, and
+  // every wall and box is a cost.
+  out.score = out.pushes * 8.0 + out.length * 2.0 + std::log2((double)out.positions + 1) * 4.0 +
+              out.deadFirstMoves * 5.0 - out.walls * 1.0 - out.boxes * 2.0;
   return true;
 }
 

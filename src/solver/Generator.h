@@ -24,6 +24,7 @@ struct Generator {
     std::string text;      // the level text, with a first comment line of its scores
     std::string solution;  // a shortest solution (U D L R)
     int length = 0;        // its length
+    int pushes = 0;        // moves of it that move more than the players
     long long positions = 0;     // positions the solver stored to prove it
     int deadFirstMoves = 0;      // first moves after which the puzzle cannot be won
     int walls = 0, boxes = 0;    // walls and other blocks the level uses

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "core/LoadLevel.h"
 #include "core/World.h"
 #include "movement/Movement.h"
 #include "render/Draw.h"
@@ -170,6 +173,7 @@ void Codec::Decode(const uint8_t* p, size_t n) {
   auto other = [&](size_t i) {
     Block* b = World::blocks[i];
     if (i == next) {
+      if (AtStartPlace(b)) lift(b);  // not lifted above: it stood at its start
       GetBlock(p, b);
       next = p < end ? GetVar(p) : SIZE_MAX;
       touched.push_back(b);  // may be twice: placing is idempotent
@@ -231,61 +235,106 @@ void Store::Clear() {
   starts = {};
   lengths = {};
   links = {};
-  table = {};
+  table.Free();
+  old.Free();
+  migrated = 0;
   dead = {};
   count = 0;
-  mask = 0;
-  bits = 0;
 }
 
 long long Store::Bytes() const {
-  return (long long)(chunkBytes + starts.capacity() * 4 + lengths.capacity() * 2 + links.capacity() * 4 + table.capacity() * 8 +
+  return (long long)(chunkBytes + starts.capacity() * 4 + lengths.capacity() * 2 + links.capacity() * 4 + (table.size + old.size) * 8 +
                      dead.capacity() * 8);
 }
 
-// A slot's home is given by the top bits of its tag, so growing the table needs no hash
-// of the arena: entries move in tag order, and the old table goes once the new one is full.
-bool Store::Rehash(size_t slots) {
-  if (Bytes() + (long long)(slots * 8) > maxBytes) return false;
-  std::vector<uint64_t> grown(slots, 0);
-  int b = 0;
-  while (((size_t)1 << b) < slots) ++b;
-  const size_t m = slots - 1;
-  for (uint64_t e : table) {
-    if (!e) continue;
-    size_t s = (size_t)((e >> 32) >> (32 - b));
-    while (grown[s]) s = (s + 1) & m;
-    grown[s] = e;
-  }
-  table.swap(grown);
-  bits = b;
-  mask = m;
+bool SlotTable::Make(size_t n) {
+  Free();
+  slots = static_cast<uint64_t*>(std::calloc(n, sizeof(uint64_t)));
+  if (!slots) return false;
+  size = n;
+  mask = n - 1;
+  bits = 0;
+  while (((size_t)1 << bits) < n) ++bits;
   return true;
 }
 
-int64_t Store::Find(const uint8_t* p, size_t n, uint64_t h) const {
-  if (table.empty()) return -1;
+void SlotTable::Free() {
+  std::free(slots);
+  slots = nullptr;
+  size = mask = 0;
+  bits = 0;
+}
+
+void SlotTable::Swap(SlotTable& o) {
+  std::swap(slots, o.slots);
+  std::swap(size, o.size);
+  std::swap(mask, o.mask);
+  std::swap(bits, o.bits);
+}
+
+void Store::Insert(SlotTable& t, uint64_t slot) {
+  size_t s = t.Home(slot >> 32);
+  while (t.slots[s]) s = (s + 1) & t.mask;
+  t.slots[s] = slot;
+}
+
+int64_t Store::Lookup(const Store& st, const SlotTable& t, const uint8_t* p, size_t n, uint64_t h) {
+  if (!t.size) return -1;
   const uint64_t tag = h >> 32;
-  size_t s = Home(tag);
-  while (uint64_t e = table[s]) {
+  size_t s = t.Home(tag);
+  while (uint64_t e = t.slots[s]) {
     uint32_t id = (uint32_t)e - 1;
-    if ((e >> 32) == tag && Size(id) == n && std::memcmp(Data(id), p, n) == 0) return id;
-    s = (s + 1) & mask;
+    if ((e >> 32) == tag && st.Size(id) == n && std::memcmp(st.Data(id), p, n) == 0) return id;
+    s = (s + 1) & t.mask;
   }
   return -1;
 }
 
+// A slot's home is given by the top bits of its tag, so growing the table needs no hash of
+// the arena. The table grows without a pause: the old one stays readable while each new
+// position moves a few of its slots over, and it goes when the last one has moved. (An
+// entry moved over is found in the new table first; one not yet moved, in the old.)
+bool Store::Grow() {
+  while (old.size) Migrate(old.size);  // a growth before the last one finished
+  size_t slots = table.size ? table.size * 2 : 1024;
+  if (Bytes() + (long long)(slots * 8) > maxBytes) return false;
+  SlotTable grown;
+  if (!grown.Make(slots)) return false;
+  old.Swap(table);
+  table.Swap(grown);
+  migrated = 0;
+  return true;
+}
+
+void Store::Migrate(size_t n) {
+  size_t end = std::min(old.size, migrated + n);
+  for (; migrated < end; ++migrated)
+    if (uint64_t e = old.slots[migrated]) Insert(table, e);
+  if (migrated >= old.size) {
+    old.Free();
+    migrated = 0;
+  }
+}
+
+int64_t Store::Find(const uint8_t* p, size_t n, uint64_t h) const {
+  int64_t id = Lookup(*this, table, p, n, h);
+  if (id < 0 && old.size) id = Lookup(*this, old, p, n, h);
+  return id;
+}
+
 int64_t Store::Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir) {
   if (n > 0xFFFF || count >= (1u << 30) - 1) return -1;
-  // Keep the table at most three quarters full: the tags keep long probes cheap.
-  if ((size_t)(count + 1) * 4 > table.size() * 3) {
-    if (!Rehash(table.empty() ? 1024 : table.size() * 2)) return -1;  // a power of two
-  }
+  // Keep the table at most three quarters full: the tags keep long probes cheap. Eight old
+  // slots move per new position, so the old table is gone after an eighth of its size in
+  // new positions, long before the next growth.
+  if ((size_t)(count + 1) * 4 > table.size * 3 && !Grow()) return -1;
+  if (old.size) Migrate(8);
   if (chunks.empty() || lastChunkUsed + n > lastChunkSize) {
-    // Chunks start small and double up to 16 MB, so a small search stays small.
-    size_t size = chunks.empty() ? 16384 : std::min<size_t>(lastChunkSize * 2, (size_t)1 << 24);
+    // Chunks start small and double up to 1 MB, so a small search stays small and a large
+    // one wastes little at its end.
+    size_t size = chunks.empty() ? 16384 : std::min<size_t>(lastChunkSize * 2, (size_t)1 << 20);
     size = std::max(size, n);
-    if (chunks.size() >= 256 || Bytes() + (long long)size > maxBytes) return -1;
+    if (chunks.size() >= 4096 || Bytes() + (long long)size > maxBytes) return -1;
     chunks.emplace_back(new uint8_t[size]);
     chunkBytes += size;
     lastChunkSize = size;
@@ -295,15 +344,13 @@ int64_t Store::Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint
       !Grow(dead, (count >> 6) + 1))
     return -1;
   std::memcpy(chunks.back().get() + lastChunkUsed, p, n);
-  starts.push_back((uint32_t)((chunks.size() - 1) << 24 | lastChunkUsed));
+  starts.push_back((uint32_t)((chunks.size() - 1) << 20 | lastChunkUsed));
   lengths.push_back((uint16_t)n);
   lastChunkUsed += n;
   links.push_back(parent << 2 | dir);
   if ((count >> 6) >= dead.size()) dead.push_back(0);
   uint32_t id = count++;
-  size_t s = Home(h >> 32);
-  while (table[s]) s = (s + 1) & mask;
-  table[s] = Slot(h, id);
+  Insert(table, Slot(h, id));
   return id;
 }
 
@@ -545,6 +592,7 @@ struct Solver::Search::Impl {
   bool noPlayer = false;
   SolverInternal::Pruner pruner;
   long long worldBytesAtBegin = 0;
+  unsigned long long world = 0;  // LoadLevel::worldsDropped at Begin: the world searched
   // Counts the world's growth since Begin against the bound; false when it is reached.
   bool WorldFits() {
     long long growth = std::max(0LL, WorldBytes() - worldBytesAtBegin);
@@ -591,6 +639,7 @@ void Solver::Search::Begin(const Limits& limits) {
   s.solution.clear();
   s.status = Status::Running;
   s.codec.Init();
+  s.world = LoadLevel::worldsDropped;
   s.worldBytesAtBegin = WorldBytes();
   s.pruner.Init();
   s.pruner.applies = s.pruner.applies && limits.prune;
@@ -610,83 +659,99 @@ void Solver::Search::Begin(const Limits& limits) {
 Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds) {
   Impl& s = *impl;
   if (s.status != Status::Running) return s.status;
+  // Another level was loaded since Begin: this search is about a world that is gone.
+  if (LoadLevel::worldsDropped != s.world || World::blocks.size() < s.codec.baseCount) {
+    Cancel();
+    return s.status;
+  }
   auto t0 = Clock::now();
   auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
   s.game.Save();
   Movement::Searching = true;
+  // However the slice ends (an exception from the rules or from memory included), the game
+  // gets its world back.
+  struct GiveBack {
+    Impl& s;
+    ~GiveBack() {
+      Movement::Searching = false;
+      s.game.Restore();
+    }
+  } giveBack{s};
   int64_t worldAt = -1;  // the stored position the world shows now, -1 when unknown
   long long done = 0;
-  while (s.status == Status::Running) {
-    if (s.cursor >= s.store.count) {
-      s.Finish(Status::NoSolution);
-      break;
-    }
-    if ((maxPositions > 0 && done >= maxPositions) || (maxSeconds > 0 && Clock::now() >= deadline)) break;
-    uint32_t at = s.cursor++;
-    if (s.store.IsDead(at)) continue;
-    done += 1;
-    s.explored += 1;
-    if ((s.explored & 255) == 0 && !s.WorldFits()) {
-      s.Finish(Status::MemoryLimit);
-      break;
-    }
-    // Step all four ways first, keeping each new place's bytes and asking the memory for
-    // its table slot early; then look them up in order (numbers stay in breadth-first order).
-    struct Child {
-      bool moved = false, won = false, dead = false;
-      uint64_t hash = 0;
-      size_t size = 0;
-    } children[4];
-    for (uint32_t d = 0; d < 4; ++d) {
-      if (worldAt != at) {
-        s.codec.Decode(s.store.Data(at), s.store.Size(at));
-        worldAt = at;
+  try {
+    while (s.status == Status::Running) {
+      if (s.cursor >= s.store.count) {
+        s.Finish(Status::NoSolution);
+        break;
       }
-      if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
-      Child& c = children[d];
-      c.moved = true;
-      s.codec.Encode(s.bufs[d]);
-      c.size = s.codec.encodedSize;
-      c.hash = SolverInternal::Hash(s.bufs[d].data(), c.size);
-      s.store.Prefetch(c.hash);
-      c.won = Won();
-      c.dead = s.pruner.applies && !c.won && s.pruner.Dead();
-      worldAt = -2;  // this child, whose number is not known yet
-    }
-    for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
-      const Child& c = children[d];
-      if (!c.moved) continue;
-      int64_t id = s.store.Find(s.bufs[d].data(), c.size, c.hash);
-      bool isNew = id < 0;
-      if (isNew) id = s.store.Add(s.bufs[d].data(), c.size, c.hash, at, d);
-      if (id < 0) {
+      if ((maxPositions > 0 && done >= maxPositions) || (maxSeconds > 0 && Clock::now() >= deadline)) break;
+      uint32_t at = s.cursor++;
+      if (s.store.IsDead(at)) continue;
+      done += 1;
+      s.explored += 1;
+      if ((s.explored & 255) == 0 && !s.WorldFits()) {
         s.Finish(Status::MemoryLimit);
         break;
       }
-      if (worldAt == -2) {
-        bool last = true;
-        for (uint32_t e = d + 1; e < 4; ++e) last = last && !children[e].moved;
-        if (last) worldAt = id;
+      // Step all four ways first, keeping each new place's bytes and asking the memory for
+      // its table slot early; then look them up in order (numbers stay in breadth-first order).
+      struct Child {
+        bool moved = false, won = false, dead = false;
+        uint64_t hash = 0;
+        size_t size = 0;
+      } children[4];
+      for (uint32_t d = 0; d < 4; ++d) {
+        if (worldAt != at) {
+          s.codec.Decode(s.store.Data(at), s.store.Size(at));
+          worldAt = at;
+        }
+        if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
+        Child& c = children[d];
+        c.moved = true;
+        s.codec.Encode(s.bufs[d]);
+        c.size = s.codec.encodedSize;
+        c.hash = SolverInternal::Hash(s.bufs[d].data(), c.size);
+        s.store.Prefetch(c.hash);
+        c.won = Won();
+        c.dead = s.pruner.applies && !c.won && s.pruner.Dead();
+        worldAt = -2;  // this child, whose number is not known yet
       }
-      if (!isNew) continue;
-      if (c.won) {
-        s.goal = id;
-        s.Finish(Status::Solved);
-        break;
+      for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
+        const Child& c = children[d];
+        if (!c.moved) continue;
+        int64_t id = s.store.Find(s.bufs[d].data(), c.size, c.hash);
+        bool isNew = id < 0;
+        if (isNew) id = s.store.Add(s.bufs[d].data(), c.size, c.hash, at, d);
+        if (id < 0) {
+          s.Finish(Status::MemoryLimit);
+          break;
+        }
+        if (worldAt == -2) {
+          bool last = true;
+          for (uint32_t e = d + 1; e < 4; ++e) last = last && !children[e].moved;
+          if (last) worldAt = id;
+        }
+        if (!isNew) continue;
+        if (c.won) {
+          s.goal = id;
+          s.Finish(Status::Solved);
+          break;
+        }
+        if (c.dead) {
+          s.store.MarkDead((uint32_t)id);
+          s.pruned += 1;
+        }
+        if ((long long)s.store.count >= s.limits.maxPositions) {
+          s.Finish(Status::PositionLimit);
+          break;
+        }
       }
-      if (c.dead) {
-        s.store.MarkDead((uint32_t)id);
-        s.pruned += 1;
-      }
-      if ((long long)s.store.count >= s.limits.maxPositions) {
-        s.Finish(Status::PositionLimit);
-        break;
-      }
+      if (worldAt == -2) worldAt = -1;
     }
-    if (worldAt == -2) worldAt = -1;
+  } catch (const std::bad_alloc&) {
+    s.Finish(Status::MemoryLimit);  // the machine refused memory before the bound was reached
   }
-  Movement::Searching = false;
-  s.game.Restore();
   s.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
   return s.status;
 }

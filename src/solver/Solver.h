@@ -64,7 +64,20 @@ struct Solver {
   };
 
   // An incremental search from the loaded world's position at Begin. Between calls the
-  // game may run on; each Advance saves the game's world and puts it back when done.
+  // game may run on; each Advance saves the game's world and puts it back when done (block
+  // places and animations, undo history, move count, win state, camera; achievements and
+  // sounds are not touched while it searches). For a hint between frames:
+  //
+  //   search.Begin();                                   // when asked, from where the player is
+  //   search.Advance(0, 0.001);                         // each frame: at most about a millisecond
+  //   if (search.Finished()) ... search.FirstMove() ... // 'U' 'D' 'L' 'R', or 0: see status()
+  //   search.Cancel();                                  // on a move, undo, restart or load
+  //
+  // status(): Solved (FirstMove() is the first key of a shortest solution; 0 when the
+  // position is already won), NoSolution (the position cannot be won any more), Running
+  // (not finished yet), PositionLimit or MemoryLimit (budget exhausted), Idle (cancelled, or
+  // another level was loaded since Begin). The answer is for the position at Begin: begin
+  // again after the player moves.
   class Search {
    public:
     Search();

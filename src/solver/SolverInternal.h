@@ -30,8 +30,24 @@ struct Codec {
 
 uint64_t Hash(const uint8_t* p, size_t n);
 
+// An open-addressing table of 64-bit slots (0: empty) in memory the system hands out zeroed,
+// so making a large one costs nothing until it is written.
+struct SlotTable {
+  uint64_t* slots = nullptr;
+  size_t size = 0, mask = 0;
+  int bits = 0;  // size == 1 << bits
+  SlotTable() = default;
+  SlotTable(const SlotTable&) = delete;
+  SlotTable& operator=(const SlotTable&) = delete;
+  ~SlotTable() { Free(); }
+  bool Make(size_t n);  // n a power of two; false when the memory is refused
+  void Free();
+  void Swap(SlotTable& o);
+  size_t Home(uint64_t tag) const { return (size_t)(tag >> (32 - bits)); }
+};
+
 // Positions numbered in the order they were found: bytes in an arena of chunks that never
-// move (growing never copies them), where each starts in `starts` (chunk << 24 | offset)
+// move (growing never copies them), where each starts in `starts` (chunk << 20 | offset)
 // and how long it is in `lengths`, parent and move in `links`, and an open-addressing table
 // whose slots hold a position's number + 1 and the high half of its hash (so most probes
 // never touch the arena). Every allocation is checked against the byte bound first,
@@ -43,15 +59,16 @@ struct Store {
   std::vector<uint32_t> starts;
   std::vector<uint16_t> lengths;
   std::vector<uint32_t> links;    // parent << 2 | move
-  std::vector<uint64_t> table;
+  SlotTable table;
+  SlotTable old;        // while the table grows: the previous one, moved over bit by bit
+  size_t migrated = 0;  // slots of `old` moved so far
   std::vector<uint64_t> dead;     // positions that can never be won, one bit each
-  size_t mask = 0;
   uint32_t count = 0;
   long long maxBytes = 0;
 
   void Clear();
   long long Bytes() const;
-  const uint8_t* Data(uint32_t id) const { return chunks[starts[id] >> 24].get() + (starts[id] & 0xFFFFFF); }
+  const uint8_t* Data(uint32_t id) const { return chunks[starts[id] >> 20].get() + (starts[id] & 0xFFFFF); }
   size_t Size(uint32_t id) const { return lengths[id]; }
   uint32_t Parent(uint32_t id) const { return links[id] >> 2; }
   uint32_t Dir(uint32_t id) const { return links[id] & 3; }
@@ -59,17 +76,18 @@ struct Store {
   void MarkDead(uint32_t id) { dead[id >> 6] |= 1ull << (id & 63); }
   int64_t Find(const uint8_t* p, size_t n, uint64_t h) const;
   void Prefetch(uint64_t h) const {
-    if (!table.empty()) __builtin_prefetch(&table[Home(h >> 32)]);
+    if (table.size) __builtin_prefetch(&table.slots[table.Home(h >> 32)]);
   }
   int64_t Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir);  // -1: full
 
  private:
   static uint64_t Slot(uint64_t h, uint32_t id) { return (h >> 32) << 32 | (uint64_t)(id + 1); }
-  size_t Home(uint64_t tag) const { return (size_t)(tag >> (32 - bits)); }
-  int bits = 0;  // table.size() == 1 << bits
   template <class T>
   bool Grow(std::vector<T>& v, size_t need);
-  bool Rehash(size_t slots);
+  bool Grow();          // starts moving to a table twice the size
+  void Migrate(size_t n);  // moves n more slots of `old`
+  static void Insert(SlotTable& t, uint64_t slot);
+  static int64_t Lookup(const Store& s, const SlotTable& t, const uint8_t* p, size_t n, uint64_t h);
 };
 
 // Everything a step of the rules may touch that is not the position itself, so a search

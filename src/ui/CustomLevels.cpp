@@ -80,11 +80,11 @@ void Rebuild() { PauseMenu::OptionNames = PauseMenu::BuildCustomLevelsOptions();
 
 // Loads a chosen file; on failure, the message `nestbox check` would print for it.
 void LoadFile(const PauseMenu::CustomLevelItem& item, const std::string& rowText) {
-  std::string text;
-  if (!Files::ReadText(item.path, text)) {
-    PauseMenu::CLErrorText = item.path + ":0: error: cannot read file";
+  std::string text, reason;
+  if (!LoadLevel::ReadFile(item.path, text, reason)) {
+    PauseMenu::CLErrorText = item.path + ":0: error: " + reason;
     PauseMenu::CLErrorT = Time::time + 2;
-    Log::Warning("Custom level file could not be read: " + item.path);
+    Log::Warning("Custom level file could not be read: " + item.path + ": " + reason);
     return;
   }
   World::lastLoadedCustomLevelPath = item.path;
@@ -225,8 +225,8 @@ int PauseMenu::CustomLevelThumbnail() {
   // folder of hundreds of levels costs one small read per second at most.
   if (thumbCheckedPath != item->path) {
     thumbCheckedPath = item->path;
-    std::string text;
-    if (!Files::ReadText(item->path, text)) return thumb.texture > 0 ? thumb.texture : 0;
+    std::string text, reason;
+    if (!LoadLevel::ReadFile(item->path, text, reason)) return thumb.texture > 0 ? thumb.texture : 0;
     size_t hash = std::hash<std::string>{}(text);
     if (thumb.texture == 0 || thumb.hash != hash) {
       thumb.hash = hash;

@@ -22,7 +22,7 @@ Hint::State Hint::state = Hint::State::NotAsked;
 char Hint::move = 0;
 float Hint::shownT = 0, Hint::fadeT = 0;
 double Hint::sliceSeconds = 0.0015;
-long long Hint::maxPositions = 400000;
+long long Hint::maxPositions = 2000000;
 long long Hint::maxBytes = 256LL << 20;
 double Hint::longestSlice = 0;
 
@@ -39,10 +39,14 @@ Solver::Search& TheSearch() {
 
 Solver::State asked;  // the position the question was asked in
 
+// Nothing under way that a slice could disturb: no queued or moving turn, no portal jump,
+// no win. A block resting at the end of a bump or squashed in place counts as still.
 bool Calm() {
   if (World::multiPlayerQueued || World::Transitioning || World::Winning || World::AnyBlockMoving) return false;
   for (const Block* b : World::blocks)
-    if (b->Moving && (b->SubLevel || b->IsPlayer || b->Possessable)) return false;
+    if (b->Moving && (b->SubLevel || b->IsPlayer || b->Possessable) && b->Anim != Block::AnimType::BUMP_HALT &&
+        b->Anim != Block::AnimType::SQUISH_IN_PLACE)
+      return false;
   return true;
 }
 
@@ -112,8 +116,6 @@ void Hint::Update() {
     Advance(sliceSeconds);
     double took = std::chrono::duration<double>(Clock::now() - t0).count();
     if (took > longestSlice) longestSlice = took;
-
-
     if (state != State::Searching) shownT = 0;
   }
 }

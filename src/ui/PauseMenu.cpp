@@ -285,7 +285,9 @@ void PauseMenu::Update() {
     }
   }
 
-  Navigate();
+  // A running rebind waits for its key: the menu does not move under the prompt.
+  const bool rebinding = Controls::rebindOp != nullptr;
+  if (!rebinding) Navigate();
   int n = (int)OptionNames.size();
   if (n > 0) {
     if (Select < 0) Select = n - 1;
@@ -308,6 +310,8 @@ void PauseMenu::Update() {
     if (Menu == M::Pause || Menu == M::Break) AudioDirector::PlayMenuClose();
     else AudioDirector::PlayMenuSelect();
     Return();
+  } else if (rebinding) {
+    // Nothing but the rebind itself, which the input layer finishes or cancels.
   } else if (Controls::confirmPressed) {
     Confirm();
   } else if (Controls::right || Controls::left) {

@@ -25,23 +25,11 @@ bool Pressed(Key key, bool& last) {
 }  // namespace
 
 void World::KeyboardShortcuts() {
-  using DS = Draw::DS;
   if (Pressed(Key::Num7, held7)) {
     if (currentLevelName == "static_focus_block") {
       AudioDirector::PlayBump();
     } else {
-      switch (Draw::DrawStyle) {
-        case DS::NORMAL: Draw::DrawStyle = DS::GRID; break;
-        case DS::GRID: Draw::DrawStyle = DS::TUI_COLOR; break;
-        case DS::TUI_COLOR:
-          Draw::DrawStyle = currentLevelName.rfind("oldstyle_", 0) == 0 ? DS::QUICK_ANIM : DS::NORMAL;
-          break;
-        case DS::QUICK_ANIM:
-          Draw::DrawStyle = DS::NORMAL;
-          Draw::ResetCameraOffset();
-          break;
-        default: break;
-      }
+      Draw::CycleDrawStyle();
       Draw::TitleStuck = false;
       Draw::TitleT = 1;
       ResetInspect();
@@ -65,6 +53,6 @@ void World::KeyboardShortcuts() {
   if (Time::timeScale != scale) Time::timeScale = scale;
   if (Pressed(Key::F5, heldF5) && State == WS::Playing && currentLevelName == "custom_level" &&
       !lastLoadedCustomLevelPath.empty()) {
-    LoadLevel::LoadWithFailsafe(ReadTextFile(lastLoadedCustomLevelPath));
+    LoadLevel::LoadFileWithFailsafe(lastLoadedCustomLevelPath);
   }
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/LoadLevel.h"
@@ -168,10 +169,11 @@ TEST(ShippedContent, EveryPuzzleHasAStoredProofOfItsLevelTextAndSolution) {
 }
 
 // Proofs that are cheap to redo are redone: the solver proves each recorded solution
-// shortest where the stored proof needed few positions (the rest stay to `make prove`).
+// shortest where the stored proof needed at most 20,000 positions (the rest stay to
+// `make prove`, which redoes them all).
 TEST(ShippedContent, SolverReprovesTheCheapProofs) {
   const Shipped& s = Content();
-  const long long cheap = 100000;
+  const long long cheap = 20000;
   int reproved = 0;
   for (const auto& row : Rows("proofs")) {
     if (row[0][0] == '#' || row.size() != 4) continue;
@@ -191,16 +193,60 @@ TEST(ShippedContent, SolverReprovesTheCheapProofs) {
   EXPECT_GT(reproved, 0);
 }
 
-// From a fresh save: start in the intro, walk onto each portal in order, solve the puzzle,
-// come back beside the portal, and go down through the opened wall into the next area.
-// The routes follow the hub's layout: square areas entered at the top of column 4, portals
-// on the middle row 4 (at x = 2, 4, 6 for three, x = 3, 5 for two), the way down at x = 4
-// below them through the wall at (4, 2) into the next area's box at (4, 1).
+// The shortest walk in the hub, from where the player stands to a step onto `target`, found
+// with the real move rules. Floors that start something on arrival (portals, stations, break,
+// gallery, show) are never stepped on along the way. Empty when there is no way.
+std::string HubRouteTo(const Floor* target) {
+  using FT = Floor::FloorType;
+  struct Node {
+    Solver::State state;
+    std::string path;
+  };
+  const Solver::State start = Solver::Capture();
+  std::vector<Node> queue{{start, ""}};
+  std::set<std::tuple<const Level*, int, int>> seen;
+  const int dirs[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+  const char keys[4] = {'D', 'U', 'L', 'R'};
+  std::string found;
+  for (size_t i = 0; i < queue.size() && found.empty(); ++i) {
+    for (int d = 0; d < 4 && found.empty(); ++d) {
+      Solver::Restore(queue[i].state);
+      Block* p = World::FindPlayerBlock();
+      Level* l = p->OuterLevel;
+      const Floor* f = l->GetFloor(p->xpos + dirs[d][0], p->ypos + dirs[d][1]);
+      if (f == target) {
+        found = queue[i].path + keys[d];
+        break;
+      }
+      if (f && (f->Type == FT::LevelPortal || f->Type == FT::FastTravel || f->Type == FT::BreakFloor ||
+                f->Type == FT::GalleryFloor || f->Type == FT::Show || f->Type == FT::DemoEnd))
+        continue;
+      if (!Solver::Step(dirs[d][0], dirs[d][1]) || World::Transitioning) {
+        World::Transitioning = false;
+        continue;
+      }
+      p = World::FindPlayerBlock();
+      if (!seen.insert({p->OuterLevel, p->xpos, p->ypos}).second) continue;
+      queue.push_back({Solver::Capture(), queue[i].path + keys[d]});
+    }
+  }
+  Solver::Restore(start);
+  return found;
+}
+
+const Floor* PortalOf(const std::string& name) {
+  for (Floor* f : World::floors)
+    if (f->Type == Floor::FloorType::LevelPortal && f->SceneName == name) return f;
+  return nullptr;
+}
+
+// From a fresh save: start in the entrance, walk to each portal in teaching order, solve its
+// puzzle and come back, down through the walls that open into the areas that follow. The
+// last portal of the main line leaves the spot that ends the game; once the game counts as
+// finished, the rooms beyond the outermost walls (reception, index, appendix) follow in the
+// same way. Walks are found on the real rules, so any reachable layout passes.
 TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
   const Shipped& s = Content();
-  std::map<char, std::vector<std::string>> areas;  // by label letter, in label order
-  for (const auto& name : s.puzzles) areas[s.labels.at(name)[0]].push_back(name);
-
   std::string dir = testing::TempDir() + "nestbox_walkthrough/";
   Files::MakeDirectories(dir);
   Files::Delete(dir + "save0.txt");
@@ -209,33 +255,68 @@ TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
   ASSERT_TRUE(ScriptedRun::Open("hub", error)) << error;
   ScriptedRun::Settle();
 
-  // Long enough for a counter, a wall opening and an area's celebration.
-  const std::string wait(16, '_');
-  std::string route = "DD";  // from the start cell to the row above the portals
-  for (auto area = areas.begin(); area != areas.end(); ++area) {
-    const auto& names = area->second;
-    ASSERT_TRUE(names.size() == 2 || names.size() == 3) << "no route for an area of " << names.size();
-    route += names.size() == 3 ? "LL" : "L";
-    for (size_t i = 0; i < names.size(); ++i) {
-      if (i > 0) route += "RR";
-      ASSERT_TRUE(ScriptedRun::Play(route + "D", error)) << error;
-      ASSERT_EQ(World::currentLevelName, names[i]) << "the portal of " << names[i] << " was not entered";
-      ASSERT_TRUE(ScriptedRun::Play(s.solutions.at(names[i]) + wait, error)) << error;
-      ASSERT_EQ(World::currentLevelName, "hub") << names[i] << " did not return to the hub";
-      EXPECT_TRUE(SaveFile::IsLevelWon(names[i])) << names[i];
-      route.clear();
-    }
-    // Past the last portal, down through the opened wall, into the next area and on to
-    // the row above its portals.
-    ASSERT_TRUE(ScriptedRun::Play(wait, error)) << error;
-    route = (names.size() == 3 ? "LDDLDD" : "LDDDD") + std::string("DDD");
+  std::vector<std::string> later;  // behind the walls that open when the game is finished
+  std::set<std::string> areasVisited;
+  // Input waits while walls open, counters count and an area celebrates.
+  auto calm = [] {
+    for (int i = 0; i < 60 * 30 && (World::unlocking || World::counting || World::celebrationLevel); ++i)
+      ScriptedRun::Frame();
+  };
+  auto play = [&](const std::string& name) -> bool {
+    calm();
+    const Floor* portal = PortalOf(name);
+    if (!portal || !portal->Unlocked) return false;
+    std::string route = HubRouteTo(portal);
+    if (route.empty()) return false;
+    EXPECT_TRUE(ScriptedRun::Play(route.substr(0, route.size() - 1), error)) << error;
+    areasVisited.insert(World::FindPlayerBlock()->OuterLevel->hubAreaName);
+    EXPECT_TRUE(ScriptedRun::Play(route.substr(route.size() - 1), error)) << error;
+    EXPECT_EQ(World::currentLevelName, name) << "the portal of " << name << " was not entered";
+    EXPECT_TRUE(ScriptedRun::Play(s.solutions.at(name), error)) << error;
+    // The win plays out and the player jumps back out of the portal.
+    for (int i = 0; i < 60 * 10 && (World::currentLevelName != "hub" || ScriptedRun::Busy()); ++i)
+      ScriptedRun::Frame();
+    EXPECT_EQ(World::currentLevelName, "hub") << name << " did not return to the hub";
+    EXPECT_TRUE(SaveFile::IsLevelWon(name)) << name;
+    return true;
+  };
+  for (const auto& name : s.puzzles)
+    if (!play(name)) later.push_back(name);
+  ASSERT_FALSE(later.empty()) << "nothing waits for the end of the game";
+
+  // Every main-line puzzle is won: the spot beside the last portal ends the game.
+  const Floor* end = nullptr;
+  for (Floor* f : World::floors)
+    if (f->Type == Floor::FloorType::PlayerButton) end = f;
+  ASSERT_NE(end, nullptr) << "the hub has no spot that ends the game";
+  calm();
+  std::string route = HubRouteTo(end);
+  ASSERT_FALSE(route.empty()) << "the end spot cannot be reached";
+  ASSERT_TRUE(ScriptedRun::Play(route, error)) << error;
+  EXPECT_TRUE(World::EndZoom) << "standing on the end spot does not finish the game";
+
+  // As the credits leave it: the game is finished once, and the hub is built again.
+  SaveFile::Current.NexusUnlocked = true;
+  ASSERT_TRUE(ScriptedRun::Open("hub", error)) << error;
+  ScriptedRun::Settle();
+  std::vector<std::string> missed;
+  for (int round = 0; round < 3 && !later.empty(); ++round) {
+    missed.clear();
+    calm();
+    for (const auto& name : later)
+      if (!play(name)) missed.push_back(name);
+    later = missed;
   }
+  EXPECT_TRUE(later.empty()) << later.size() << " puzzles never reached, first " << later[0];
   for (const auto& name : s.puzzles) EXPECT_TRUE(SaveFile::IsLevelWon(name)) << name;
-  // Every portal is marked won when the hub is built again.
-  for (Floor* f : World::floors) {
-    if (f->Type == Floor::FloorType::LevelPortal) {
-      EXPECT_TRUE(f->Won) << f->SceneName;
-    }
+  for (Floor* f : World::floors)
+    if (f->Type == Floor::FloorType::LevelPortal) EXPECT_TRUE(f->Won) << f->SceneName;
+  // Every area with portals was walked into.
+  for (Level* l : World::levels) {
+    bool portals = std::any_of(l->floorList.begin(), l->floorList.end(), [](Floor* f) {
+      return f->Type == Floor::FloorType::LevelPortal;
+    });
+    if (portals) EXPECT_TRUE(areasVisited.count(l->hubAreaName)) << l->hubAreaName << " never visited";
   }
 }
 

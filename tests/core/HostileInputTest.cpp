@@ -108,6 +108,11 @@ TEST_F(HostileInputTest, OversizedAndOddFilesAreRefused) {
   EXPECT_FALSE(LoadLevel::ReadFile(sparse, text, error));
   EXPECT_EQ(error, "Level text of 1073741824 bytes is larger than the limit of 16777216 bytes");
   EXPECT_TRUE(text.empty());
+  // In the game (a custom level reloaded after its win, or by F5) the refusal is a failed
+  // load: logged, and play goes on in the hub.
+  EXPECT_FALSE(LoadLevel::LoadFileWithFailsafe(sparse));
+  EXPECT_TRUE(Log::Contains("Exception when loading level: Level text of 1073741824 bytes", 2));
+  EXPECT_EQ(World::currentLevelName, "hub");
 
   const std::string fifo = dir + "fifo.txt";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -77,8 +77,8 @@ TEST_F(LoadLevelTest, UnsupportedVersionGoesToTheHub) {
   ASSERT_EQ(Log::Count("Unsupported level version 5", 2), 1);
   for (const auto& l : Log::captured)
     if (l.text == "Unsupported level version 5") { EXPECT_EQ(l.line, 1); }
-  // Nothing of the text remains: the world is the hub's.
-  for (Block* b : World::blocks) EXPECT_FALSE(b->OuterLevel && b->OuterLevel->width == 5 && b->IsWall());
+  // Nothing of the text remains: the world is the hub's (whose rooms all belong to areas).
+  for (Block* b : World::blocks) EXPECT_FALSE(b->OuterLevel && b->OuterLevel->width == 5 && b->OuterLevel->hubAreaName.empty() && b->IsWall());
 }
 
 TEST_F(LoadLevelTest, MalformedTextsFailAtTheirLine) {
@@ -312,7 +312,7 @@ TEST_F(LoadLevelTest, FailsafeLogsAndGoesToTheHub) {
       EXPECT_EQ(l.line, 4);
     }
   EXPECT_TRUE(found);
-  for (Block* b : World::blocks) EXPECT_FALSE(b->OuterLevel && b->OuterLevel->width == 5);
+  for (Block* b : World::blocks) EXPECT_FALSE(b->OuterLevel && b->OuterLevel->width == 5 && b->OuterLevel->hubAreaName.empty());
 }
 
 TEST_F(LoadLevelTest, HubFieldsAndAreaChecks) {

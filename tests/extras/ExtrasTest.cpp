@@ -142,9 +142,13 @@ TEST_F(ExtrasRoom, APuzzleBreakDriftsOneBlockPerExitBlockAndNeverThePlayer) {
   ASSERT_EQ(State(), "Break");
   // The room itself, four boxes in it and the box inside the big box.
   EXPECT_EQ(Break::breakBlocks.size(), 6u);
+  int inZones = 0;
+  for (Block* b : World::blocks) inZones += World::LevelIsInfZone(b->OuterLevel) || World::LevelIsInfZone(b->SubLevel);
+  EXPECT_GT(inZones, 0) << "the fixture's endless zones hold blocks, and none of them drifts";
   for (const auto& b : Break::breakBlocks) {
     ASSERT_TRUE(b.block);
     EXPECT_FALSE(b.block->IsPlayer);
+    EXPECT_FALSE(World::LevelIsInfZone(b.block->OuterLevel) || World::LevelIsInfZone(b.block->SubLevel));
     EXPECT_EQ(b.block->SubLevel->GetExitBlock(), b.block);
     EXPECT_TRUE(b.baseW >= 0.75f && b.baseW <= 1 && b.baseW == b.baseH);
   }

@@ -352,3 +352,38 @@ TEST(SceneTickets, AnInteriorOfMixedTinyBoxesPaintsEachAsOneQuadOfItsAverageColo
   EXPECT_NEAR(hues[0], 0.0f, 0.03f);
   EXPECT_NEAR(hues[1], 0.6f, 0.03f);
 }
+
+TEST(SceneTickets, ATinyBoxKeepsAnOutlineThatTellsSomething) {
+  // A 4 x 4 box with walls round its edge, 10 px wide (cells of 2.5 px, so painted flat):
+  // on a button its outline is white, locked it is red, elsewhere there is none.
+  struct Case {
+    bool onButton, locked;
+    Color outline;
+  } cases[] = {{true, false, {1, 1, 1, 1}}, {false, true, {1, 0, 0, 1}}, {false, false, {0, 0, 0, 0}}};
+  for (const Case& c : cases) {
+    scene::Fresh();
+    Level* A = NewLevel(2, 1, 0.3f);
+    Level* S = NewLevel(4, 4, 0.6f);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        if (i == 0 || j == 0 || i == 3 || j == 3) scene::Wall(S, i, j);
+    Block* b = Box(A, 0, 0, S);
+    b->Locked = c.locked;
+    if (c.onButton) scene::Put(A, 0, 0, Floor::FloorType::Button);
+    scene::Finish();
+    Draw::DrawTicket root = scene::Root(A->GetExitBlock(), 0);
+    root.width = root.staticWidth = 20;
+    root.height = root.staticHeight = 10;
+    scene::DrawRoot(root);
+    int strips = 0, marked = 0;
+    for (const PlatformQuad& q : scene::WithTexture(Textures::FullWhiteTex)) {
+      bool strip = q.a == 1 && (q.w <= 3 || q.h <= 3) && q.r == 1 && (q.g == 1 || q.g == 0) && q.g == q.b;
+      marked += strip;
+      strips += strip && q.g == c.outline.g;
+    }
+    if (c.outline.a == 0)
+      EXPECT_EQ(marked, 0) << "a plain tiny box has no white or red outline";
+    else
+      EXPECT_GE(strips, 4) << (c.locked ? "locked" : "on a button");
+  }
+}

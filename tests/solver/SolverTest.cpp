@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
 #include "core/World.h"
+#include "platform/Files.h"
 #include "solver/Solver.h"
+#include "solver/SolverInternal.h"
 #include "turns/UndoManager.h"
 
 namespace {
@@ -103,6 +107,13 @@ TEST(Solver, SearchInSlicesLeavesTheGameAsItWasAndAgreesWithAWholeSearch) {
   search.Cancel();
   EXPECT_EQ(search.status(), Solver::Status::Idle);
   EXPECT_EQ(search.result().statesSeen, 0);
+
+  // A search whose level was left (another one loaded) gives up instead of answering.
+  LoadCustom(kWalkAround);
+  search.Begin();
+  ASSERT_EQ(search.Advance(1, 0), Solver::Status::Running);
+  LoadCustom(kWalkAround);
+  EXPECT_EQ(search.Advance(0, 0), Solver::Status::Idle);
 }
 
 TEST(Solver, StopsAtItsMemoryBound) {
@@ -114,4 +125,88 @@ TEST(Solver, StopsAtItsMemoryBound) {
   EXPECT_EQ(r.status, Solver::Status::MemoryLimit);
   EXPECT_NE(r.reason.find("memory limit"), std::string::npos) << r.reason;
   EXPECT_LE(r.bytes, limits.maxBytes);
+}
+
+// Hostile levels stop at the memory bound with the reason, whatever their shape: a room
+// of many boxes (millions of positions) and a cycle of 500 levels that refer to each
+// other (thousands of bytes a position, and zones built on the way).
+TEST(Solver, HostileLevelsStopAtTheMemoryBound) {
+  std::string room = "version 4\n#\nBlock 0 0 0 12 12 0 0 0.8 1 0 0 0 0 0 0 0\n";
+  room += "\tBlock 0 0 1 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0\n";
+  for (int i = 0; i < 8; ++i)
+    room += "\tBlock " + std::to_string(2 + i) + " " + std::to_string(3 + (i * 5) % 7) + " " + std::to_string(2 + i) +
+            " 1 1 0.1 0.8 1 1 1 0 0 0 0 0 0\n";
+  for (int i = 0; i < 8; ++i) room += "\tFloor " + std::to_string(i) + " 11 Button\n";
+  room += "\tFloor 11 0 PlayerButton\n";
+
+  std::string cycle = "version 4\n#\n";
+  for (int k = 0; k < 500; ++k) {
+    cycle += "Block 0 0 " + std::to_string(k) + " 3 3 0.5 0.8 1 1 0 0 0 0 0 0 0\n";
+    cycle += "\tRef 1 1 " + std::to_string((k + 1) % 500) + " 1 0 0 0 0 0 0 0 0 0 0 0\n";
+    if (k == 0) cycle += "\tBlock 0 0 501 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0\n\tFloor 2 1 Button\n\tWall 2 1 0 0 0\n";
+  }
+
+  for (const std::string* text : {&room, &cycle}) {
+    LoadCustom(*text);
+    ASSERT_FALSE(World::playerBlocks.empty());
+    Solver::Limits limits;
+    limits.maxBytes = 4 << 20;
+    Solver::Result r = Solver::Solve(limits);
+    EXPECT_EQ(r.status, Solver::Status::MemoryLimit) << r.reason;
+    EXPECT_EQ(r.reason, "memory limit 4 MB reached");
+    EXPECT_LE(r.bytes, limits.maxBytes);
+    EXPECT_GT(r.statesSeen, 100);
+  }
+}
+
+// Packed positions read back exactly: on every shipped puzzle, a random walk's positions,
+// restored in random order, give the same bytes again and a world whose grids agree with
+// its blocks (no block left behind in a cell it has moved out of, blocks made for infinite
+// zones included).
+TEST(Solver, PackedPositionsRoundTripOnEveryShippedPuzzle) {
+  ScriptedRun::Begin("");
+  std::string list;
+  ASSERT_TRUE(Files::ReadResource("solutions", list));
+  std::istringstream in(list);
+  uint64_t rng = 99;
+  auto next = [&rng](int n) {
+    rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+    return (int)((rng >> 33) % (uint64_t)n);
+  };
+  std::string name, seq;
+  int puzzles = 0;
+  while (in >> name >> seq) {
+    ScriptedRun::Begin("");
+    Log::echo = false;
+    std::string err;
+    ASSERT_TRUE(ScriptedRun::Open(name, err)) << err;
+    ScriptedRun::Settle();
+    SolverInternal::Codec codec;
+    codec.Init();
+    std::vector<std::vector<uint8_t>> seen;
+    std::vector<uint8_t> buf;
+    static const int dirs[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+    // Walk all but the last move of the recorded solution, then at random.
+    for (size_t i = 0; i < seq.size() + 30; ++i) {
+      int d = next(4);
+      if (i + 1 < seq.size()) d = seq[i] == 'U' ? 0 : seq[i] == 'D' ? 1 : seq[i] == 'L' ? 2 : 3;
+      Solver::Step(dirs[d][0], dirs[d][1]);
+      codec.Encode(buf);
+      seen.emplace_back(buf.begin(), buf.begin() + (long)codec.encodedSize);
+    }
+    for (int k = 0; k < 100; ++k) {
+      const auto& want = seen[(size_t)next((int)seen.size())];
+      codec.Decode(want.data(), want.size());
+      codec.Encode(buf);
+      ASSERT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + (long)codec.encodedSize), want) << name;
+      for (const Level* l : World::levels)
+        for (int x = 0; x < l->width; ++x)
+          for (int y = 0; y < l->height; ++y)
+            if (const Block* b = l->GetBlock(x, y))
+              ASSERT_TRUE(b->OuterLevel == l && b->xpos == x && b->ypos == y)
+                  << name << ": a cell of level " << l->index << " holds a block that is elsewhere";
+    }
+    ++puzzles;
+  }
+  EXPECT_GE(puzzles, 20);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,16 @@ TEST_F(CustomLevels, AGoodFileLoadsAsTheCustomLevelAndABadOneShowsTheCheckersMes
   Choose("future");
   EXPECT_GT(PauseMenu::CLErrorT, Time::time + 1.5);
   EXPECT_EQ(PauseMenu::CLErrorText, Files::Join(root, "future.txt") + ":1: error: Unsupported level version 5");
+
+  // A file far larger than any level is refused from its size, before it is read (a sparse
+  // gigabyte: it takes no room on the disk).
+  Write("huge.txt", "version 4\n#\n");
+  std::filesystem::resize_file(Files::Join(root, "huge.txt"), 1ull << 30);
+  Choose("huge");
+  EXPECT_GT(PauseMenu::CLErrorT, Time::time + 1.5);
+  EXPECT_EQ(PauseMenu::CLErrorText, Files::Join(root, "huge.txt") +
+                                        ":0: error: Level text of 1073741824 bytes is larger than the limit of 16777216 bytes");
+  EXPECT_EQ(PauseMenu::CustomLevelThumbnail(), 0);
 }
 
 TEST_F(CustomLevels, WinningALevelFromTheBrowserReloadsItAndBringsTheBrowserBackOnItsRow) {

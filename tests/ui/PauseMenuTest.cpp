@@ -392,6 +392,9 @@ TEST_F(MenuTest, RebindingThroughTheMenuIsKeptAndResetRemovesIt) {
   ASSERT_EQ(PauseMenu::SelectedOption(), "Undo");
   Play("c");
   ASSERT_NE(Controls::rebindOp, nullptr);
+  Play("D");  // the arrows are no binding; the cursor stays on the prompt's row
+  EXPECT_EQ(PauseMenu::SelectedOption(), "Undo");
+  ASSERT_NE(Controls::rebindOp, nullptr);
   Play("e");  // escape cancels the rebind and does not leave the menu
   EXPECT_EQ(Controls::rebindOp, nullptr);
   EXPECT_EQ(PauseMenu::Menu, M::KeyboardControls);

@@ -1,0 +1,2 @@
+{'size': (7, 7), 'walls': (2, 6), 'place': ['p', 'o', 'B', '='],
+ 'rooms': {'B': {'size': (5, 5), 'open': 'UDLR', 'walls': (0, 3), 'place': ['_']}}}
