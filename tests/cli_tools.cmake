@@ -66,6 +66,15 @@ if(NOT EXISTS "${QUIT_DIR}/save0.txt")
 endif()
 file(REMOVE_RECURSE "${QUIT_DIR}")
 
+# The language chosen in the user folder's preferences holds in a run and a screenshot: the
+# language menu opens on it (a run without preferences speaks English).
+set(LANG_DIR "${CMAKE_CURRENT_BINARY_DIR}/lang_user_dir")
+file(REMOVE_RECURSE "${LANG_DIR}")
+file(WRITE "${LANG_DIR}/prefs.txt" "version 11\nlanguage DE\n#\n")
+expect_output("run;hub;--moves;eDDcDDDDDDDc;--dump;--user-dir;${LANG_DIR}" 0 "^current hub Paused\nmenu Language DE\n")
+expect_output("run;hub;--moves;eDDcDDDDDDDc;--dump" 0 "^current hub Paused\nmenu Language EN\n")
+file(REMOVE_RECURSE "${LANG_DIR}")
+
 # solve: the shortest answer, the statistics line, the position cap and the memory bound,
 # and numbers on the command line checked to their range.
 expect_output("solve;first_puzzle;--stats" 0 "^URRDRUD\npositions [0-9]+ seconds [0-9.]+ bytes [0-9]+\n$")

@@ -16,6 +16,7 @@
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
 #include "ui/Hint.h"
+#include "ui/Localization.h"
 #include "ui/SaveFile.h"
 
 bool ScriptedRun::painting = false;
@@ -46,7 +47,8 @@ void ScriptedRun::Begin(const std::string& userDir) {
   } else {
     World::Start();
   }
-  Prefs::Language = "EN";
+  // A run starts in English unless the user folder's preferences chose a language.
+  if (!Localization::HasLanguage(Prefs::Language)) Prefs::Language = "EN";
   World::State = World::WS::Playing;
   painting = false;
   pendingWheel = 0;

@@ -23,6 +23,8 @@ Draw::S Draw::show = Draw::S::FileIn;
 float Draw::showT = 0;
 int Draw::showIndex = 1;
 float Draw::showTransitionT = 0;
+// 0..1: how far the picture has moved aside for the show menu (so the menu never lies on it).
+static float showMenuT = 0;
 bool Draw::showLeaving = false;
 Draw::Shuffle Draw::shuffle = Draw::Shuffle::Standard;
 std::vector<int> Draw::shuffleFrom, Draw::shuffleTo, Draw::shuffleColorTargets;
@@ -261,6 +263,7 @@ static float SceneLength(Draw::S s) {
 void Draw::ShowUpdate() {
   if (!ShowActive() || (int)showBlocks.size() != numBlocks) return;
   float dt = Time::deltaTime;
+  showMenuT = std::clamp(showMenuT + (PauseMenu::InShowMenu() ? 4.0f : -4.0f) * dt, 0.0f, 1.0f);
   bool advance = showTransitionT == 1 || showLeaving;
 
   if (World::State == World::WS::Show) {
@@ -390,8 +393,12 @@ void Draw::ShowDraw() {
   SetDrawRect(0, 0, sw, sh);
   DrawTexture(Textures::FullWhiteTex, Color{0, 0, 0, 0.5f * a});
   if (b > 0) {
-    double d = 0.92 * std::min(sw, sh);
-    double left = sw / 2 - d / 2, top = sh / 2 - d / 2;
+    // Beside the show menu the picture takes the pause square, as the scene does for the
+    // pause menu.
+    float k = Util::QuadInOut(showMenuT);
+    double d = Util::Lerp((float)(0.92 * std::min(sw, sh)), (float)(GetFocusFractPause() * std::min(sw, sh)), k);
+    double cx = Util::Lerp((float)(sw / 2), (float)(sw / 2 + PauseMenu::GetControlsOffset()), k);
+    double left = cx - d / 2, top = sh / 2 - d / 2;
     for (int i = 0; i < numBlocks; ++i) {
       const ShowBlock& s = showBlocks[(size_t)i];
       if (s.w <= 0 || s.h <= 0) continue;

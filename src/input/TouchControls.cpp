@@ -83,12 +83,17 @@ void TouchControls::GetButtonBounds(const Button& b, float& x, float& y, float& 
   if (Prefs::LeftHand) x = W - x - w;
 
   bool playing = World::State == World::WS::Playing, paused = World::State == World::WS::Paused;
+  // Break, gallery, show, fast travel and the credits are left with escape: on a touch
+  // screen the leave button is the only escape there is.
+  bool leftByEscape = World::State == World::WS::Break || World::State == World::WS::Gallery ||
+                      World::State == World::WS::Show || World::State == World::WS::FastTravel ||
+                      World::State == World::WS::Credits;
   bool hidden = false;
   switch (b.type) {
     case ButtonType::Undo:
     case ButtonType::Redo:
-    case ButtonType::Reset:
-    case ButtonType::Leave: hidden = !playing; break;
+    case ButtonType::Reset: hidden = !playing; break;
+    case ButtonType::Leave: hidden = !playing && !leftByEscape; break;
     case ButtonType::Ok: hidden = !paused; break;
     case ButtonType::Text: hidden = !(DemoEndAnimT != 0 && playing); break;
     default: hidden = true; break;

@@ -57,6 +57,8 @@ float Draw::CameraGlideFraction() {
 bool Draw::SecondHalfOfGlide() { return AnimLength <= 0 || AnimT / AnimLength >= 0.5f; }
 
 bool Draw::UseGridOrTUIDrawStyle() {
+  // The break and show menus belong to their scenes, which the flat styles do not draw.
+  if (PauseMenu::InBreakMenu() || PauseMenu::InShowMenu()) return false;
   return (World::State == World::WS::Playing || World::State == World::WS::Paused) && !World::EndZoom;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Util.h"
 #include "core/World.h"
 #include "input/Controls.h"
+#include "input/TouchControls.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
 #include "ui/SaveFile.h"
@@ -68,6 +69,10 @@ void Draw::DrawControl(const std::string& actionName, const std::string& display
 
 void Draw::DrawControlsText(double focusX, double focusY, double focusW, double focusH, double centeredSize) {
   if (World::OnMobilePlatform()) return;
+  // While the on-screen touch buttons are up they are the controls to show, and the key
+  // hints would lie on top of the left column of buttons.
+  for (const TouchControls::Button& b : TouchControls::buttons)
+    if (b.type != TouchControls::ButtonType::Text) return;
   // On narrow screens the hints take the middle of the free band left of the level.
   const bool screenSpace = UseScreenSpaceControls();
   const double s = screenSpace ? 0.15 * screenHeight : 0.14 * focusH * 1.5;

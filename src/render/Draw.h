@@ -395,6 +395,10 @@ struct Draw {
   static constexpr Color lockedPortalTUIColor{0.3f, 0.3f, 0.3f, 1};
   static Color flashingPortalTUIColor;
   static void DrawTUI();
+  // Where the flat styles (text and grid) lay the levels out: the given share of the screen
+  // while playing; while the pause menu is open it glides into the pause square beside the
+  // menu, as the nested picture does, so that the menu never covers it.
+  static void FlatStyleArea(double share, double& centerX, double& centerY, double& width, double& height);
   static void TUIDrawLevel(Level* level, float leftX, float topY, int fontSize);
   // Full-scale colour of a level: its exit block's, brighter while winning.
   static Color TUILevelColor(const Level* level);

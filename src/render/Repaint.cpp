@@ -302,7 +302,8 @@ void Draw::DrawGridStyle() {
   std::vector<Level*> levels = ComputeTUILevels();
   int n = (int)levels.size();
   if (n == 0) return;
-  double aw = 0.95 * screenWidth, ah = 0.95 * screenHeight;
+  double cx0 = 0, cy0 = 0, aw = 0, ah = 0;
+  FlatStyleArea(0.95, cx0, cy0, aw, ah);
   int bestC = 1;
   double best = -1;
   for (int c = 1; c <= n; ++c) {
@@ -314,7 +315,7 @@ void Draw::DrawGridStyle() {
     }
   }
   int cols = bestC, rows = (n + cols - 1) / cols;
-  double left = (screenWidth - cols * best) / 2, top = (screenHeight - rows * best) / 2;
+  double left = cx0 - cols * best / 2, top = cy0 - rows * best / 2;
   for (int k = 0; k < n; ++k) {
     Block* exit = levels[(size_t)k]->GetExitBlock();
     if (!exit) continue;

@@ -9,6 +9,7 @@
 #include "core/World.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
+#include "ui/PauseMenu.h"
 
 std::vector<Level*> Draw::tuiLevels;
 bool Draw::tuiLevelsSet = false;
@@ -171,13 +172,13 @@ void Draw::DrawTUI() {
   tuiLevels = ComputeTUILevels();
   tuiLevelsSet = true;
 
-  const float sw = (float)screenWidth, sh = (float)screenHeight;
-  const float k = World::InHub() ? 1.0f : 0.75f;
+  double cx = 0, cy = 0, aw = 0, ah = 0;
+  FlatStyleArea(World::InHub() ? 1.0 : 0.75, cx, cy, aw, ah);
   int s = 0, n = 0, o = 0, r = 0;
-  TUILayout(tuiLevels, k * sw, k * sh, s, n, o, r);
+  TUILayout(tuiLevels, (float)aw, (float)ah, s, n, o, r);
   if (s > 0) {
     const float cw = cellYToX * (float)s;
-    const float left = (sw - cw * (float)o) / 2, top = (sh - (float)s * (float)r) / 2;
+    const float left = (float)cx - cw * (float)o / 2, top = (float)cy - (float)s * (float)r / 2;
     int u = 0, rowTop = 0, rowTall = 0;
     for (Level* l : tuiLevels) {
       TUIDrawLevel(l, left + cw * (float)u, top + (float)s * (float)rowTop, s);
@@ -195,6 +196,20 @@ void Draw::DrawTUI() {
   if (World::State == World::WS::Paused) PaintScreen(Color{0, 0, 0, 0.32f});
   tuiLevels.clear();
   tuiLevelsSet = false;
+}
+
+void Draw::FlatStyleArea(double share, double& centerX, double& centerY, double& width, double& height) {
+  const double sw = screenWidth, sh = screenHeight;
+  centerX = sw / 2;
+  centerY = sh / 2;
+  width = share * sw;
+  height = share * sh;
+  if (World::State != World::WS::Paused || PauseMenu::Menu == PauseMenu::M::LanguageStartup) return;
+  const float K = Util::QuadOut(Util::QuadOut(Util::QuadOut(PauseMenu::zoomT)));
+  const double side = GetFocusFractPause() * std::min(sw, sh);
+  centerX = Util::Lerp((float)centerX, (float)(sw / 2 + PauseMenu::GetControlsOffset()), K);
+  width = Util::Lerp((float)width, (float)side, K);
+  height = Util::Lerp((float)height, (float)side, K);
 }
 
 void Draw::CycleDrawStyle() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/AudioDirector.h"
+#include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "core/Util.h"
@@ -759,7 +760,15 @@ void PauseMenu::ToggleUnlock() {
 void PauseMenu::ToggleRandom() {
   SaveFile::Current.Randomize = !SaveFile::Current.Randomize;
   SaveFile::Save();
-  if (!World::InHub()) World::GoToLevel(World::currentLevelName);
+  if (World::InHub()) return;
+  if (World::currentLevelName == "custom_level") {
+    // A custom level is no shipped level: it is read again from its file.
+    std::string text, error;
+    if (LoadLevel::ReadFile(World::lastLoadedCustomLevelPath, text, error)) LoadLevel::LoadWithFailsafe(text);
+    else Log::Error("Exception when loading level: " + error);
+    return;
+  }
+  World::GoToLevel(World::currentLevelName);
 }
 
 void PauseMenu::ToggleRandomMusic() {

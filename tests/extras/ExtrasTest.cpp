@@ -466,3 +466,32 @@ TEST(DemoEnd, TheCoverAndTheTextFollowTheFloorsAnimationAtItsCorners) {
 }
 
 }  // namespace
+
+// The show's menu opens over the show: the picture moves into the pause square beside the
+// menu instead of lying under its rows, and takes the whole view again once play resumes.
+TEST_F(ExtrasRoom, TheShowPictureMovesBesideItsMenu) {
+  Open(true);
+  Play("U ____ ____ ____ ____");
+  ASSERT_EQ(State(), "Show");
+  auto rightmostTile = [] {
+    Platform::BeginFrame();
+    World::OnRepaint();
+    Platform::EndFrame();
+    float right = 0;
+    for (const auto& q : Headless::quads)
+      if (q.image == Draw::AllBlocksShaderTex) right = std::max(right, q.x + q.w);
+    return right;
+  };
+  float wide = rightmostTile();
+  Play("e __");
+  ASSERT_TRUE(PauseMenu::InShowMenu());
+  float beside = rightmostTile();
+  float menuLeft = 0;
+  for (const auto& t : Headless::texts)
+    if (t.text == Draw::_("Menu_Resume")) menuLeft = t.x;
+  ASSERT_GT(menuLeft, 0) << "the menu is drawn";
+  EXPECT_LT(beside, menuLeft - 0.02f * (float)std::min(Draw::screenWidth, Draw::screenHeight));
+  Play("e __");
+  EXPECT_EQ(State(), "Show");
+  EXPECT_FLOAT_EQ(rightmostTile(), wide);
+}

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <stdlib.h>
 
+#include "core/Log.h"
+#include "core/ScriptedRun.h"
+#include "core/Time.h"
 #include "core/World.h"
 #include "input/Controls.h"
 #include "input/TouchControls.h"
@@ -250,3 +253,53 @@ TEST_F(TouchTest, DemoEndLinkButtonsShowOnlyOnceTheFadeHasBegun) {
 }
 
 }  // namespace
+
+// A touch-only player who walks onto an extras floor must be able to leave again: the
+// leave button stays on screen in break, gallery, show, fast travel and the credits, and a
+// tap on it brings the gallery back to play through the real frame loop.
+TEST(TouchScenario, TheLeaveButtonGetsATouchPlayerOutOfTheExtras) {
+  Log::echo = false;
+  ScriptedRun::Begin("");
+  std::string error;
+  ASSERT_TRUE(ScriptedRun::Open(NESTBOX_FIXTURE_DIR "/extras_floors.txt", error)) << error;
+  ScriptedRun::Settle();
+  TC::ClearAndReloadButtons();
+  auto leaveShown = [] {
+    for (const TC::Button& b : TC::buttons) {
+      if (b.type != TC::ButtonType::Leave) continue;
+      float x, y, w, h;
+      TC::GetButtonBounds(b, x, y, w, h);
+      return x >= 0 && x + w <= (float)Draw::screenWidth;
+    }
+    return false;
+  };
+  for (World::WS s : {World::WS::Break, World::WS::Gallery, World::WS::Show, World::WS::FastTravel,
+                      World::WS::Credits}) {
+    World::State = s;
+    EXPECT_TRUE(leaveShown()) << "state " << (int)s;
+  }
+  World::State = World::WS::Playing;
+  // Where the player has seen the leave button while playing.
+  float x = 0, y = 0, w = 0, h = 0;
+  TC::Button leave;
+  leave.type = TC::ButtonType::Leave;
+  TC::GetButtonBounds(leave, x, y, w, h);
+
+  ASSERT_TRUE(ScriptedRun::Play("L ____", error)) << error;
+  ASSERT_EQ(World::State, World::WS::Gallery);
+  // One frame of the game as the platform runs it: the finger's events, then the update.
+  auto frame = [] {
+    Time::Advance(ScriptedRun::frameTime);
+    World::Update();
+    Input::BeginFrame();
+  };
+  Input::lastDeviceKind = 2;
+  Input::touches.push_back({1, x + w / 2, y + h / 2, true, false});
+  frame();
+  Input::touches.front().ended = true;
+  frame();
+  for (int i = 0; i < 600 && World::State != World::WS::Playing; ++i) frame();
+  EXPECT_EQ(World::State, World::WS::Playing);
+  Input::ReleaseAll();
+  Input::lastDeviceKind = 0;
+}

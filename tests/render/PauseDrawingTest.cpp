@@ -9,6 +9,7 @@
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "input/Controls.h"
+#include "input/TouchControls.h"
 #include "core/ScriptedRun.h"
 #include "core/Time.h"
 #include "core/World.h"
@@ -184,3 +185,67 @@ TEST_F(PauseDrawingTest, NumberKeysCycleStylePaletteAndSlowMotion) {
 }
 
 }  // namespace
+
+// In the text style the level picture is the whole screen; once the pause menu has opened it
+// must sit beside the menu, as the nested picture does, and not under its rows.
+TEST(PauseDrawingFlatStyle, TheTextPictureMovesBesideThePauseMenu) {
+  Log::echo = false;
+  ScriptedRun::Begin("");
+  std::string error;
+  ASSERT_TRUE(ScriptedRun::Open(NESTBOX_FIXTURE_DIR "/tui_box_in_box.txt", error)) << error;
+  ASSERT_TRUE(ScriptedRun::Play("e __", error)) << error;
+  ASSERT_EQ(World::State, World::WS::Paused);
+  Platform::BeginFrame();
+  Draw::DrawEverything();
+  Platform::EndFrame();
+  float menuLeft = -1;
+  for (const auto& t : Headless::texts)
+    if (t.text == "Paused") menuLeft = t.x;
+  ASSERT_GT(menuLeft, 0) << "the menu title is drawn";
+  int cells = 0;
+  for (const auto& t : Headless::texts) {
+    if (!t.monospace) continue;
+    ++cells;
+    EXPECT_LT(t.x + t.w, menuLeft) << "'" << t.text << "' reaches under the menu";
+  }
+  EXPECT_GT(cells, 0) << "the text picture is drawn";
+  Draw::DrawStyle = Draw::DS::NORMAL;
+}
+
+// A desktop with a touch screen: once a finger has brought up the on-screen buttons, the key
+// hints beside the first puzzle give way to them instead of lying over the left column.
+TEST_F(PauseDrawingTest, KeyHintsGiveWayToTheTouchButtons) {
+  World::State = World::WS::Playing;
+  Repaint();
+  ASSERT_NE(TextOf("\nMove"), nullptr) << "the first puzzle shows its key hints";
+  TouchControls::ClearAndReloadButtons();
+  Repaint();
+  EXPECT_EQ(TextOf("\nMove"), nullptr);
+  TouchControls::buttons.clear();
+}
+
+// The break menu opens over the break scene: in the text style it must not swap the
+// drifting field for the text picture of the level.
+TEST(PauseDrawingFlatStyle, TheBreakMenuKeepsTheBreakSceneInTheTextStyle) {
+  Log::echo = false;
+  ScriptedRun::Begin("");
+  std::string error;
+  ASSERT_TRUE(ScriptedRun::Open(NESTBOX_FIXTURE_DIR "/extras_floors.txt", error)) << error;
+  ScriptedRun::Settle();
+  Draw::DrawStyle = Draw::DS::TUI_COLOR;
+  auto monospaceTexts = [] {
+    Platform::BeginFrame();
+    Draw::DrawEverything();
+    Platform::EndFrame();
+    int n = 0;
+    for (const auto& t : Headless::texts) n += t.monospace;
+    return n;
+  };
+  ASSERT_GT(monospaceTexts(), 0) << "the level is drawn as text";
+  ASSERT_TRUE(ScriptedRun::Play("R ____________ e", error)) << error;
+  ASSERT_TRUE(PauseMenu::InBreakMenu());
+  EXPECT_EQ(monospaceTexts(), 0);
+  ASSERT_TRUE(ScriptedRun::Play("c", error)) << error;
+  EXPECT_EQ(World::State, World::WS::Break);
+  Draw::DrawStyle = Draw::DS::NORMAL;
+}

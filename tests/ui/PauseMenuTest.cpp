@@ -258,6 +258,19 @@ TEST_F(MenuTest, SaveToggleRowsWriteTheSlot) {
   Play("c");
   EXPECT_TRUE(SaveFile::Current.Randomize);
   EXPECT_EQ(World::currentLevelName, "first_puzzle") << "the puzzle is reloaded in its new orientation";
+  // A custom level is reloaded from its own file, not looked up among the shipped levels.
+  while (World::State == World::WS::Paused) Play("e");
+  Open(NESTBOX_FIXTURE_DIR "/check_good.txt");
+  int levels = (int)World::levels.size();
+  Play("e");
+  Choose("Settings");
+  Choose("Bonus");
+  Play("c");
+  EXPECT_FALSE(SaveFile::Current.Randomize);
+  EXPECT_EQ(World::currentLevelName, "custom_level") << "the player stays in the custom level";
+  EXPECT_EQ((int)World::levels.size(), levels);
+  EXPECT_EQ(Log::Count("Couldn't load level text asset", 1), 0);
+  Play("c");
   SaveFile::SaveData read = SaveFile::ReadSlot(0);
   EXPECT_TRUE(read.Randomize);
   EXPECT_TRUE(read.RandomizeMusic);
