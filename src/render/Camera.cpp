@@ -420,23 +420,11 @@ void Draw::ComputeFocus(Focus& focus) {
   DrawTicket& ct = focus.cloneFadeTicket;
   if (cloneEntry && cloneBlock) {
     focus.hasCloneFade = true;
-    ct = DrawTicket{};
-    ct.block = cloneBlock;
-    ct.x = cx;
-    ct.y = cy;
-    ct.width = ct.staticWidth = W;
-    ct.height = ct.staticHeight = H;
-    ct.flipH = viewFlip;
+    ct = BackingTicket(cloneBlock, cx, cy, W, H, viewFlip, 0);
     ct.cloneFade = true;
   } else if (CameraMode == CM::Title) {
     focus.hasCloneFade = true;
-    ct = DrawTicket{};
-    ct.block = fb;
-    ct.x = cx;
-    ct.y = cy;
-    ct.width = ct.staticWidth = W;
-    ct.height = ct.staticHeight = H;
-    ct.flipH = viewFlip;
+    ct = BackingTicket(fb, cx, cy, W, H, viewFlip, 0);
   }
 }
 
