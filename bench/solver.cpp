@@ -10,6 +10,7 @@
 #include "core/ScriptedRun.h"
 #include "core/World.h"
 #include "solver/Solver.h"
+#include "../tests/support/CustomLevel.h"
 
 namespace {
 
@@ -81,17 +82,9 @@ Block 0 0 0 5 5 0.6 0.8 1 1 0 0 0 0 0 0 0
 	Wall 4 3 0 0 0
 )";
 
-void Load(const char* text) {
-  ScriptedRun::Begin("");
-  Log::echo = false;
-  Log::capture = false;
-  World::currentLevelName = "custom_level";
-  LoadLevel::Load(text);
-  ScriptedRun::Settle();
-}
-
 void Explore(benchmark::State& state, const char* text) {
-  Load(text);
+  Log::capture = false;
+  custom::LoadText(text);
   long long positions = 0, stored = 0, bytes = 0;
   double seconds = 0;
   for (auto _ : state) {

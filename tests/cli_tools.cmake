@@ -36,6 +36,7 @@ expect_output("run;tests/fixtures/tui_box_in_box.txt;--moves;RRRRRRDRULLLLDR;--d
 
 # run --sounds: one line per sound started, with its frame; the hub's music from the start.
 expect_output("run;hub;--moves;_;--sounds" 0 "^sound 0 snapshot:/Pause\nsound 0 snapshot:/Reverse\nsound 0 event:/Music/Area_00_Intro\n$")
+expect_output("run;hub;--sounds" 0 "^sound 0 snapshot:/Pause\nsound 0 snapshot:/Reverse\nsound 0 event:/Music/Area_00_Intro\n$")
 expect_output("run;hub;--moves;DDDD;--sounds" 0 "event:/Music/Area_00_Intro\n(sound [0-9]+ event:/SFX/Move\n)*sound [0-9]+ event:/SFX/Bump\n")
 expect_output("run;hub;--moves;_e;--sounds" 0 "sound 30 event:/SFX/MenuOpen\nsound 30 event:/Music/Pause\n$")
 

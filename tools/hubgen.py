@@ -27,9 +27,9 @@ AREAS = [
     ('Transfer', 'G', 11, [('carry_over', C), ('hand_off', C), ('relay_race', C), ('long_haul', C), ('freight', S)], ['Open']),
     ('Open', 'H', 12, [('see_through', C), ('thoroughfare', C), ('open_plan', C), ('crossroads', C)], ['Center']),
     ('Center', 'I', 13, [('bullseye', C), ('dead_centre', C), ('core_sample', C), ('eye_of_the_storm', C)], ['Flip']),
-    ('Flip', 'J', 4, [('mirror_door', C), ('turnabout', C), ('flip_side', C), ('looking_glass', C), ('wrong_way_round', C), ('mirror_maze', S)], ['Cycle']),
+    ('Flip', 'J', 4, [('mirror_door', C), ('turnabout', C), ('flip_side', C), ('looking_glass', C), ('wrong_way_round', C), ('mirror_maze', H)], ['Cycle']),
     ('Cycle', 'K', 14, [('round_trip', C), ('carousel', C), ('merry_go_round', C), ('perpetual', C)], ['Swap', 'Challenge']),
-    ('Swap', 'L', 15, [('trade_places', C), ('inside_out', C), ('changing_rooms', C), ('nesting_pair', C), ('each_other', C), ('tangle', S)], ['Player']),
+    ('Swap', 'L', 15, [('trade_places', C), ('inside_out', C), ('changing_rooms', C), ('nesting_pair', C), ('each_other', C), ('tangle', H)], ['Player']),
     ('Player', 'M', 16, [('pair_up', C), ('in_step', C), ('marching_orders', C), ('lockstep', C)], ['Possess']),
     ('Possess', 'N', 8, [('ghost', C), ('body_double', C), ('walking_wall', C), ('takeover', C), ('puppet', C), ('hand_in_glove', S)], ['Wall']),
     ('Wall', 'O', 17, [('wall_walker', C), ('living_stone', C), ('stonework', C), ('brick_by_brick', C), ('masonry', C)], ['InfiniteExit']),
@@ -55,7 +55,7 @@ if os.path.exists(EXTRA):
 
 # Inside each area the core puzzles run from the gentlest to the hardest: by their proven
 # shortest length, then by the positions their proof needs (data/proofs.txt, written by
-# `make prove`); side puzzles come after them. The game's first puzzle stays first.
+# `make prove`); challenge and side puzzles come after them. The game's first puzzle stays first.
 PROOFS = os.path.join(ROOT, 'proofs.txt')
 if os.path.exists(PROOFS):
     cost = {}
@@ -64,7 +64,7 @@ if os.path.exists(PROOFS):
         if len(f) == 4 and not f[0].startswith('#'):
             cost[f[0]] = (int(f[2]), int(f[3]))
     for a in AREAS:
-        a[3].sort(key=lambda pc: (pc[1] == S, pc[0] == 'iii', pc[0] != 'first_puzzle', cost.get(pc[0], (999, 0))))
+        a[3].sort(key=lambda pc: (pc[1] != C, pc[1] == S, pc[0] == 'iii', pc[0] != 'first_puzzle', cost.get(pc[0], (999, 0))))
 
 
 class Room:

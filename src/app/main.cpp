@@ -174,6 +174,9 @@ int Run(const std::vector<std::string>& args) {
     status = 1;
   }
   if (LoadFailed()) return 1;
+  // A run with nothing to wait for played no frame; the level's first frame starts what is
+  // heard from the moment it opens (its music).
+  if (sounds && Time::time == 0) ScriptedRun::Frame();
   if (dump) std::fputs(ScriptedRun::Dump().c_str(), stdout);
   if (sounds)
     for (const auto& s : AudioEvents::started) std::printf("sound %d %s\n", s.frame, s.path.c_str());

@@ -60,6 +60,30 @@ uint32_t eventStarts[128] = {};  // per event, how often it started: gentle vari
 
 float Semis(float f, float s) { return f * std::pow(2.0f, s / 12.0f); }
 
+// A tone that glides from f0 towards f1 and dies away: the body of most effects.
+Tone Glide(float f0, float f1, float glide, float decay, float length, float gain, Wave wave = Sine) {
+  Tone t;
+  t.f0 = f0;
+  t.f1 = f1;
+  t.glide = glide;
+  t.decay = decay;
+  t.length = length;
+  t.gain = gain;
+  t.wave = wave;
+  return t;
+}
+
+// A burst of noise, its colour set by a low-pass cutoff: the scrape or puff under a body.
+Tone Hiss(float lowpass, float decay, float length, float gain) {
+  Tone t;
+  t.wave = Noise;
+  t.lowpass = lowpass;
+  t.decay = decay;
+  t.length = length;
+  t.gain = gain;
+  return t;
+}
+
 // The sound of each effect event, shaped by its parameters. Pitches keep to a bright
 // pentatonic set so stacked effects stay consonant with each other and the music.
 int BuildEffect(const std::string& name, const float* p, uint32_t count, Tone* out) {
@@ -70,38 +94,11 @@ int BuildEffect(const std::string& name, const float* p, uint32_t count, Tone* o
   static const float penta[] = {0, 2, 4, 7, 9, 12, 14, 16};
   if (name == "event:/SFX/Move") {
     bool push = p[0] > 0.5f;
-    Tone body;
-    body.f0 = push ? 240 : 420;
-    body.f1 = push ? 190 : 330;
-    body.glide = 0.03f;
-    body.decay = push ? 0.07f : 0.045f;
-    body.length = 0.2f;
-    body.gain = push ? 0.16f : 0.11f;
-    body.wave = Triangle;
-    add(body);
-    Tone tick;
-    tick.wave = Noise;
-    tick.lowpass = push ? 1800 : 4200;
-    tick.decay = push ? 0.05f : 0.012f;
-    tick.length = push ? 0.16f : 0.05f;
-    tick.gain = push ? 0.07f : 0.05f;
-    add(tick);
+    add(Glide(push ? 240 : 420, push ? 190 : 330, 0.03f, push ? 0.07f : 0.045f, 0.2f, push ? 0.16f : 0.11f, Triangle));
+    add(Hiss(push ? 1800 : 4200, push ? 0.05f : 0.012f, push ? 0.16f : 0.05f, push ? 0.07f : 0.05f));
   } else if (name == "event:/SFX/Bump") {
-    Tone thud;
-    thud.f0 = 150;
-    thud.f1 = 85;
-    thud.glide = 0.04f;
-    thud.decay = 0.07f;
-    thud.length = 0.25f;
-    thud.gain = 0.2f;
-    add(thud);
-    Tone n2;
-    n2.wave = Noise;
-    n2.lowpass = 700;
-    n2.decay = 0.03f;
-    n2.length = 0.1f;
-    n2.gain = 0.08f;
-    add(n2);
+    add(Glide(150, 85, 0.04f, 0.07f, 0.25f, 0.2f));
+    add(Hiss(700, 0.03f, 0.1f, 0.08f));
   } else if (name == "event:/SFX/Enter") {
     float len = std::clamp(p[0] > 0 ? p[0] : 0.4f, 0.1f, 1.0f);
     float depth = p[1];
@@ -109,15 +106,8 @@ int BuildEffect(const std::string& name, const float* p, uint32_t count, Tone* o
     // Deeper sounds lower: entering falls, exiting rises, a pass through both wobbles.
     float from = depth > 0.5f ? 784 : depth < -0.5f ? 392 : 523;
     float to = depth > 0.5f ? 392 : depth < -0.5f ? 784 : 587;
-    Tone sweep;
-    sweep.f0 = from;
-    sweep.f1 = to;
-    sweep.glide = len * 0.35f;
+    Tone sweep = Glide(from, to, len * 0.35f, len * 0.6f, len + 0.25f, 0.1f);
     sweep.attack = 0.01f;
-    sweep.decay = len * 0.6f;
-    sweep.length = len + 0.25f;
-    sweep.gain = 0.1f;
-    sweep.wave = Sine;
     add(sweep);
     Tone octave = sweep;
     octave.f0 = from * 2;
@@ -125,13 +115,8 @@ int BuildEffect(const std::string& name, const float* p, uint32_t count, Tone* o
     octave.gain = 0.035f;
     octave.wave = Triangle;
     add(octave);
-    Tone air;
-    air.wave = Noise;
-    air.lowpass = depth > 0.5f ? 900 : 2400;
+    Tone air = Hiss(depth > 0.5f ? 900 : 2400, len * 0.35f, len + 0.1f, 0.03f);
     air.attack = len * 0.3f;
-    air.decay = len * 0.35f;
-    air.length = len + 0.1f;
-    air.gain = 0.03f;
     add(air);
     if (inf) {
       // The infinite: a shimmering fifth that rings on.
@@ -188,22 +173,9 @@ int BuildEffect(const std::string& name, const float* p, uint32_t count, Tone* o
       add(body);
     }
   } else if (name == "event:/SFX/Restart") {
-    Tone t;
-    t.f0 = 1046.5f;
-    t.f1 = 261.6f;
-    t.glide = 0.12f;
-    t.decay = 0.22f;
-    t.length = 0.55f;
-    t.gain = 0.11f;
-    t.wave = Triangle;
-    add(t);
-    Tone air;
-    air.wave = Noise;
-    air.lowpass = 2500;
+    add(Glide(1046.5f, 261.6f, 0.12f, 0.22f, 0.55f, 0.11f, Triangle));
+    Tone air = Hiss(2500, 0.12f, 0.4f, 0.04f);
     air.attack = 0.08f;
-    air.decay = 0.12f;
-    air.length = 0.4f;
-    air.gain = 0.04f;
     add(air);
   } else if (name == "event:/SFX/BoxOnTarget" || name == "event:/SFX/BoxOffTarget") {
     bool on = name == "event:/SFX/BoxOnTarget";
@@ -238,15 +210,8 @@ int BuildEffect(const std::string& name, const float* p, uint32_t count, Tone* o
   } else if (name == "event:/SFX/HopIntoPuzzle" || name == "event:/SFX/ChallengeOneShot" ||
              name == "event:/SFX/SpecialOneShot") {
     bool challenge = name == "event:/SFX/ChallengeOneShot", special = name == "event:/SFX/SpecialOneShot";
-    Tone t;
-    t.f0 = 392;
-    t.f1 = challenge ? 740 : 784;
-    t.glide = 0.12f;
+    Tone t = Glide(392, challenge ? 740 : 784, 0.12f, 0.25f, 0.6f, 0.09f, Triangle);
     t.attack = 0.02f;
-    t.decay = 0.25f;
-    t.length = 0.6f;
-    t.gain = 0.09f;
-    t.wave = Triangle;
     add(t);
     float top = challenge ? 1108.7f : special ? 1318.5f : 1174.7f;  // a darker colour for challenges
     Tone bell;
@@ -264,33 +229,13 @@ int BuildEffect(const std::string& name, const float* p, uint32_t count, Tone* o
       add(b2);
     }
   } else if (name == "event:/SFX/HopOutOfPuzzle") {
-    Tone t;
-    t.f0 = 784;
-    t.f1 = 392;
-    t.glide = 0.1f;
+    Tone t = Glide(784, 392, 0.1f, 0.2f, 0.5f, 0.09f, Triangle);
     t.attack = 0.01f;
-    t.decay = 0.2f;
-    t.length = 0.5f;
-    t.gain = 0.09f;
-    t.wave = Triangle;
     add(t);
   } else if (name == "event:/SFX/Landing") {
     float depth = p[0];
-    Tone t;
-    t.f0 = depth > 0 ? 200 : 300;
-    t.f1 = depth > 0 ? 110 : 180;
-    t.glide = 0.05f;
-    t.decay = 0.09f;
-    t.length = 0.3f;
-    t.gain = 0.15f;
-    add(t);
-    Tone n2;
-    n2.wave = Noise;
-    n2.lowpass = 1200;
-    n2.decay = 0.05f;
-    n2.length = 0.15f;
-    n2.gain = 0.05f;
-    add(n2);
+    add(Glide(depth > 0 ? 200 : 300, depth > 0 ? 110 : 180, 0.05f, 0.09f, 0.3f, 0.15f));
+    add(Hiss(1200, 0.05f, 0.15f, 0.05f));
   } else if (name == "event:/SFX/MenuOpen" || name == "event:/SFX/MenuClose") {
     bool open = name == "event:/SFX/MenuOpen";
     for (int i = 0; i < 2; ++i) {
@@ -332,37 +277,11 @@ int BuildEffect(const std::string& name, const float* p, uint32_t count, Tone* o
   } else if (name == "event:/SFX/HubWallPop" || name == "event:/SFX/CelebrationPop") {
     float pitch = 0;
     if (name == "event:/SFX/CelebrationPop") pitch = penta[std::clamp((int)std::lround(p[0] * 7), 0, 7)];
-    Tone t;
-    t.f0 = Semis(330, pitch);
-    t.f1 = Semis(880, pitch);
-    t.glide = 0.02f;
-    t.decay = 0.06f;
-    t.length = 0.25f;
-    t.gain = 0.11f;
-    add(t);
-    Tone n2;
-    n2.wave = Noise;
-    n2.lowpass = 3000;
-    n2.decay = 0.02f;
-    n2.length = 0.08f;
-    n2.gain = 0.06f;
-    add(n2);
+    add(Glide(Semis(330, pitch), Semis(880, pitch), 0.02f, 0.06f, 0.25f, 0.11f));
+    add(Hiss(3000, 0.02f, 0.08f, 0.06f));
   } else if (name == "event:/SFX/CelebrationBigPop") {
-    Tone boom;
-    boom.f0 = 180;
-    boom.f1 = 55;
-    boom.glide = 0.08f;
-    boom.decay = 0.25f;
-    boom.length = 0.8f;
-    boom.gain = 0.2f;
-    add(boom);
-    Tone n2;
-    n2.wave = Noise;
-    n2.lowpass = 2200;
-    n2.decay = 0.09f;
-    n2.length = 0.4f;
-    n2.gain = 0.08f;
-    add(n2);
+    add(Glide(180, 55, 0.08f, 0.25f, 0.8f, 0.2f));
+    add(Hiss(2200, 0.09f, 0.4f, 0.08f));
     static const float chord[] = {523.25f, 783.99f, 1046.5f, 1567.98f};
     for (int i = 0; i < 4; ++i) {
       Tone t;

@@ -32,6 +32,8 @@ void TouchControls::ReloadButtonsDemoEndScreen() {
                                                        {TextButtonType::Developer, "Menu_DevWebsite"},
                                                        {TextButtonType::Composer, "Menu_ComposerWebsite"}};
   for (auto& [type, key] : set) {
+    // A button would promise a page; where no address is set there is none to offer.
+    if (PauseMenu::LinkAddress(LinkKey(type)).empty()) continue;
     Button b;
     b.type = ButtonType::Text;
     b.textButtonType = type;

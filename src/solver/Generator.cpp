@@ -43,117 +43,30 @@ struct Recipe {
   bool borderWalls = true;
   bool innerPush = false;
   bool shuffleOrder = false;
-  std::string attemptOrder;  // empty: the default
+  std::string attemptOrder = "";  // empty: the default
   int defaultW = 6, defaultH = 5;
 };
 
 const std::map<std::string, Recipe>& Recipes() {
-  static const std::map<std::string, Recipe> recipes = [] {
-    std::map<std::string, Recipe> m;
-    Recipe r;
-    r = {};
-    r.rooms = 1;
-    r.goalInside = true;
-    m["enter"] = r;
-    r = {};
-    r.rooms = 1;
-    r.roomMin = 4;
-    r.roomMax = 5;
-    r.buttonsInside = 1;
-    r.boxes = 1;
-    m["emptiness"] = r;
-    r = {};
-    r.rooms = 2;
-    r.roomMin = 2;
-    r.roomMax = 3;
-    r.boxes = 0;
-    r.attemptOrder = "push,eat,enter,possess";
-    m["eating"] = r;
-    r = {};
-    r.rooms = 1;
-    r.clones = 1;
-    r.buttonsInside = 1;
-    m["references"] = r;
-    r = {};
-    r.rooms = 1;
-    r.clones = 2;
-    r.goalInside = true;
-    r.boxes = 1;
-    m["clones"] = r;
-    r = {};
-    r.rooms = 1;
-    r.roomMin = 3;
-    r.roomMax = 4;
-    r.buttonsInside = 1;
-    r.boxes = 2;
-    m["transfer"] = r;
-    r = {};
-    r.rooms = 1;
-    r.roomMin = 4;
-    r.roomMax = 5;
-    r.goalInside = true;
-    r.framedRoom = true;
-    r.boxes = 2;
-    m["opening"] = r;
-    r = {};
-    r.rooms = 1;
-    r.flip = true;
-    r.goalInside = true;
-    m["mirroring"] = r;
-    r = {};
-    r.selfRef = true;
-    r.selfRefIsExit = true;
-    r.boxes = 1;
-    m["cycles"] = r;
-    r = {};
-    r.rooms = 2;
-    r.roomMin = 2;
-    r.roomMax = 3;
-    r.boxes = 1;
-    m["swaps"] = r;
-    r = {};
-    r.players = 2;
-    r.boxes = 1;
-    m["players"] = r;
-    r = {};
-    r.possessable = 2;
-    r.boxes = 1;
-    m["possession"] = r;
-    r = {};
-    r.rooms = 1;
-    r.roomMin = 3;
-    r.roomMax = 4;
-    r.goalInside = true;
-    r.innerPush = true;
-    r.possessableWall = true;
-    m["walls"] = r;
-    r = {};
-    r.selfRef = true;
-    r.selfRefIsExit = true;
-    r.borderWalls = false;
-    r.boxes = 1;
-    m["infexit"] = r;
-    r = {};
-    r.rooms = 1;
-    r.selfRoom = true;
-    r.goalInside = true;
-    m["infenter"] = r;
-    r = {};
-    r.rooms = 1;
-    r.selfRoom = true;
-    r.selfRef = true;
-    r.selfRefIsExit = true;
-    r.borderWalls = false;
-    m["infinities"] = r;
-    r = {};
-    r.rooms = 1;
-    r.roomMin = 2;
-    r.roomMax = 3;
-    r.boxes = 2;
-    r.shuffleOrder = true;
-    m["priority"] = r;
-    return m;
-  }();
+  static const std::map<std::string, Recipe> recipes = {
+      {"enter", {.rooms = 1, .goalInside = true}},
+      {"emptiness", {.rooms = 1, .roomMin = 4, .roomMax = 5, .boxes = 1, .buttonsInside = 1}},
+      {"eating", {.rooms = 2, .roomMin = 2, .roomMax = 3, .boxes = 0, .attemptOrder = "push,eat,enter,possess"}},
+      {"references", {.rooms = 1, .buttonsInside = 1, .clones = 1}},
+      {"clones", {.rooms = 1, .boxes = 1, .goalInside = true, .clones = 2}},
+      {"transfer", {.rooms = 1, .roomMin = 3, .roomMax = 4, .boxes = 2, .buttonsInside = 1}},
+      {"opening", {.rooms = 1, .roomMin = 4, .roomMax = 5, .boxes = 2, .goalInside = true, .framedRoom = true}},
+      {"mirroring", {.rooms = 1, .goalInside = true, .flip = true}},
+      {"cycles", {.boxes = 1, .selfRef = true, .selfRefIsExit = true}},
+      {"swaps", {.rooms = 2, .roomMin = 2, .roomMax = 3, .boxes = 1}},
+      {"players", {.boxes = 1, .players = 2}},
+      {"possession", {.boxes = 1, .possessable = 2}},
+      {"walls", {.rooms = 1, .roomMin = 3, .roomMax = 4, .goalInside = true, .possessableWall = true, .innerPush = true}},
+      {"infexit", {.boxes = 1, .selfRef = true, .selfRefIsExit = true, .borderWalls = false}},
+      {"infenter", {.rooms = 1, .goalInside = true, .selfRoom = true}},
+      {"infinities", {.rooms = 1, .selfRef = true, .selfRefIsExit = true, .selfRoom = true, .borderWalls = false}},
+      {"priority", {.rooms = 1, .roomMin = 2, .roomMax = 3, .boxes = 2, .shuffleOrder = true}},
+  };
   return recipes;
 }
 

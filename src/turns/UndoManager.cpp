@@ -40,6 +40,17 @@ void ClearAllPhantoms() {
   for (Level* l : World::levels) l->phantoms.clear();
 }
 
+// The player of the given order leaves `from`, if that block still holds the role, and
+// takes over `to`: a possession played forwards, or backwards with the blocks swapped.
+void PassPlayer(Block* from, Block* to, int order, int orderBackup) {
+  if (from->IsPlayer && from->PlayerOrder == order) {
+    from->IsPlayer = from->DrawIsPlayer = false;
+    from->PlayerOrder = orderBackup;
+  }
+  to->IsPlayer = to->DrawIsPlayer = true;
+  to->PlayerOrder = order;
+}
+
 // Runs what is left of a multi-player move at once, silently.
 void DrainQueue() {
   Movement::SkipSounds = true;
@@ -94,14 +105,7 @@ void UndoManager::DoRedo(const Turn& t, bool doAnim, bool additionalTurn) {
       Movement::MoveBlock(m.block, m.toLevel, m.toX, m.toY);
       m.block->FlipH = m.toFlipH;
     }
-    for (const PlayerSwitch& s : t.playerSwitches) {
-      if (s.from->IsPlayer && s.from->PlayerOrder == s.order) {
-        s.from->IsPlayer = s.from->DrawIsPlayer = false;
-        s.from->PlayerOrder = s.orderBackup;
-      }
-      s.to->IsPlayer = s.to->DrawIsPlayer = true;
-      s.to->PlayerOrder = s.order;
-    }
+    for (const PlayerSwitch& s : t.playerSwitches) PassPlayer(s.from, s.to, s.order, s.orderBackup);
     World::ComputePlayerBlocks(t.playerSwitches.empty());
     Draw::FlipH = t.ToCameraFlipH;
     for (const Move& m : t.moves) m.block->MovedSinceRestart = !t.IsRestart;
@@ -159,12 +163,7 @@ void UndoManager::DoRedo(const Turn& t, bool doAnim, bool additionalTurn) {
     for (const Move& m : t.moves) Projection::DoSquishInPlace(m.block, m.dx != 0, Projection::UndoSquishLength);
 
   for (const PlayerSwitch& s : t.playerSwitches) {
-    if (s.from->IsPlayer && s.from->PlayerOrder == s.order) {
-      s.from->IsPlayer = s.from->DrawIsPlayer = false;
-      s.from->PlayerOrder = s.orderBackup;
-    }
-    s.to->IsPlayer = s.to->DrawIsPlayer = true;
-    s.to->PlayerOrder = s.order;
+    PassPlayer(s.from, s.to, s.order, s.orderBackup);
     if (doAnim) {
       Projection::DoStillPossessAnim(s.from);
       Projection::DoStillPossessAnim(s.to);
@@ -216,12 +215,7 @@ void UndoManager::DoUndo(const Turn& t, bool additionalTurn) {
     for (const Move& m : t.moves) Projection::DoSquishInPlace(m.block, m.dx != 0, Projection::UndoSquishLength);
 
   for (const PlayerSwitch& s : t.playerSwitches) {
-    if (s.to->IsPlayer && s.to->PlayerOrder == s.order) {
-      s.to->IsPlayer = s.to->DrawIsPlayer = false;
-      s.to->PlayerOrder = s.orderBackup;
-    }
-    s.from->IsPlayer = s.from->DrawIsPlayer = true;
-    s.from->PlayerOrder = s.order;
+    PassPlayer(s.to, s.from, s.order, s.orderBackup);
     ResetEyes(s.to);
   }
 

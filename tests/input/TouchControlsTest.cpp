@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
+
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "input/Controls.h"
 #include "input/TouchControls.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/headless/Headless.h"
 #include "render/Draw.h"
@@ -198,7 +203,38 @@ TEST_F(TouchTest, ButtonsFormALeftColumnOrABottomRowAndMirrorForTheLeftHand) {
   EXPECT_FLOAT_EQ(bounds(TC::ButtonType::Ok)[0], 450 - 99);
 }
 
+// Link settings of a data folder of its own, for as long as the object lives.
+class LinkSettings {
+ public:
+  explicit LinkSettings(const std::string& text) {
+    char tmpl[] = "/tmp/nestbox-links-XXXXXX";
+    if (mkdtemp(tmpl)) dir = tmpl;
+    std::ofstream(dir + "/links.txt") << text;
+    Files::dataDir = dir + "/";
+  }
+  ~LinkSettings() {
+    Files::dataDir = shipped;
+    std::filesystem::remove_all(dir);
+  }
+
+ private:
+  std::string shipped = Files::dataDir, dir;
+};
+
+TEST_F(TouchTest, DemoEndOffersOnlyTheLinksThatHaveAPage) {
+  TC::ReloadButtonsDemoEndScreen();
+  EXPECT_TRUE(TC::buttons.empty()) << "the shipped settings name no page";
+  LinkSettings links("store_page https://example.org/store\ncomposer_website https://example.org/music\n"
+                     "dev_website not-a-web-page\n");
+  TC::ReloadButtonsDemoEndScreen();
+  ASSERT_EQ(TC::buttons.size(), 2u);
+  EXPECT_EQ(TC::buttons[0].text, "DemoEnd_Store");
+  EXPECT_EQ(TC::buttons[1].text, "Menu_ComposerWebsite");
+}
+
 TEST_F(TouchTest, DemoEndLinkButtonsShowOnlyOnceTheFadeHasBegun) {
+  LinkSettings links("store_page https://example.org/a\ndev_mailing_list https://example.org/b\n"
+                     "dev_website https://example.org/c\ncomposer_website https://example.org/d\n");
   TC::ReloadButtonsDemoEndScreen();
   ASSERT_EQ(TC::buttons.size(), 4u);
   EXPECT_EQ(TC::buttons[0].text, "DemoEnd_Store");

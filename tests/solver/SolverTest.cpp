@@ -12,38 +12,17 @@
 #include "solver/Solver.h"
 #include "solver/SolverInternal.h"
 #include "turns/UndoManager.h"
-
-namespace {
-
-void LoadCustom(const std::string& text) {
-  ScriptedRun::Begin("");
-  Log::echo = false;
-  World::currentLevelName = "custom_level";
-  LoadLevel::Load(text);
-  ScriptedRun::Settle();
-}
-
-// A box two cells left of its target; the player must walk round it to push it right.
-const char* kWalkAround = R"(version 4
-#
-Block 0 0 0 6 4 0 0 0.8 1 0 0 0 0 0 0 0
-	Block 1 1 1 3 3 0.1 0.8 1 1 1 0 0 0 0 0 0
-	Block 2 2 2 3 3 0.9 1 0.7 1 1 1 0 0 0 0 0
-	Floor 3 1 Button
-	Floor 0 3 PlayerButton
-)";
-
-}  // namespace
+#include "../support/CustomLevel.h"
 
 TEST(Solver, FindsAShortestSolutionThatTheGameAccepts) {
-  LoadCustom(kWalkAround);
+  custom::LoadText(custom::kWalkAround);
   Solver::Result r = Solver::Solve(100000);
   ASSERT_TRUE(r.solved) << r.reason;
   // The player at (2, 2) goes left and down to stand left of the box, pushes it twice,
   // then walks to the player target in the top-left corner: nine moves at the least.
   EXPECT_EQ(r.solution.size(), 9u) << r.solution;
   // Replaying it through the frame loop must win.
-  LoadCustom(kWalkAround);
+  custom::LoadText(custom::kWalkAround);
   std::string err;
   ASSERT_TRUE(ScriptedRun::Play(r.solution, err)) << err;
   EXPECT_TRUE(World::Winning) << r.solution;
@@ -51,7 +30,7 @@ TEST(Solver, FindsAShortestSolutionThatTheGameAccepts) {
 
 TEST(Solver, LeavesTheWorldAtItsStartAndReportsWhyItFailed) {
   // The box sits in a corner: it can never reach the target.
-  LoadCustom(R"(version 4
+  custom::LoadText(R"(version 4
 #
 Block 0 0 0 4 4 0 0 0.8 1 0 0 0 0 0 0 0
 	Block 0 0 1 3 3 0.1 0.8 1 1 1 0 0 0 0 0 0
@@ -74,7 +53,7 @@ Block 0 0 0 4 4 0 0 0.8 1 0 0 0 0 0 0 0
 // the game's world as it was (places, undo history, move count), and the answer is the
 // one a whole search gives.
 TEST(Solver, SearchInSlicesLeavesTheGameAsItWasAndAgreesWithAWholeSearch) {
-  LoadCustom(kWalkAround);
+  custom::LoadText(custom::kWalkAround);
   std::string err;
   ASSERT_TRUE(ScriptedRun::Play("U", err)) << err;  // one move in the undo history
   Solver::Result whole = Solver::Solve(100000);
@@ -109,15 +88,15 @@ TEST(Solver, SearchInSlicesLeavesTheGameAsItWasAndAgreesWithAWholeSearch) {
   EXPECT_EQ(search.result().statesSeen, 0);
 
   // A search whose level was left (another one loaded) gives up instead of answering.
-  LoadCustom(kWalkAround);
+  custom::LoadText(custom::kWalkAround);
   search.Begin();
   ASSERT_EQ(search.Advance(1, 0), Solver::Status::Running);
-  LoadCustom(kWalkAround);
+  custom::LoadText(custom::kWalkAround);
   EXPECT_EQ(search.Advance(0, 0), Solver::Status::Idle);
 }
 
 TEST(Solver, StopsAtItsMemoryBound) {
-  LoadCustom(kWalkAround);
+  custom::LoadText(custom::kWalkAround);
   Solver::Limits limits;
   limits.maxBytes = 12000;
   Solver::Result r = Solver::Solve(limits);
@@ -147,7 +126,7 @@ TEST(Solver, HostileLevelsStopAtTheMemoryBound) {
   }
 
   for (const std::string* text : {&room, &cycle}) {
-    LoadCustom(*text);
+    custom::LoadText(*text);
     ASSERT_FALSE(World::playerBlocks.empty());
     Solver::Limits limits;
     limits.maxBytes = 4 << 20;

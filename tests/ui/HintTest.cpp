@@ -13,18 +13,10 @@
 #include "solver/Solver.h"
 #include "turns/UndoManager.h"
 #include "ui/Hint.h"
+#include "../support/CustomLevel.h"
 
 namespace {
 
-// A box two cells left of its target; the player must walk round it to push it right.
-const char* kWalkAround = R"(version 4
-#
-Block 0 0 0 6 4 0 0 0.8 1 0 0 0 0 0 0 0
-	Block 1 1 1 3 3 0.1 0.8 1 1 1 0 0 0 0 0 0
-	Block 2 2 2 3 3 0.9 1 0.7 1 1 1 0 0 0 0 0
-	Floor 3 1 Button
-	Floor 0 3 PlayerButton
-)";
 // The box sits in a corner: it can never reach its target.
 const char* kDead = R"(version 4
 #
@@ -34,14 +26,6 @@ Block 0 0 0 4 4 0 0 0.8 1 0 0 0 0 0 0 0
 	Floor 3 3 Button
 	Floor 1 1 PlayerButton
 )";
-
-void LoadCustom(const std::string& text) {
-  ScriptedRun::Begin("");
-  Log::echo = false;
-  World::currentLevelName = "custom_level";
-  LoadLevel::Load(text);
-  ScriptedRun::Settle();
-}
 
 void Play(const std::string& seq) {
   std::string err;
@@ -63,13 +47,13 @@ TEST(Hint, AnswersWithTheFirstMoveOfAShortestSolutionOrSaysWhyNot) {
     long long budget;
     const char* answer;
   } cases[] = {
-      {kWalkAround, 100000, "L"},  // left, then down, round the box: the only shortest start
+      {custom::kWalkAround, 100000, "L"},  // left, then down, round the box: the only shortest start
       {kDead, 100000, "none"},
-      {kWalkAround, 5, "unknown"},
+      {custom::kWalkAround, 5, "unknown"},
   };
   const long long budget = Hint::maxPositions;
   for (const Case& c : cases) {
-    LoadCustom(c.text);
+    custom::LoadText(c.text);
     Hint::maxPositions = c.budget;
     EXPECT_EQ(Hint::DumpWord(), "-");
     std::string before = World();
@@ -81,7 +65,7 @@ TEST(Hint, AnswersWithTheFirstMoveOfAShortestSolutionOrSaysWhyNot) {
 }
 
 TEST(Hint, LeavesHistoryAndCountersAloneAndIsForgottenAfterTheNextMove) {
-  LoadCustom(kWalkAround);
+  custom::LoadText(custom::kWalkAround);
   Play("LL");
   size_t past = UndoManager::past.size();
   int moves = World::MoveCount;
@@ -102,7 +86,7 @@ TEST(Hint, LeavesHistoryAndCountersAloneAndIsForgottenAfterTheNextMove) {
 
   // Right after walking into the edge of the room the player rests in its bump: the hint
   // still comes.
-  LoadCustom(kWalkAround);
+  custom::LoadText(custom::kWalkAround);
   Play("UU");
   Play("h");
   EXPECT_EQ(Hint::DumpWord().size(), 1u) << Hint::DumpWord();

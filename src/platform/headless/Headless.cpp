@@ -1,6 +1,7 @@
 #include "platform/headless/Headless.h"
 
 #include "platform/Files.h"
+#include "platform/TextEstimate.h"
 
 #include <chrono>
 #include <cstdio>
@@ -121,23 +122,6 @@ void Platform::DrawQuad(const PlatformQuad& quad) {
 void Platform::DrawText(const PlatformText& text) {
   Headless::texts.push_back(text);
   if (!text.text.empty()) Batch(kTextBatch);
-}
-
-// A rough width without fonts: Latin letters about 0.58 of the size, CJK ones a full size.
-static float EstimateTextWidth(const PlatformText& t) {
-  float pen = 0, widest = 0;
-  for (size_t i = 0; i < t.text.size();) {
-    unsigned char c = (unsigned char)t.text[i];
-    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (c == '\n') {
-      pen = 0;
-    } else {
-      pen += t.size * (len >= 3 ? 1.0f : 0.58f);
-      widest = pen > widest ? pen : widest;
-    }
-    i += (size_t)len;
-  }
-  return widest;
 }
 
 float Platform::MeasureText(const PlatformText& text) { return EstimateTextWidth(text); }

@@ -15,6 +15,7 @@
 #include "platform/Input.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
+#include "platform/TextEstimate.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Text.h"
 
@@ -482,23 +483,6 @@ void Platform::DrawQuad(const PlatformQuad& quad) {
 
 void Platform::DrawText(const PlatformText& text) {
   if (Renderer::ready && !minimized) TextRenderer::Draw(text);
-}
-
-// A rough width without fonts: Latin letters about 0.58 of the size, CJK ones a full size.
-static float EstimateTextWidth(const PlatformText& t) {
-  float pen = 0, widest = 0;
-  for (size_t i = 0; i < t.text.size();) {
-    unsigned char c = (unsigned char)t.text[i];
-    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (c == '\n') {
-      pen = 0;
-    } else {
-      pen += t.size * (len >= 3 ? 1.0f : 0.58f);
-      widest = pen > widest ? pen : widest;
-    }
-    i += (size_t)len;
-  }
-  return widest;
 }
 
 float Platform::MeasureText(const PlatformText& text) {
