@@ -66,6 +66,11 @@ if(NOT EXISTS "${QUIT_DIR}/save0.txt")
 endif()
 file(REMOVE_RECURSE "${QUIT_DIR}")
 
+# Walking out of the first area into the unnamed room around it and back: the area stays
+# the recent one, so its music plays on (started once, not stopped and started again).
+expect_output("run;hub;--moves;UUUUDDDD;--sounds" 0
+              "^(sound [0-9]+ [^\n]*\n)*sound 0 event:/Music/Area_00_Intro\n(sound [0-9]+ event:/SFX/[A-Za-z]+\n)*$")
+
 # The language chosen in the user folder's preferences holds in a run and a screenshot: the
 # language menu opens on it (a run without preferences speaks English).
 set(LANG_DIR "${CMAKE_CURRENT_BINARY_DIR}/lang_user_dir")

@@ -588,7 +588,9 @@ void World::PlayingSteps(bool firstHubFrame) {
     Block* p = FindPlayerBlock();
     if (p && p->OuterLevel) {
       const std::string& area = p->OuterLevel->hubAreaName;
-      if (!SaveFile::Current.hasRecentArea || SaveFile::Current.RecentArea != area) {
+      // A room that belongs to no area (a corridor between areas) keeps the last area: its
+      // music plays on, and the next arrival is still in that area.
+      if (!area.empty() && (!SaveFile::Current.hasRecentArea || SaveFile::Current.RecentArea != area)) {
         SaveFile::Current.RecentArea = area;
         SaveFile::Current.hasRecentArea = true;
         SaveFile::Save();
