@@ -29,7 +29,8 @@ def ablate(area, src):
     if area == 'Wall':
         return '\n'.join(cells(lambda r: r.replace('$', '#').replace('!', '#')))
     if area == 'Flip':
-        return '\n'.join(l.replace(' flip', '') if l.startswith('level ') else l for l in body)
+        # a mirrored room, or a mirrored block set on one cell
+        return '\n'.join(l.replace(' flip', '') if l.startswith(('level ', 'set ')) else l for l in body)
     if area in ('Priority', 'Extrude', 'Push'):
         return '\n'.join(l for l in body if not l.startswith('header:'))
     if area in ('Reference', 'Center', 'Cycle', 'InfiniteExit', 'MultiInfinite'):
