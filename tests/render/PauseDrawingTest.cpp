@@ -104,6 +104,38 @@ TEST_F(PauseDrawingTest, SliderArrowsShowOnlyWhereTheValueCanStillMove) {
   ASSERT_NE(TextOf(Localization::Localize("Setting_MusicVolume", "EN")), nullptr);
 }
 
+TEST_F(PauseDrawingTest, TheScreenSizeSitsInTheValueColumnAtTheMenusOwnSize) {
+  const int w = Headless::screenWidth, h = Headless::screenHeight;
+  for (auto [sw, sh] : {std::pair{1280, 720}, std::pair{1280, 800}}) {
+    Headless::screenWidth = sw;
+    Headless::screenHeight = sh;
+    Open(M::Display);
+    PauseMenu::resolutionIndex = 1;  // 1280 x 800 of the four, so both arrows show
+    Repaint();
+    const PlatformText* value = TextOf("1280 x 800");
+    const PlatformText* label = TextOf(Localization::Localize("Setting_Resolution", "EN"));
+    ASSERT_NE(value, nullptr) << sw << "x" << sh;
+    ASSERT_NE(label, nullptr);
+    // The menu's own size, narrowed only as far as the room before the arrow needs.
+    EXPECT_GE(value->size, 0.8f * label->size);
+    EXPECT_LE(value->size, label->size);
+    EXPECT_EQ(value->y, label->y);
+    const PlatformQuad* tick = nullptr;
+    const PlatformQuad* right = nullptr;
+    for (const auto& q : Headless::quads) {
+      if (!tick && (q.image == Textures::CheckedTex || q.image == Textures::UncheckedTex)) tick = &q;
+      if (q.image == Textures::RightArrow) right = &q;
+    }
+    ASSERT_NE(tick, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_FLOAT_EQ(value->x, tick->x) << "the size starts where the boxes of the rows below start";
+    EXPECT_GT(right->x, value->x + Platform::MeasureText(*value)) << "the arrow follows the text";
+    EXPECT_LE(right->x + right->w, (float)sw) << "and stays on the screen";
+  }
+  Headless::screenWidth = w;
+  Headless::screenHeight = h;
+}
+
 TEST_F(PauseDrawingTest, LanguageRowsNameThemselvesAndBackIsAnArrow) {
   Open(M::Language);
   Repaint();
