@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,36 @@ TEST_F(PauseDrawingTest, TheScreenSizeSitsInTheValueColumnAtTheMenusOwnSize) {
   }
   Headless::screenWidth = w;
   Headless::screenHeight = h;
+}
+
+// A newcomer's first sign opens over the band of the key hints beside the room: the hints
+// make way while it is read and come back once the player walks on.
+TEST(SignOverHints, TheKeyHintsMakeWayForAnOpenSign) {
+  Log::echo = false;
+  std::string dir = testing::TempDir() + "nestbox_sign_hints/";
+  std::filesystem::remove_all(dir);
+  ScriptedRun::Begin(dir);
+  std::string err;
+  ASSERT_TRUE(ScriptedRun::Open("hub", err)) << err;
+  ScriptedRun::Settle();
+  auto moveHintAlpha = [] {
+    Platform::BeginFrame();
+    Draw::DrawEverything();
+    Platform::EndFrame();
+    for (const auto& t : Headless::texts)
+      if (t.text == "\n" + Localization::Localize("Control_Move", "EN")) return t.a;
+    return 0.0f;
+  };
+  EXPECT_FLOAT_EQ(moveHintAlpha(), 1) << "a fresh save shows how to move";
+  ASSERT_TRUE(ScriptedRun::Play("LLL__", err)) << err;  // onto the sign left of the start
+  EXPECT_FLOAT_EQ(moveHintAlpha(), 0);
+  bool signShown = false;
+  for (const auto& t : Headless::texts)
+    signShown |= t.text == Localization::Localize("Sign_Intro", "EN") && t.a > 0.99f;
+  EXPECT_TRUE(signShown);
+  ASSERT_TRUE(ScriptedRun::Play("R__", err)) << err;
+  EXPECT_FLOAT_EQ(moveHintAlpha(), 1);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(PauseDrawingTest, LanguageRowsNameThemselvesAndBackIsAnArrow) {
