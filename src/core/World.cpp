@@ -325,7 +325,9 @@ void World::UpdateInner() {
 
   bool fadeFinishedThisFrame = false;
   if (!PostCreditsFading) {
-    PostCreditsFadeT -= dt;
+    // Back to clear, and no further: the fade at the end of the credits starts from zero
+    // however long the session ran before them.
+    PostCreditsFadeT = std::max(0.0f, PostCreditsFadeT - dt);
   } else if (State == WS::Credits) {
     PostCreditsFadeT += dt;
     if (PostCreditsFadeT >= 1.2f) {

@@ -81,8 +81,13 @@ void Draw::DrawControlsText(double focusX, double focusY, double focusW, double 
   const int f = PauseMenuFontSize();
   const std::string& level = World::currentLevelName;
 
+  // An open sign may reach out over the hints' band: they make way while it is read.
+  float sign = 0;
+  for (const Floor* fl : World::floors)
+    if (fl->Type == Floor::FloorType::Info && fl->info != "_")
+      sign = std::max(sign, Util::QuadOut(std::clamp(fl->AnimT, 0.0f, 1.0f)));
   if (level == "first_puzzle" || (World::InHub() && SaveFile::IsEmpty(SaveFile::Current))) {
-    float a = CameraMode == CM::Title ? Util::Lerp(-8, 1, TitleT) : 1.0f;
+    float a = (CameraMode == CM::Title ? Util::Lerp(-8, 1, TitleT) : 1.0f) * (1 - sign);
     if (a <= 0) return;
     DrawControl("MoveNR", "", "", x, y - 0.4 * s, f, Color{1, 1, 1, a});
     DrawControl("Move", _("Control_Move"), "", x, y - 0.4 * s + 0.8 * s, f, Color{1, 1, 1, a});
@@ -100,7 +105,7 @@ void Draw::DrawControlsText(double focusX, double focusY, double focusW, double 
                                   {"", "Control_UndoAReset"}};
     const bool fadeIn = level == "second_puzzle" && !SaveFile::IsLevelWon(level);
     for (int k = 0; k < 5; ++k) {
-      float a = fadeIn ? std::clamp(World::ControlsFadeT - 1 - 2.5f * (float)k, 0.0f, 1.0f) : 1.0f;
+      float a = (fadeIn ? std::clamp(World::ControlsFadeT - 1 - 2.5f * (float)k, 0.0f, 1.0f) : 1.0f) * (1 - sign);
       if (a <= 0) continue;
       DrawControl(hints[k].action, _(hints[k].label), "", x, y - 2 * s + s * k, f, Color{1, 1, 1, a});
     }

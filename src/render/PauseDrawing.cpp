@@ -157,7 +157,8 @@ std::string ResolutionText() {
   if (i < 0 || i >= (int)list.size()) return std::to_string(Platform::ScreenWidth()) + " x " +
                                                 std::to_string(Platform::ScreenHeight());
   const auto& r = list[(size_t)i];
-  return std::to_string(r.width) + " x " + std::to_string(r.height) + " @ " + std::to_string(r.refreshRate) + "Hz";
+  // One entry per size, at the fastest refresh the screen offers for it: the size says it all.
+  return std::to_string(r.width) + " x " + std::to_string(r.height);
 }
 
 bool TitleShowing() { return Draw::TitleStuck && World::FirstLevelSinceStartup; }
@@ -364,8 +365,6 @@ void Draw::DrawPauseMenu() {
     double N = Nbase;
     std::string label, value;
     bool hasTick = false, ticked = false, slider = false;
-    int valueSize = f;
-    double valueDy = 0;
     int icon = 0, secondIcon = 0;
     std::string second;
 
@@ -434,10 +433,7 @@ void Draw::DrawPauseMenu() {
                     ? _("Setting_RepeatInputDelayOff")
                     : Format(_("Setting_RepeatInputDelayNumber"), {std::to_string(Prefs::MoveDelay)});
       } else if (r == "Resolution") {
-        N = 0.4 * P;
         value = ResolutionText();
-        valueSize = (int)(0.75 * f);
-        valueDy = 0.1 * m;
       } else if (!PM::LinkKey(r).empty() && PM::LinkAddress(PM::LinkKey(r)).empty()) {
         // A link with no address says so instead of pretending to open a page.
         value = _("Menu_LinkNotSet");
@@ -466,7 +462,10 @@ void Draw::DrawPauseMenu() {
 
     // Value.
     const double vx = X + N;
-    const double valueW = !second.empty() || secondIcon ? 0.4 * P - 0.2 * m : std::max(1.0, W - vx - 0.01 * S);
+    double valueW = !second.empty() || secondIcon ? 0.4 * P - 0.2 * m : std::max(1.0, W - vx - 0.01 * S);
+    // The screen size leaves room for its right arrow, which follows the text.
+    if (r == "Resolution") valueW = std::max(1.0, valueW - 0.8 * m);
+    const int valueSize = value.empty() ? f : FitSize(value, f, valueW);
     if (hasTick) {
       Picture(vx, Y + 0.19 * m, 0.7 * m, 0.7 * m, ticked ? Textures::CheckedTex : Textures::UncheckedTex,
               Draw::neutralColor);
@@ -484,7 +483,7 @@ void Draw::DrawPauseMenu() {
       Picture(vx, Y + 0.05 * m, m, m, icon, Draw::neutralColor);
     } else if (!value.empty()) {
       float va = r == "Zoom In" || (!PM::LinkKey(r).empty() && menu == M::Links) ? 0.5f : alpha;
-      Text(vx, Y + valueDy, valueW, m, value, White(va), TA::UpperLeft, FitSize(value, valueSize, valueW));
+      Text(vx, Y, valueW, m, value, White(va), TA::UpperLeft, valueSize);
     }
     if (!second.empty()) {
       double sw = std::max(1.0, W - (vx + 0.4 * P) - 0.01 * S);
@@ -500,9 +499,15 @@ void Draw::DrawPauseMenu() {
         SliderRoom(r, down, up);
         double ax = vx - 0.8 * m;
         if (down) Picture(ax, Y + 0.19 * m, 0.68 * m, 0.68 * m, Textures::LeftArrow, Draw::neutralColor);
-        if (up)
-          Picture(ax + (r == "Resolution" ? 5.65 : 3.9) * m, Y + 0.19 * m, 0.68 * m, 0.68 * m, Textures::RightArrow,
-                  Draw::neutralColor);
+        double rx = ax + 3.9 * m;
+        if (r == "Resolution") {
+          PlatformText t;
+          t.text = value;
+          t.size = (float)valueSize;
+          t.language = Prefs::Language;
+          rx = vx + std::min(valueW, (double)Platform::MeasureText(t)) + 0.12 * m;
+        }
+        if (up) Picture(rx, Y + 0.19 * m, 0.68 * m, 0.68 * m, Textures::RightArrow, Draw::neutralColor);
       }
       if (r == "Unlock all puzzles")
         Text(X, Y + 3 * m, textW, 3 * m, _("Setting_UnlockPuzzlesNote"), White(0.75f), TA::UpperLeft, f);

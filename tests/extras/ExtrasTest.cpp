@@ -434,6 +434,35 @@ TEST(Credits, ThePauseMenusCreditsRollAndReturnToTheMenu) {
   Prefs::Language = "EN";
 }
 
+// The first ending cannot be skipped: its credits roll to the end, fade out and hand over
+// to the hub on their own, however long the player played before them.
+TEST(Credits, TheEndingsCreditsLeaveForTheHubAfterALongSession) {
+  Log::echo = false;
+  ScriptedRun::Begin("");
+  std::string err;
+  ASSERT_TRUE(ScriptedRun::Open("hub", err)) << err;
+  ScriptedRun::Settle();
+  for (int i = 0; i < 60 * 90; ++i) ScriptedRun::Frame();  // a minute and a half in the hub
+  World::State = World::WS::Credits;
+  World::FirstEndZoom = true;
+  World::CreditsFromPause = false;
+  Draw::creditsT = 0;
+  Draw::ConstructCreditsString();
+  Play("c");
+  EXPECT_EQ(State(), "Credits") << "a press does not cut the first ending short";
+  int frames = 0;
+  for (; frames < 60 * 60 && World::State == World::WS::Credits; ++frames) {
+    Input::SetKey(Key::Y, true);  // held redo rolls the text seven times as fast
+    ScriptedRun::Frame();
+  }
+  Input::SetKey(Key::Y, false);
+  EXPECT_EQ(State(), "Playing");
+  EXPECT_EQ(World::currentLevelName, "hub");
+  // The roll is some 15 s at that speed; the fade after it takes 1.2 s.
+  EXPECT_LT(frames, 60 * 30) << "the fade waited out the time played before the credits";
+  World::FirstEndZoom = false;
+}
+
 // The demo end: the cover fades in to opaque at 0.65, the void shows from there and its
 // cover thins to half at 1; the text fades in with it; nothing is drawn while paused.
 TEST(DemoEnd, TheCoverAndTheTextFollowTheFloorsAnimationAtItsCorners) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,68 @@ TEST_F(PauseDrawingTest, SliderArrowsShowOnlyWhereTheValueCanStillMove) {
     EXPECT_EQ(QuadsOf(Textures::RightArrow) > 0, c.right) << c.volume;
   }
   ASSERT_NE(TextOf(Localization::Localize("Setting_MusicVolume", "EN")), nullptr);
+}
+
+TEST_F(PauseDrawingTest, TheScreenSizeSitsInTheValueColumnAtTheMenusOwnSize) {
+  const int w = Headless::screenWidth, h = Headless::screenHeight;
+  for (auto [sw, sh] : {std::pair{1280, 720}, std::pair{1280, 800}}) {
+    Headless::screenWidth = sw;
+    Headless::screenHeight = sh;
+    Open(M::Display);
+    PauseMenu::resolutionIndex = 1;  // 1280 x 800 of the four, so both arrows show
+    Repaint();
+    const PlatformText* value = TextOf("1280 x 800");
+    const PlatformText* label = TextOf(Localization::Localize("Setting_Resolution", "EN"));
+    ASSERT_NE(value, nullptr) << sw << "x" << sh;
+    ASSERT_NE(label, nullptr);
+    // The menu's own size, narrowed only as far as the room before the arrow needs.
+    EXPECT_GE(value->size, 0.8f * label->size);
+    EXPECT_LE(value->size, label->size);
+    EXPECT_EQ(value->y, label->y);
+    const PlatformQuad* tick = nullptr;
+    const PlatformQuad* right = nullptr;
+    for (const auto& q : Headless::quads) {
+      if (!tick && (q.image == Textures::CheckedTex || q.image == Textures::UncheckedTex)) tick = &q;
+      if (q.image == Textures::RightArrow) right = &q;
+    }
+    ASSERT_NE(tick, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_FLOAT_EQ(value->x, tick->x) << "the size starts where the boxes of the rows below start";
+    EXPECT_GT(right->x, value->x + Platform::MeasureText(*value)) << "the arrow follows the text";
+    EXPECT_LE(right->x + right->w, (float)sw) << "and stays on the screen";
+  }
+  Headless::screenWidth = w;
+  Headless::screenHeight = h;
+}
+
+// A newcomer's first sign opens over the band of the key hints beside the room: the hints
+// make way while it is read and come back once the player walks on.
+TEST(SignOverHints, TheKeyHintsMakeWayForAnOpenSign) {
+  Log::echo = false;
+  std::string dir = testing::TempDir() + "nestbox_sign_hints/";
+  std::filesystem::remove_all(dir);
+  ScriptedRun::Begin(dir);
+  std::string err;
+  ASSERT_TRUE(ScriptedRun::Open("hub", err)) << err;
+  ScriptedRun::Settle();
+  auto moveHintAlpha = [] {
+    Platform::BeginFrame();
+    Draw::DrawEverything();
+    Platform::EndFrame();
+    for (const auto& t : Headless::texts)
+      if (t.text == "\n" + Localization::Localize("Control_Move", "EN")) return t.a;
+    return 0.0f;
+  };
+  EXPECT_FLOAT_EQ(moveHintAlpha(), 1) << "a fresh save shows how to move";
+  ASSERT_TRUE(ScriptedRun::Play("LLL__", err)) << err;  // onto the sign left of the start
+  EXPECT_FLOAT_EQ(moveHintAlpha(), 0);
+  bool signShown = false;
+  for (const auto& t : Headless::texts)
+    signShown |= t.text == Localization::Localize("Sign_Intro", "EN") && t.a > 0.99f;
+  EXPECT_TRUE(signShown);
+  ASSERT_TRUE(ScriptedRun::Play("R__", err)) << err;
+  EXPECT_FLOAT_EQ(moveHintAlpha(), 1);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(PauseDrawingTest, LanguageRowsNameThemselvesAndBackIsAnArrow) {
