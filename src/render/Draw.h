@@ -198,6 +198,11 @@ struct Draw {
   };
 
   static float GetFocusFractPause();
+  // A desktop window taller than wide: the paused scene sits at the top and the menu
+  // under it, across the width, since beside the scene there is no room for its rows.
+  static bool StackedPauseLayout();
+  // The centre height of the pause square (the screen's middle unless stacked).
+  static double PauseSceneCenterY();
   static bool UseGridOrTUIDrawStyle();
   // The glide fraction of the camera animation, 0 when no glide runs.
   static float CameraGlideFraction();

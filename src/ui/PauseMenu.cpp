@@ -802,6 +802,8 @@ bool PauseMenu::LangExpandMenu() {
 
 float PauseMenu::GetControlsOffset() {
   if (World::State != World::WS::Paused) return 0;
+  // Stacked under the scene the menu has the width already: nothing slides aside.
+  if (Draw::StackedPauseLayout()) return 0;
   return Util::Lerp(0, -0.25f * (float)Platform::ScreenHeight(), Util::QuadInOut(controlsZoomT));
 }
 
