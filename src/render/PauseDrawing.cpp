@@ -222,6 +222,32 @@ void LineText(double x, double y, double w, double h, const std::string& s, Colo
   Draw::textguiStyle.wordWrap = true;
 }
 
+// A title too long for one line even written smaller goes on two, broken at the space
+// nearest its middle (or at the middle character, in scripts written without spaces), both
+// at one size. Returns how much lower the rows start.
+double TitleText(double x, double y, double w, double m, const std::string& title, int size) {
+  Line one = FitLine(title, size, w);
+  if (one.size >= (int)(size * 0.7) && one.text == title) {
+    LineText(x, y, w, 2 * m, title, kWhite, TA::UpperLeft, size);
+    return 0;
+  }
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < title.size(); ++i)
+    if (((unsigned char)title[i] & 0xC0) != 0x80) starts.push_back(i);
+  size_t middle = starts.empty() ? 0 : starts[starts.size() / 2], cut = std::string::npos;
+  for (size_t i = 0; i < title.size(); ++i)
+    if (title[i] == ' ' && (cut == std::string::npos || (i > middle ? i - middle : middle - i) <
+                                                         (cut > middle ? cut - middle : middle - cut)))
+      cut = i;
+  std::string a = title.substr(0, cut == std::string::npos ? middle : cut);
+  std::string b = title.substr(cut == std::string::npos ? middle : cut + 1);
+  int both = std::min(FitLine(a, size, w).size, FitLine(b, size, w).size);
+  double lineH = 1.25 * both;
+  LineText(x, y, w, lineH, a, kWhite, TA::UpperLeft, both);
+  LineText(x, y + lineH, w, lineH, b, kWhite, TA::UpperLeft, both);
+  return std::max(0.0, 2 * lineH - 1.25 * m);
+}
+
 void Picture(double x, double y, double w, double h, int texture, Color tint) {
   if (!texture || hidden) return;
   Draw::SetDrawRect(x, y, w, h);
@@ -391,7 +417,7 @@ void Draw::DrawPauseMenu() {
     Y -= m * (PM::Select - 6);
   }
   if (menu != M::Show) {
-    LineText(X, Y, textW, 2 * m, title, kWhite, TA::UpperLeft, (int)(1.55 * f));
+    Y += TitleText(X, Y, textW, m, title, (int)(1.55 * f));
     if (!subtitle.empty()) {
       // The instructions are a paragraph by design; a folder name is one line.
       if (customRootEmpty) Text(X, Y + 1.5 * m, textW, 2 * m, subtitle, kWhite, TA::UpperLeft, f);
