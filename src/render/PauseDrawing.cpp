@@ -216,6 +216,8 @@ void Text(double x, double y, double w, double h, const std::string& s, Color c,
 // A single line in its box (FitLine), written without wrapping.
 void LineText(double x, double y, double w, double h, const std::string& s, Color c, TA a, int size) {
   if (hidden || s.empty()) return;
+  // A box still beyond the window's right edge (the controls menu sliding in) is not fitted.
+  if (x >= Draw::screenWidth) return Text(x, y, w, h, s, c, a, size);
   Line line = FitLine(s, size, w);
   Draw::textguiStyle.wordWrap = false;
   Text(x, y, w, h, line.text, c, a, line.size);
@@ -445,7 +447,12 @@ void Draw::DrawPauseMenu() {
     if (side > m) Picture(tx, ty, side, side, customThumb, Draw::neutralColor);
   }
   // Stacked, a list longer than its band scrolls its rows and keeps the selected one in it.
-  const double rowsTop = Y;
+  const double rowsTop = stacked ? Y : 0;
+  // A row that would be cut by the edge of its band (or of the window) is left out whole.
+  const bool banded = stacked || menu == M::CustomLevels || menu == M::BreakMusic;
+  auto OutOfBand = [&](double y) {
+    return banded && (y < rowsTop - 0.5 || y + m > std::min(rowsBottom, H) + 0.5);
+  };
   if (stacked && n > 0) {
     int visible = std::max(1, (int)((rowsBottom - rowsTop) / m) - 1);
     int first = std::clamp(PM::Select - visible + 2, 0, std::max(0, n - visible));
@@ -490,7 +497,7 @@ void Draw::DrawPauseMenu() {
       if (rebinding) {
         // The prompt blinks until a control is pressed.
         float blink = Util::QuadOscillate(PM::rebindT);
-        hidden = stacked && (Y < rowsTop - 0.5 || Y + m > rowsBottom + 0.5);
+        hidden = OutOfBand(Y);
         LineText(X, Y, N - 0.2 * m, m, label, White(alpha), TA::UpperLeft, f);
         LineText(X + N, Y, std::max(1.0, W - X - N - 0.01 * S), m, value, White(blink), TA::UpperLeft, f);
         if (i == PM::Select) Picture(X - m, Y + 0.19 * m, 0.68 * m, 0.68 * m, Textures::FullWhiteTex, Draw::neutralColor);
@@ -539,7 +546,7 @@ void Draw::DrawPauseMenu() {
     if (r == "Return to title" && TitleShowing()) alpha = 0.5f;
     if (r == "Reset controls") Y += m;
     if (menu == M::CustomLevels && i == n - 1 && !customRootEmpty) Y += n == 1 ? 2 * m : m;
-    hidden = stacked && (Y < rowsTop - 0.5 || Y + m > rowsBottom + 0.5);
+    hidden = OutOfBand(Y);
 
     // Label.
     if (r == "Back") {
@@ -548,6 +555,8 @@ void Draw::DrawPauseMenu() {
       Text(X, Y, std::max(1.0, W - 0.08 * P - X), 8 * m, label, White(alpha), TA::UpperLeft, f);
     } else {
       double labelW = hasTick || slider || !value.empty() || icon ? std::max(1.0, N - 0.2 * m) : textW;
+      // Room for the left arrow of a slider row, drawn before its value once selected.
+      if (IsSliderRow(r) && r != "Tip") labelW = std::max(1.0, N - 0.9 * m);
       if (menu == M::SaveSlot || menu == M::EraseChoose) labelW = std::max(labelW, 15 * m);
       if (customThumb > 0) labelW = std::max(1.0, Nbase - 0.2 * m);
       // Each language names itself in its own script.
@@ -577,7 +586,7 @@ void Draw::DrawPauseMenu() {
       double fill = (bw - 2 * t) * v / 100.0;
       if (fill > 0) Picture(bx + t, by, fill, bh, Textures::FullWhiteTex, Draw::neutralColor);
     } else if (icon) {
-      Picture(vx, Y + 0.05 * m, m, m, icon, Draw::neutralColor);
+      Picture(vx, Y + 0.05 * m, 0.9 * m, 0.9 * m, icon, Draw::neutralColor);
     } else if (!value.empty()) {
       float va = r == "Zoom In" || (!PM::LinkKey(r).empty() && menu == M::Links) ? 0.5f : alpha;
       LineText(vx, Y, valueW, m, value, White(va), TA::UpperLeft, f);
@@ -586,7 +595,7 @@ void Draw::DrawPauseMenu() {
       double sw = std::max(1.0, W - (vx + secondN) - 0.01 * S);
       LineText(vx + secondN, Y, sw, m, second, White(0.5f), TA::UpperLeft, f);
     }
-    if (secondIcon) Picture(vx + secondN, Y + 0.05 * m, m, m, secondIcon, Draw::neutralColor);
+    if (secondIcon) Picture(vx + secondN, Y + 0.05 * m, 0.9 * m, 0.9 * m, secondIcon, Draw::neutralColor);
 
     // Selection square and slider arrows.
     if (i == PM::Select) {
