@@ -98,16 +98,18 @@ void Draw::DrawControlsText(double focusX, double focusY, double focusW, double 
       const char* action;
       const char* label;
     };
-    static const Hint hints[5] = {{"Undo", "Control_Undo"},
-                                  {"Redo", "Control_Redo"},
-                                  {"Restart", "Control_ResetPuzzle"},
-                                  {"Pause", "Control_Menu"},
-                                  {"", "Control_UndoAReset"}};
+    static const Hint hints[] = {{"Undo", "Control_Undo"},  {"Redo", "Control_Redo"},
+                                 {"Restart", "Control_ResetPuzzle"}, {"Hint", "Control_Hint"},
+                                 {"Pause", "Control_Menu"}, {"", "Control_UndoAReset"}};
+    constexpr int count = (int)(sizeof hints / sizeof hints[0]);
+    // Six keys in the band the level spans: a little closer than the room's own spacing.
+    const double step = s * 5 / 6;
     const bool fadeIn = level == "second_puzzle" && !SaveFile::IsLevelWon(level);
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < count; ++k) {
       float a = (fadeIn ? std::clamp(World::ControlsFadeT - 1 - 2.5f * (float)k, 0.0f, 1.0f) : 1.0f) * (1 - sign);
       if (a <= 0) continue;
-      DrawControl(hints[k].action, _(hints[k].label), "", x, y - 2 * s + s * k, f, Color{1, 1, 1, a});
+      DrawControl(hints[k].action, _(hints[k].label), "", x, y - step * (count - 1) / 2.0 + step * k, f,
+                  Color{1, 1, 1, a});
     }
     return;
   }

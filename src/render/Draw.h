@@ -369,6 +369,7 @@ struct Draw {
     Color color{0, 0, 0, 1};
     float dDirection = 0, sizeT = 0, dSizeT = 0, maxSizeScale = 1;
     float nextChange = 0;
+    float hidden = 0;  // 1: faded away under text
   };
   static std::vector<VoidParticle> voidParticles;
   static constexpr int numVoidParticles = 55;
@@ -378,6 +379,12 @@ struct Draw {
   static void UpdateVoid();
   static void DrawVoid();
   static void DrawVoidOld();
+  // Text is read above the void: where a square drifts under text written over the void it
+  // fades out, and comes back once past. The ink of the texts written after the void in the
+  // last repaint, and in this one so far.
+  static std::vector<Rect> voidKeepOut, voidKeepOutNext;
+  static bool voidDrawn;  // this repaint painted the void: texts after it keep it away
+  static void KeepVoidFromText(const std::string& text, float size, bool wrap);
   static float RandomDDirection();
   static float RandomDSizeT();
   static float RandomChangeTime();

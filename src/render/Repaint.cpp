@@ -30,6 +30,9 @@ static void PaintScreen(Color tint) {
 
 void Draw::DrawEverything() {
   ReadScreenSize();
+  voidKeepOut.swap(voidKeepOutNext);
+  voidKeepOutNext.clear();
+  voidDrawn = false;
   if (World::State == World::WS::Initializing) return;
   if (!textguiStyleCreated) CreateTextStyle();
   PaintScreen(blackColor);

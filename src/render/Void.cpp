@@ -1,6 +1,7 @@
 // The void: a field of slowly drifting grey squares over the black behind the world,
 // in screen coordinates. They wander, turn, pulse in size and wrap around the screen.
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -10,11 +11,35 @@
 #include "extras/Break.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
+#include "platform/Platform.h"
 #include "ui/Prefs.h"
 
 std::vector<Draw::VoidParticle> Draw::voidParticles;
 int Draw::screenWidthLast = 0, Draw::screenHeightLast = 0;
 bool Draw::recordedResolution = false;
+std::vector<Draw::Rect> Draw::voidKeepOut, Draw::voidKeepOutNext;
+bool Draw::voidDrawn = false;
+
+void Draw::KeepVoidFromText(const std::string& text, float size, bool wrap) {
+  if (!voidDrawn || text.empty() || !(size > 0) || voidKeepOutNext.size() >= 256) return;
+  PlatformText t;
+  t.text = text;
+  t.size = size;
+  t.language = textLanguage.empty() ? Prefs::Language : textLanguage;
+  const Rect& box = drawRect;
+  double width = Platform::MeasureText(t);
+  int lines = 1;
+  for (char c : text) lines += c == '\n';
+  if (wrap && width > box.width && box.width > 0) {
+    lines += (int)(width / box.width);
+    width = box.width;
+  }
+  double height = 1.25 * size * lines;
+  int column = (int)textguiStyle.alignment % 3, row = (int)textguiStyle.alignment / 3;
+  double x = column == 0 ? box.x : column == 1 ? box.x + (box.width - width) / 2 : box.xMax() - width;
+  double y = row == 0 ? box.y : row == 1 ? box.y + (box.height - height) / 2 : box.yMax() - height;
+  voidKeepOutNext.push_back({(float)x, (float)y, (float)width, (float)height});
+}
 
 float Draw::RandomDDirection() {
   float magnitude = Random::Range(0.3f, 0.6f);
@@ -58,11 +83,17 @@ void Draw::UpdateVoid() {
     }
   }
   for (VoidParticle& v : voidParticles) {
+    // Under text (with a margin, so the fade is done before the square reaches the ink)?
+    float half = v.size * m / 2 + 0.012f * m;
+    bool under = false;
+    for (const Rect& r : voidKeepOut)
+      under |= v.x + half > r.x && v.x - half < r.xMax() && v.y + half > r.y && v.y - half < r.yMax();
+    v.hidden = std::clamp(v.hidden + (under ? 5.0f : -1.5f) * dt, 0.0f, 1.0f);
     v.direction += v.dDirection * dt;
     v.sizeT += dt * v.dSizeT;
     float q = Util::QuadOscillate(v.sizeT) * v.maxSizeScale;
     v.size = Util::Lerp(0.018f, 0.04f, q);
-    float g = Util::Lerp(0.23f, 0.38f, q) * 0.5f;
+    float g = Util::Lerp(0.23f, 0.38f, q) * 0.5f * (1 - v.hidden);
     v.color = {g, g, g, 1};
     if ((float)Time::time > v.nextChange || v.nextChange == 0) {
       v.dDirection = RandomDDirection();
@@ -82,6 +113,7 @@ void Draw::UpdateVoid() {
 
 void Draw::DrawVoid() {
   if (Prefs::DisableParticles) return;
+  voidDrawn = true;
   if (DrawStyle == DS::QUICK_ANIM) {
     DrawVoidOld();
     return;

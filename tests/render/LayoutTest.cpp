@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/headless/Headless.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
+#include "ui/Hint.h"
 #include "ui/Localization.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
@@ -45,6 +47,10 @@ std::string Describe(const Box& b) {
 Box InkOf(const PlatformText& t) {
   double width = Platform::MeasureText(t);
   int lines = 1 + (int)std::count(t.text.begin(), t.text.end(), '\n');
+  if (t.wrap && width > t.w && t.w > 0) {  // wrapped inside its box
+    lines += (int)std::ceil(width / t.w) - 1;
+    width = t.w;
+  }
   int blank = (int)(t.text.find_first_not_of('\n') == std::string::npos ? 0 : t.text.find_first_not_of('\n'));
   double height = 1.2 * t.size * lines;
   int column = (int)t.anchor % 3, row = (int)t.anchor / 3;
@@ -121,12 +127,9 @@ class PauseLayoutTest : public ::testing::Test {
       if (t.text.empty() || t.a <= 0 || t.text == Prefs::Language) continue;
       Box ink = InkOf(t);
       const double width = Platform::MeasureText(t);
-      if (t.wrap && width > t.w) {
-        // A paragraph by design: it wraps inside its box, and its lines must fit the box.
-        int lines = (int)std::ceil(width / std::max(1.0f, t.w)) + (int)std::count(t.text.begin(), t.text.end(), '\n');
-        ink = {t.x, t.y, t.x + t.w, t.y + 1.2 * t.size * lines};
+      // A paragraph by design wraps inside its box, and its lines must fit the box.
+      if (t.wrap && width > t.w)
         EXPECT_LE(ink.y1 - ink.y0, t.h + 0.5) << where << ": '" << t.text << "' runs out of its box";
-      }
       if (ink.x1 <= 0 || ink.y1 <= 0 || ink.x0 >= W || ink.y0 >= H) continue;  // scrolled out of sight
       EXPECT_TRUE(ink.Inside(W, H)) << where << ": '" << t.text << "' leaves the window " << Describe(ink);
       EXPECT_FALSE(ink.Overlaps(scene)) << where << ": '" << t.text << "' lies on the scene " << Describe(ink);
@@ -203,6 +206,99 @@ TEST_F(PauseLayoutTest, LongCustomLevelNamesAreCutAndTheListScrollsInItsBand) {
     }
   }
   PauseMenu::CustomLevelItems.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Frames of play, each painted, as the window does.
+void PlayPainted(int frames, const std::function<void()>& everyFrame = {}) {
+  for (int i = 0; i < frames; ++i) {
+    if (everyFrame) everyFrame();
+    ScriptedRun::Frame();
+    Repaint();
+  }
+}
+
+// What reads over the void: the key hints beside the early puzzles, the tips, the title's
+// credit line and the note of a position that cannot be won. The void is painted first, and
+// a square that drifts under text fades out of the way.
+TEST(VoidUnderText, TextIsPaintedAboveTheVoidAndItsSquaresMakeWay) {
+  Log::echo = false;
+  struct Screen {
+    const char* name;
+    const char* level;
+    std::function<void()> setUp, everyFrame;
+  };
+  const Screen screens[] = {
+      {"key hints", "second_puzzle", [] { World::NexusAreaCameFrom = "Area_Intro"; },
+       [] { World::ControlsFadeT = 100; }},
+      {"tips", "first_puzzle",
+       [] {
+         World::State = World::WS::Paused;
+         PauseMenu::Menu = M::Tips;
+         PauseMenu::UpdateOptionNames();
+         PauseMenu::zoomT = 1;
+       }},
+      {"title", "hub",
+       [] {
+         Draw::CameraMode = Draw::CM::Title;
+         Draw::TitleT = 0;
+       },
+       [] { Draw::TitleT = 0; }},
+      {"dead-end note", "first_puzzle", [] {},
+       [] {
+         Hint::state = Hint::State::Stuck;
+         Hint::shownT = 1;
+       }},
+  };
+  for (const Screen& screen : screens) {
+    ScriptedRun::Begin("");
+    std::string err;
+    ASSERT_TRUE(ScriptedRun::Open(screen.level, err)) << err;
+    ScriptedRun::Settle();
+    Headless::screenWidth = 1280;
+    Headless::screenHeight = 720;
+    screen.setUp();
+    // Squares start right under the texts shown, in full view.
+    PlayPainted(2, screen.everyFrame);
+    std::vector<Box> inks;
+    for (const PlatformText& t : Headless::texts)
+      if (!t.text.empty() && t.a > 0.05f && t.y < Draw::screenHeight) inks.push_back(InkOf(t));
+    ASSERT_FALSE(inks.empty()) << screen.name << ": text is shown";
+    for (size_t i = 0; i < Draw::voidParticles.size(); ++i) {
+      const Box& b = inks[i % inks.size()];
+      Draw::voidParticles[i].x = (float)(b.x0 + (b.x1 - b.x0) * (0.2 + 0.6 * (double)(i % 3) / 2));
+      Draw::voidParticles[i].y = (float)((b.y0 + b.y1) / 2);
+      Draw::voidParticles[i].hidden = 0;
+    }
+    PlayPainted(30, screen.everyFrame);
+    size_t lastVoid = 0;
+    int voids = 0;
+    for (size_t i = 0; i < Headless::quads.size(); ++i)
+      if (IsVoidQuad(Headless::quads[i])) lastVoid = i, ++voids;
+    ASSERT_GT(voids, 0) << screen.name;
+    int texts = 0;
+    for (size_t k = 0; k < Headless::texts.size(); ++k) {
+      const PlatformText& t = Headless::texts[k];
+      if (t.text.empty() || t.a <= 0.05f || t.y >= Draw::screenHeight) continue;
+      ++texts;
+      EXPECT_GT(Headless::quadsBeforeText[k], lastVoid) << screen.name << ": '" << t.text << "' is under the void";
+      Box ink = InkOf(t);
+      for (const PlatformQuad& q : Headless::quads) {
+        if (!IsVoidQuad(q) || q.r < 0.02f) continue;
+        EXPECT_FALSE(ink.Overlaps(Box{q.x, q.y, q.x + q.w, q.y + q.h}))
+            << screen.name << ": a void square at " << q.x << "," << q.y << " shows under '" << t.text << "'";
+      }
+    }
+    EXPECT_GT(texts, 0) << screen.name << ": text is shown";
+    World::State = World::WS::Playing;
+    Draw::CameraMode = Draw::CM::Synced;
+    Hint::Reset();
+  }
+  Headless::screenWidth = 1920;
+  Headless::screenHeight = 1080;
 }
 
 }  // namespace
