@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "render/Draw.h"
 #include "solver/Generator.h"
 #include "solver/Solver.h"
 #include "ui/Prefs.h"
@@ -593,6 +594,8 @@ int Screenshot(const std::vector<std::string>& args) {
       status = ScriptedRun::playCut ? 1 : 2;
     }
     waitForFade();
+    Repaint();
+    Draw::SettleVoidUnderText();  // as a player watching the settled picture would see it
     Repaint();
   } else {
     // Mid-animation: the fade is over before the last press, and every frame from then on

@@ -385,6 +385,9 @@ struct Draw {
   static std::vector<Rect> voidKeepOut, voidKeepOutNext;
   static bool voidDrawn;  // this repaint painted the void: texts after it keep it away
   static void KeepVoidFromText(const std::string& text, float size, bool wrap);
+  // A picture painted once, with no frames before it (screenshots): the squares under the
+  // text of the last repaint are out of the way at once.
+  static void SettleVoidUnderText();
   static float RandomDDirection();
   static float RandomDSizeT();
   static float RandomChangeTime();

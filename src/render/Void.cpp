@@ -69,6 +69,19 @@ void Draw::InitVoid() {
   UpdateVoid();
 }
 
+// Under text, with a margin so that the fade is done before the square reaches the ink.
+static bool UnderText(const Draw::VoidParticle& v, const std::vector<Draw::Rect>& keepOut) {
+  const float m = (float)std::min(Draw::screenWidth, Draw::screenHeight);
+  const float half = v.size * m / 2 + 0.012f * m;
+  for (const Draw::Rect& r : keepOut)
+    if (v.x + half > r.x && v.x - half < r.xMax() && v.y + half > r.y && v.y - half < r.yMax()) return true;
+  return false;
+}
+
+void Draw::SettleVoidUnderText() {
+  for (VoidParticle& v : voidParticles) v.hidden = UnderText(v, voidKeepOutNext) ? 1.0f : 0.0f;
+}
+
 void Draw::UpdateVoid() {
   const float dt = Time::deltaTime;
   const float sw = (float)screenWidth, sh = (float)screenHeight;
@@ -83,17 +96,12 @@ void Draw::UpdateVoid() {
     }
   }
   for (VoidParticle& v : voidParticles) {
-    // Under text (with a margin, so the fade is done before the square reaches the ink)?
-    float half = v.size * m / 2 + 0.012f * m;
-    bool under = false;
-    for (const Rect& r : voidKeepOut)
-      under |= v.x + half > r.x && v.x - half < r.xMax() && v.y + half > r.y && v.y - half < r.yMax();
-    v.hidden = std::clamp(v.hidden + (under ? 5.0f : -1.5f) * dt, 0.0f, 1.0f);
+    v.hidden = std::clamp(v.hidden + (UnderText(v, voidKeepOut) ? 5.0f : -1.5f) * dt, 0.0f, 1.0f);
     v.direction += v.dDirection * dt;
     v.sizeT += dt * v.dSizeT;
     float q = Util::QuadOscillate(v.sizeT) * v.maxSizeScale;
     v.size = Util::Lerp(0.018f, 0.04f, q);
-    float g = Util::Lerp(0.23f, 0.38f, q) * 0.5f * (1 - v.hidden);
+    float g = Util::Lerp(0.23f, 0.38f, q) * 0.5f;
     v.color = {g, g, g, 1};
     if ((float)Time::time > v.nextChange || v.nextChange == 0) {
       v.dDirection = RandomDDirection();
@@ -122,7 +130,8 @@ void Draw::DrawVoid() {
   for (const VoidParticle& v : voidParticles) {
     double s = v.size * m;
     SetDrawRect(v.x - s / 2, v.y - s / 2, s, s);
-    DrawTexture(Textures::FullWhiteTex, v.color);
+    const float k = 1 - v.hidden;  // over the black, darker is fainter
+    DrawTexture(Textures::FullWhiteTex, Color{v.color.r * k, v.color.g * k, v.color.b * k, v.color.a});
   }
 }
 
