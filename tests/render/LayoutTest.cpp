@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <cmath>
 #include <sstream>
@@ -299,6 +300,44 @@ TEST(VoidUnderText, TextIsPaintedAboveTheVoidAndItsSquaresMakeWay) {
   }
   Headless::screenWidth = 1920;
   Headless::screenHeight = 1080;
+}
+
+}  // namespace
+
+namespace {
+
+// The 7 key's flat styles in the hub of a fresh save: the room the player stands in (the
+// entrance) is listed and drawn, with its player, though no fast-travel station has opened.
+TEST(HubFlatStyles, ThePlayersRoomShowsInEveryStyle) {
+  Log::echo = false;
+  std::string dir = testing::TempDir() + "nestbox_flat_hub/";
+  std::filesystem::remove_all(dir);
+  ScriptedRun::Begin(dir);
+  std::string err;
+  ASSERT_TRUE(ScriptedRun::Open("hub", err)) << err;
+  ScriptedRun::Settle();
+  Block* player = World::FindPlayerBlock();
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->OuterLevel, nullptr);
+  std::vector<Level*> listed = Draw::ComputeTUILevels();
+  EXPECT_NE(std::find(listed.begin(), listed.end(), player->OuterLevel), listed.end())
+      << "the room " << player->OuterLevel->hubAreaName << " is listed";
+
+  Draw::DrawStyle = Draw::DS::TUI_COLOR;
+  Repaint();
+  bool playerWritten = false;
+  for (const PlatformText& t : Headless::texts) playerWritten |= t.monospace && t.text == "p";
+  EXPECT_TRUE(playerWritten) << "the text style writes the player";
+
+  Draw::DrawStyle = Draw::DS::GRID;
+  Repaint();
+  int eyes = 0;
+  for (const PlatformQuad& q : Headless::quads)
+    eyes += q.image == Textures::EyeOpen || q.image == Textures::EyeOpenSmall || q.image == Textures::EyeClosed ||
+            q.image == Textures::EyeClosedSmall;
+  EXPECT_GT(eyes, 0) << "the grid style draws the player's face";
+  Draw::DrawStyle = Draw::DS::NORMAL;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
