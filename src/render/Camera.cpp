@@ -329,6 +329,8 @@ void Draw::ComputeFocus(Focus& focus) {
       W = H = Util::Lerp(f0, 0.15f, M) * m;
       cx = halfW + Util::Lerp(0, 1.19f, M) * m * 0.15;
       cy = halfH + 0.3 * M * m * 0.15;
+      // From the pause square, wherever the menu had put it.
+      if (World::CreditsFromPause) cy += Util::LerpDouble(PauseSceneCenterY() - halfH, 0, M);
       a = std::min(0.5f, (creditsT / (float)L * 2.25f - 0.9f) * 0.5f);
     } else {
       W = H = 0.15 * m;
