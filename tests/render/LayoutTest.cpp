@@ -341,3 +341,40 @@ TEST(HubFlatStyles, ThePlayersRoomShowsInEveryStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Beside the early puzzles the key list names every key a newcomer needs, the hint key
+// among them, each hint clear of the others and inside the window, on wide and tall windows.
+TEST(KeyHints, TheEarlyPuzzlesListTheHintKeyWithTheOthers) {
+  Log::echo = false;
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{720, 1280}}) {
+    ScriptedRun::Begin("");
+    std::string err;
+    ASSERT_TRUE(ScriptedRun::Open("second_puzzle", err)) << err;
+    ScriptedRun::Settle();
+    World::NexusAreaCameFrom = "Area_Intro";
+    Headless::screenWidth = w;
+    Headless::screenHeight = h;
+    PlayPainted(2, [] { World::ControlsFadeT = 100; });  // all faded in
+    std::vector<std::pair<Box, std::string>> inks;
+    for (const PlatformText& t : Headless::texts)
+      if (!t.text.empty() && t.a > 0 && t.y < h) inks.push_back({InkOf(t), t.text});
+    for (const char* label : {"Control_Undo", "Control_Redo", "Control_ResetPuzzle", "Control_Hint", "Control_Menu"}) {
+      const std::string text = Localization::Localize(label, "EN");
+      bool shown = false;
+      for (const auto& [ink, s] : inks) shown |= s.size() >= text.size() && s.compare(s.size() - text.size(), text.size(), text) == 0;
+      EXPECT_TRUE(shown) << w << "x" << h << ": no hint for " << text;
+    }
+    for (size_t a = 0; a < inks.size(); ++a) {
+      EXPECT_TRUE(inks[a].first.Inside(w, h)) << w << "x" << h << ": '" << inks[a].second << "' leaves the window";
+      for (size_t b = a + 1; b < inks.size(); ++b)
+        EXPECT_FALSE(inks[a].first.Overlaps(inks[b].first))
+            << w << "x" << h << ": '" << inks[a].second << "' and '" << inks[b].second << "' overlap";
+    }
+  }
+  Headless::screenWidth = 1920;
+  Headless::screenHeight = 1080;
+}
+
+}  // namespace
