@@ -174,7 +174,7 @@ double Measure(const std::string& text, int size) {
   return Platform::MeasureText(t);
 }
 
-// One line that fits its box: written smaller, down to 55 % of the size asked for, and
+// One line that fits its box: written smaller, down to 60 % of the size asked for, and
 // past that cut at a character with an ellipsis. It never wraps onto the row below.
 struct Line {
   std::string text;
@@ -186,9 +186,9 @@ Line FitLine(const std::string& text, int size, double width) {
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
   double w = Measure(s, size);
   if (w <= width || w <= 0) return {s, size};
-  int smaller = std::max(1, std::max((int)(size * 0.55), (int)(size * width / w)));
+  int smaller = std::max(1, std::max((int)(size * 0.6), (int)(size * width / w)));
   // Sizes are whole pixels: the one found may still be a hair too wide.
-  while (smaller > 1 && smaller > (int)(size * 0.55) && Measure(s, smaller) > width) --smaller;
+  while (smaller > 1 && smaller > (int)(size * 0.6) && Measure(s, smaller) > width) --smaller;
   if (Measure(s, smaller) <= width) return {s, smaller};
   // Cut at a character boundary, keeping as much as fits with the ellipsis.
   const std::string ellipsis = "\u2026";
