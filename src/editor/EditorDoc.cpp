@@ -162,7 +162,7 @@ EditorDoc EditorDoc::NewLevel(int w, int h) {
   d.header = {"version 4"};
   Node room;
   room.kind = Kind::Block;
-  room.f = {"0", "0", "0", std::to_string(w), std::to_string(h), "0.6", "0.8", "1", "1", "0", "0", "0", "0", "0", "0", "0"};
+  room.f = {"0", "0", "0", std::to_string(w), std::to_string(h), "0", "0", "0.8", "1", "0", "0", "0", "0", "0", "0", "0"};
   for (int x = 0; x < w; ++x)
     for (int y = 0; y < h; ++y)
       if (x == 0 || y == 0 || x == w - 1 || y == h - 1)

@@ -4,7 +4,7 @@
 // floors, references and boxes. Every field is kept as written, so a text read and
 // written again loads to the same world, and edits only touch the lines they change.
 //
-// Cells: x from the left, y from the top, as in the level text.
+// Cells: x from the left, y from the bottom, as in the level text.
 
 #include <string>
 #include <vector>
@@ -68,8 +68,8 @@ struct EditorDoc {
   bool SetRefTarget(int room, int x, int y, int target);
   // Turns the hue of a box by `step` (wrapping in 0..1).
   bool ShiftHue(int room, int x, int y, float step);
-  // Grows (by > 0) or shrinks a room by one cell on a side: 0 left, 1 right, 2 top,
-  // 3 bottom. Shrinking drops what stood on that side; a room keeps at least 1 x 1.
+  // Grows (by > 0) or shrinks a room by one cell on a side: 0 left (x = 0), 1 right,
+  // 2 bottom (y = 0), 3 top. Shrinking drops what stood on that side; a room keeps at least 1 x 1.
   bool Resize(int room, int side, int by);
 
   // Header settings ("" clears the key).

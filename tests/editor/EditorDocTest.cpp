@@ -126,7 +126,7 @@ TEST(EditorDoc, EditsGiveTheirLevelTextAndUndoToTheSameText) {
       {"grow left shifts", [](EditorDoc& d) { return d.Resize(0, 0, 1); },
        "Block 0 0 0 5 3 0 0 0.8 1 0 0 0 0 0 0 0\n\tWall 1 0 0 0 0\n\tBlock 3 1 1 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0\n"
        "\tBlock 2 1 2 3 3 0.1 0.8 1 1 0 0 0 0 0 0 0\n\tFloor 4 2 Button\n"},
-      {"shrink the top drops its row", [](EditorDoc& d) { return d.Resize(0, 2, -1); },
+      {"shrink the bottom drops its row", [](EditorDoc& d) { return d.Resize(0, 2, -1); },
        "Block 0 0 0 4 2 0 0 0.8 1 0 0 0 0 0 0 0\n\tBlock 2 0 1 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0\n"
        "\tBlock 1 0 2 3 3 0.1 0.8 1 1 0 0 0 0 0 0 0\n\tFloor 3 1 Button\n"},
       {"shrink the right side", [](EditorDoc& d) { return d.Resize(0, 1, -1); }, room.substr(0, 12) + "3" + room.substr(13) + wall + player + box},
