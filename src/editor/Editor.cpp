@@ -566,7 +566,11 @@ void PointerInput() {
     if (!Controls::lmb) dragging = false;
     return;
   }
-  bool moved = Controls::mouseX != Controls::mouseXLast || Controls::mouseY != Controls::mouseYLast;
+  // The controls forget the last pointer place within their own update: keep ours.
+  static float lastX = -1, lastY = -1;
+  bool moved = Controls::mouseX != lastX || Controls::mouseY != lastY;
+  lastX = Controls::mouseX;
+  lastY = Controls::mouseY;
   if (moved || click) {
     Editor::cursorX = x;
     Editor::cursorY = y;
