@@ -686,6 +686,7 @@ void Editor::Rebuild() {
   }
   Log::capture = captureWas;
   World::State = World::WS::Playing;
+  World::Transitioning = false;  // a level change the game had under way is over
   World::PostInitializingT = std::max(World::PostInitializingT, World::initFadeLength);
   if (!doc.Room(room)) room = doc.MainRoom();
   auto it = LoadLevel::levelIDs.find(room);
@@ -921,7 +922,9 @@ bool Editor::Frame() {
   bool took = true;
   if (playTesting) {
     // T comes back to editing, exactly where it was left; the game plays everything else.
-    if (Pressed(Key::T) || (World::State == World::WS::Playing && PadPressed(PadButton::Back))) {
+    // Leaving the level from the pause menu comes back too.
+    bool left = World::currentLevelName != "custom_level";
+    if (left || Pressed(Key::T) || (World::State == World::WS::Playing && PadPressed(PadButton::Back))) {
       StopPlayTest();
     } else {
       AdvancePlayback();

@@ -199,3 +199,23 @@ TEST_F(EditorTest, PointerPlacesPicksToolsAndTheWheelStepsInAndOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorFromThePauseMenu, EditsTheCustomLevelBeingPlayedAndLeavesToTheHub) {
+  Log::echo = false;
+  ScriptedRun::Begin("");
+  std::string path = std::string(NESTBOX_FIXTURE_DIR) + "/extras_floors.txt";
+  std::string error;
+  ASSERT_TRUE(ScriptedRun::Open(path, error)) << error;
+  ASSERT_TRUE(ScriptedRun::Play("e DDD c DDDDD c", error)) << error;
+  ASSERT_TRUE(Editor::active);
+  EXPECT_EQ(Editor::path, path);
+  EXPECT_EQ(World::State, World::WS::Playing);
+  ASSERT_TRUE(ScriptedRun::Play("e", error)) << error;  // nothing changed: no question
+  EXPECT_FALSE(Editor::active);
+  EXPECT_EQ(World::currentLevelName, "hub");
+  std::remove(Editor::AutosavePath().c_str());
+}
+
+}  // namespace
