@@ -287,6 +287,7 @@ void AdvanceSolve() {
     case Solver::Status::MemoryLimit: Editor::solveState = Editor::SolveState::OverBudget; break;
   }
   s.Cancel();
+  Editor::Rebuild();  // back to the editor's view of the level
 }
 
 // Plays the found solution's keys in the play-test, one each time the world is at rest.
@@ -672,18 +673,22 @@ void Editor::Close() {
   }
 }
 
-void Editor::Rebuild() {
+void Editor::Rebuild() { Rebuild(false); }
+
+void Editor::Rebuild(bool realRules) {
   bool flip = World::InspectFlipH;
   World::currentLevelName = "custom_level";
   World::lastLoadedCustomLevelPath = path;
   loadError.clear();
   const bool captureWas = Log::capture;
   Log::capture = true;
+  LoadLevel::keepEmptyRooms = !realRules;
   try {
     LoadLevel::Load(doc.Text());
   } catch (const std::exception& e) {
     loadError = e.what();
   }
+  LoadLevel::keepEmptyRooms = false;
   Log::capture = captureWas;
   World::State = World::WS::Playing;
   World::Transitioning = false;  // a level change the game had under way is over
@@ -818,7 +823,7 @@ void Editor::StartPlayTest() {
   savedFlip = World::InspectFlipH;
   TheSearch().Cancel();
   if (solveState == SolveState::Searching) solveState = SolveState::None;
-  Rebuild();
+  Rebuild(true);
   World::ResetInspect();
   Draw::ResetCameraOffset();
   playTesting = true;
@@ -858,8 +863,8 @@ void Editor::StartSolve() {
     Say(Format(Draw::_("Editor_CannotPlay"), {ProblemText(problem)}));
     return;
   }
-  // The search starts from the level as written, not from the camera's view.
-  Rebuild();
+  // The search starts from the level as written, on the real rules.
+  Rebuild(true);
   Solver::Limits limits;
   limits.maxPositions = Hint::maxPositions;
   limits.maxBytes = Hint::maxBytes;

@@ -76,4 +76,6 @@ struct Editor {
   static std::string CustomLevelsDir();
   // Loads the document into the world and puts the view back on `room`.
   static void Rebuild();
+  // realRules: as the game loads it (rooms closed all round filled in), for play and solving.
+  static void Rebuild(bool realRules);
 };
