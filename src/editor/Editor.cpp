@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/Time.h"
 #include "core/World.h"
+#include "hub/Hub.h"
 #include "input/Controls.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -217,7 +218,8 @@ void ChangeSetting(int row, int dir) {
       d.SetHeader(key, n < low ? "" : std::to_string(n));
     };
     static const char* const orders[] = {"", "push,enter,eat,possess", "enter,push,eat,possess",
-                                         "push,eat,enter,possess", "possess,push,enter,eat"};
+                                         "push,eat,enter,possess", "eat,push,enter,possess",
+                                         "possess,push,enter,eat"};
     static const char* const styles[] = {"", "tui", "grid", "oldstyle"};
     auto list = [&](const char* key, const char* const* values, int count) {
       std::string v = d.Header(key);
@@ -228,9 +230,9 @@ void ChangeSetting(int row, int dir) {
       d.SetHeader(key, values[at]);
     };
     switch (row) {
-      case 0: cycle("custom_level_palette", 0, 9); break;
+      case 0: cycle("custom_level_palette", 0, std::max(0, (int)Hub::palettes.size() - 1)); break;
       case 1: cycle("custom_level_music", 0, 12); break;
-      case 2: list("attempt_order", orders, 5); break;
+      case 2: list("attempt_order", orders, 6); break;
       case 3: d.SetHeader("shed", EditorDoc::Bool(d.Header("shed")) ? "" : "1"); break;
       case 4: d.SetHeader("inner_push", EditorDoc::Bool(d.Header("inner_push")) ? "" : "1"); break;
       case 5: list("draw_style", styles, 4); break;
@@ -689,6 +691,8 @@ void Editor::Rebuild(bool realRules) {
     loadError = e.what();
   }
   LoadLevel::keepEmptyRooms = false;
+  // The cells are edited in the normal drawing; the level's own style is for playing it.
+  if (!realRules) Draw::DrawStyle = Draw::DS::NORMAL;
   Log::capture = captureWas;
   World::State = World::WS::Playing;
   World::Transitioning = false;  // a level change the game had under way is over
@@ -1046,9 +1050,11 @@ void Editor::DrawOverlay() {
     if (CellRect(cursorX, cursorY, l, t, a, b)) {
       float pulse = 0.75f + 0.25f * std::sin(messageT * 6);
       Outline(l, t, a, b, std::max(2.0f, (float)(a * 0.06)), Color{0.5f, 0.5f, 0.25f, pulse});
-      // What a click does here.
+      // What a click does here: the tool, and what it would take away or move.
       std::string what = Draw::_(kToolKeys[(int)tool]);
       if (tool == Tool::Ref) what += " → " + std::to_string(doc.Room(refTarget) ? refTarget : doc.MainRoom());
+      std::string there = CellWords(cursorX, cursorY);
+      if ((tool == Tool::Erase || (tool == Tool::Move && moveFromX < 0)) && !there.empty()) what += ": " + there;
       Panel(l, t + b, std::max(a, size * 7.0), size * 1.5, 0.6f);
       Text(what, l + 4, t + b, std::max(a, size * 7.0), size * 1.5, (int)(size * 0.85));
     }
