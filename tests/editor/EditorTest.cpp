@@ -9,6 +9,8 @@
 #include "core/World.h"
 #include "editor/Editor.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -196,6 +198,44 @@ TEST_F(EditorTest, PointerPlacesPicksToolsAndTheWheelStepsInAndOut) {
   EXPECT_NE(Editor::room, 0);
   Play("w-");
   EXPECT_EQ(Editor::room, 0);
+}
+
+TEST_F(EditorTest, DraggingPaintsACellAtATimeAndTheRightButtonErases) {
+  Editor::Open("");
+  Play("m470,360;");  // cell (1,3); every frame is painted from here on
+  Input::mouseHeld[0] = true;
+  for (int x = 470; x <= 810; x += 20) {  // across to cell (5,3), on a 1280-wide screen
+    Input::mouseX = (float)x * (float)Platform::ScreenWidth() / 1280.0f;
+    ScriptedRun::Frame();
+  }
+  Input::mouseHeld[0] = false;
+  ScriptedRun::Frame();
+  for (int x = 1; x <= 5; ++x) EXPECT_NE(Editor::doc.BlockAt(0, x, 3), nullptr) << x;
+  EXPECT_EQ(Editor::undoStack.size(), 5u);  // one step per cell
+  Input::mouseHeld[1] = true;
+  ScriptedRun::Frame();
+  Input::mouseHeld[1] = false;
+  ScriptedRun::Frame();
+  EXPECT_EQ(Editor::doc.BlockAt(0, 5, 3), nullptr);
+}
+
+TEST_F(EditorTest, ThePadMovesPlacesAndChangesTools) {
+  Editor::Open("");
+  auto press = [](PadButton b) {
+    Input::padHeld[(size_t)b] = true;
+    ScriptedRun::Frame();
+    Input::padHeld[(size_t)b] = false;
+    ScriptedRun::Frame();
+  };
+  press(PadButton::RightShoulder);
+  press(PadButton::RightShoulder);
+  press(PadButton::RightShoulder);
+  EXPECT_EQ(Editor::tool, Editor::Tool::Player);
+  press(PadButton::DpadRight);
+  press(PadButton::A);
+  EXPECT_EQ(Line(), "editor player 0 2 1 1");
+  press(PadButton::X);
+  EXPECT_EQ(Editor::doc.BlockAt(0, 2, 1), nullptr);
 }
 
 }  // namespace
