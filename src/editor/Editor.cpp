@@ -504,14 +504,29 @@ void EditKeys() {
   int r = Editor::room, x = Editor::cursorX, y = Editor::cursorY;
   if (Pressed(Key::Return) || Pressed(Key::KeypadEnter) || Pressed(Key::Space) || PadPressed(PadButton::A)) Place();
   if (Pressed(Key::Delete) || Pressed(Key::Backspace) || PadPressed(PadButton::X)) Editor::Apply(Tool::Erase, x, y);
-  if (Repeating(Key::Z) && !Ctrl()) Editor::Undo();
-  if (Repeating(Key::Y) || (Ctrl() && Repeating(Key::Z))) Editor::Redo();
+  // On a touch screen the on-screen undo, redo and leave buttons do the same.
+  bool touch = Input::lastDeviceKind == 2;
+  if ((Repeating(Key::Z) && !Ctrl()) || (touch && Controls::undoPressed)) Editor::Undo();
+  if (Repeating(Key::Y) || (Ctrl() && Repeating(Key::Z)) || (touch && Controls::redoPressed)) Editor::Redo();
+  if (touch && Controls::escapePressed) Editor::RequestLeave();
   if (Pressed(Key::P)) Editor::Edit([&](EditorDoc& d) { return d.TogglePlayer(r, x, y); });
   if (Pressed(Key::O)) Editor::Edit([&](EditorDoc& d) { return d.TogglePossessable(r, x, y); });
   if (Pressed(Key::F)) Editor::Edit([&](EditorDoc& d) { return d.ToggleFlip(r, x, y); });
   if (Pressed(Key::X)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfExit(r, x, y); });
   if (Pressed(Key::N)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfEnter(r, x, y); });
   if (Pressed(Key::E)) Editor::Edit([&](EditorDoc& d) { return d.ToggleExit(r, x, y); });
+  if (Pressed(Key::K)) {
+    // The floors beyond the two targets, in turn: the extras' floors and a portal.
+    static const char* const kinds[] = {"Break", "FastTravel", "Gallery", "DemoEnd", "Smile", "Show", "Portal"};
+    const int n = 7;
+    EditorDoc::Node* f = Editor::doc.FloorAt(r, x, y);
+    int at = -1;
+    for (int i = 0; f && i < n; ++i)
+      if (f->f[2] == kinds[i]) at = i;
+    int next = (at + 1) % n;
+    std::string arg = next == n - 1 ? World::FirstLevelName : "";
+    Editor::Edit([&](EditorDoc& d) { return d.PlaceFloor(r, x, y, kinds[next], arg); });
+  }
   if (Repeating(Key::C)) Editor::Edit([&](EditorDoc& d) { return d.ShiftHue(r, x, y, Shift() ? -0.05f : 0.05f); });
   if (Pressed(Key::Tab) || Pressed(Key::PageDown) || PadPressed(PadButton::Y)) Editor::StepIn(x, y);
   if (Pressed(Key::Q) || Pressed(Key::PageUp) || PadPressed(PadButton::B)) Editor::StepOut();

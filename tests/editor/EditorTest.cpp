@@ -6,6 +6,7 @@
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
+#include "core/Time.h"
 #include "core/World.h"
 #include "editor/Editor.h"
 #include "platform/Files.h"
@@ -217,6 +218,27 @@ TEST_F(EditorTest, DraggingPaintsACellAtATimeAndTheRightButtonErases) {
   Input::mouseHeld[1] = false;
   ScriptedRun::Frame();
   EXPECT_EQ(Editor::doc.BlockAt(0, 5, 3), nullptr);
+}
+
+TEST_F(EditorTest, ATapPlaces) {
+  Editor::Open("");
+  Play("m640,360;");  // paints the picture the tap lands on
+  float x = 640.0f * (float)Platform::ScreenWidth() / 1280.0f, y = 360.0f * (float)Platform::ScreenHeight() / 720.0f;
+  Input::lastDeviceKind = 2;
+  auto frame = [] {
+    Time::Advance(ScriptedRun::frameTime);
+    World::Update();
+  };
+  Input::touches = {TouchPoint{1, x, y, true, false}};
+  frame();
+  EXPECT_EQ(Editor::doc.BlockAt(0, 3, 3), nullptr);  // a finger places when it lifts
+  Input::touches[0].began = false;
+  Input::touches[0].ended = true;
+  frame();
+  Input::touches.clear();
+  frame();
+  Input::lastDeviceKind = 0;
+  EXPECT_NE(Editor::doc.BlockAt(0, 3, 3), nullptr);
 }
 
 TEST_F(EditorTest, ThePadMovesPlacesAndChangesTools) {
