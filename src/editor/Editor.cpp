@@ -660,6 +660,16 @@ void Editor::Open(const std::string& file, bool fromGame) {
   refTarget = room;
   World::InspectFlipH = false;
   Rebuild();
+  if (!loadError.empty()) {
+    // A file the game cannot load is not edited (nor overwritten): a new level instead.
+    std::string why = file + ": " + loadError;
+    doc = EditorDoc::NewLevel();
+    path.clear();
+    diskText.clear();
+    room = doc.MainRoom();
+    Rebuild();
+    Say(why);
+  }
   if (Files::Exists(AutosavePath())) {
     modal = Modal::Autosave;
   }
@@ -700,12 +710,17 @@ void Editor::Rebuild(bool realRules) {
   const bool captureWas = Log::capture;
   Log::capture = true;
   LoadLevel::keepEmptyRooms = !realRules;
+  size_t logged = Log::captured.size();
   try {
     LoadLevel::Load(doc.Text());
   } catch (const std::exception& e) {
     loadError = e.what();
   }
   LoadLevel::keepEmptyRooms = false;
+  // An error the loader only logs (an unsupported version sends it to the hub) counts too.
+  for (size_t i = logged; i < Log::captured.size() && loadError.empty(); ++i)
+    if (Log::captured[i].level == 2) loadError = Log::captured[i].text;
+  World::currentLevelName = "custom_level";
   // The cells are edited in the normal drawing; the level's own style is for playing it.
   if (!realRules) Draw::DrawStyle = Draw::DS::NORMAL;
   Log::capture = captureWas;
@@ -1014,6 +1029,7 @@ std::string CellWords(int x, int y) {
                                      : Draw::_("Editor_Room") + " " + b->f[2];
         break;
       case EditorDoc::Kind::Ref: s = Draw::_("Editor_Ref") + " → " + b->f[2]; break;
+      case EditorDoc::Kind::Floor: break;
       default: break;
     }
     size_t playerField = b->kind == EditorDoc::Kind::Wall ? 2 : b->kind == EditorDoc::Kind::Block ? 10 : 9;
@@ -1023,7 +1039,7 @@ std::string CellWords(int x, int y) {
     if (!s.empty()) s += " · ";
     s += f->f[2] == "Button" ? Draw::_("Editor_Target")
          : f->f[2] == "PlayerButton" ? Draw::_("Editor_PlayerTarget")
-         : f->f[2] == "Info" ? Draw::_("Editor_Sign")
+         : f->f[2] == "Info" ? Draw::_("Editor_Sign") + " \"" + EditorDoc::DecodeSign(f->f.size() > 3 ? f->f[3] : "") + "\""
                              : f->f[2];
   }
   return s;

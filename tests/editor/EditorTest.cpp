@@ -135,6 +135,18 @@ TEST_F(EditorTest, LeavingWithUnsavedChangesAsksFirst) {
   EXPECT_FALSE(Files::Exists(Editor::AutosavePath()));
 }
 
+TEST_F(EditorTest, AFileTheGameCannotLoadIsNotEditedNorOverwritten) {
+  std::string path = std::string(NESTBOX_FIXTURE_DIR) + "/check_bad.txt";
+  Editor::Open(path);
+  EXPECT_EQ(Editor::path, "");
+  EXPECT_NE(Editor::message.find("check_bad.txt: Wall at (7, 1) lies outside"), std::string::npos) << Editor::message;
+  EXPECT_EQ(Editor::doc, EditorDoc::NewLevel());
+  Editor::Open(std::string(NESTBOX_FIXTURE_DIR) + "/check_version.txt");
+  EXPECT_EQ(Editor::path, "");
+  EXPECT_NE(Editor::message.find("Unsupported level version 5"), std::string::npos) << Editor::message;
+  EXPECT_EQ(World::currentLevelName, "custom_level");
+}
+
 TEST_F(EditorTest, SavesANewLevelIntoCustomLevelsAndItLoads) {
   Editor::Open("");
   SmallPuzzle();
