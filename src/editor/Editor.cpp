@@ -723,6 +723,7 @@ void Editor::Rebuild(bool realRules) {
   World::currentLevelName = "custom_level";
   // The cells are edited in the normal drawing; the level's own style is for playing it.
   if (!realRules) Draw::DrawStyle = Draw::DS::NORMAL;
+  if (!captureWas) Log::captured.resize(std::min(logged, Log::captured.size()));  // kept only to be read here
   Log::capture = captureWas;
   World::State = World::WS::Playing;
   World::Transitioning = false;  // a level change the game had under way is over
