@@ -430,7 +430,17 @@ void ModalKeys() {
       if (Repeating(Key::Up) || PadPressed(PadButton::DpadUp)) Editor::modalSelect = (Editor::modalSelect + n - 1) % n;
       if (Repeating(Key::Down) || PadPressed(PadButton::DpadDown)) Editor::modalSelect = (Editor::modalSelect + 1) % n;
       Editor::modalSelect = std::clamp(Editor::modalSelect, 0, n - 1);
-      if (Pressed(Key::Return) || Pressed(Key::KeypadEnter) || PadPressed(PadButton::A)) {
+      // Or pick it: a click on a box (or reference) in the room chooses the room it shows.
+      bool picked = false;
+      int px = 0, py = 0;
+      bool click = Controls::pointerIsFinger ? Controls::lmbReleased : Controls::lmbPressed;
+      if (click && PointerCell(px, py)) {
+        EditorDoc::Node* b = Editor::doc.BlockAt(Editor::room, px, py);
+        if (b && (b->kind == EditorDoc::Kind::Ref || (b->kind == EditorDoc::Kind::Block && !EditorDoc::Bool(b->f[9]))))
+          for (int i = 0; i < n; ++i)
+            if (ids[(size_t)i] == EditorDoc::Int(b->f[2])) Editor::modalSelect = i, picked = true;
+      }
+      if (picked || Pressed(Key::Return) || Pressed(Key::KeypadEnter) || PadPressed(PadButton::A)) {
         Editor::refTarget = ids[(size_t)Editor::modalSelect];
         Editor::modal = Modal::None;
         Editor::tool = Tool::Ref;

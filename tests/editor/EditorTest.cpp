@@ -81,6 +81,27 @@ TEST_F(EditorTest, StepsIntoABoxAndBackOut) {
   EXPECT_EQ(Editor::room, 0);
 }
 
+TEST_F(EditorTest, ReferencesShowTheRoomChosenFromTheListOrPicked) {
+  Editor::Open("");
+  Play("{3} RR c");  // a box with room 1 at (3,1)
+  Play("{5} U c");   // a reference at (3,2): to the main room, until another is chosen
+  EXPECT_EQ(Editor::doc.BlockAt(0, 3, 2)->f[2], "0");
+  Play("{b} D c");   // the list: room 0, room 1; the reference under the cursor follows
+  EXPECT_EQ(Editor::refTarget, 1);
+  EXPECT_EQ(Editor::doc.BlockAt(0, 3, 2)->f[2], "1");
+  Play("R c");
+  EXPECT_EQ(Editor::doc.BlockAt(0, 4, 2)->f[2], "1");
+  Play("{x} {n} {f}");  // infinite exit, infinite enter (into this room), mirrored
+  const auto& f = Editor::doc.BlockAt(0, 4, 2)->f;
+  EXPECT_EQ(f[4] + f[6] + f[8] + f[12], "1101");
+  Play("{1} LLLLL c {i}");  // a wall has no room to pick: nothing changes
+  EXPECT_EQ(Editor::refTarget, 1);
+  Play("{b} U c");
+  EXPECT_EQ(Editor::refTarget, 0);
+  Play("RRR {i}");  // picked from the scene: the reference at (3,2) shows room 1
+  EXPECT_EQ(Editor::refTarget, 1);
+}
+
 TEST_F(EditorTest, PlayTestPlaysTheRealRulesAndComesBackWhereItWas) {
   Editor::Open("");
   SmallPuzzle();
