@@ -974,6 +974,14 @@ bool Editor::Frame() {
     // T comes back to editing, exactly where it was left; the game plays everything else.
     // Leaving the level from the pause menu comes back too.
     bool left = World::currentLevelName != "custom_level";
+    if (Pressed(Key::F5)) {
+      // Reloading plays the level being edited from its start, not the file on disk.
+      Rebuild(true);
+      World::ResetInspect();
+      Draw::ResetCameraOffset();
+      for (size_t k = 0; k < lastKeys.size(); ++k) lastKeys[k] = Input::keyHeld[k];
+      return true;
+    }
     if (left || Pressed(Key::T) || (World::State == World::WS::Playing && PadPressed(PadButton::Back))) {
       StopPlayTest();
     } else {

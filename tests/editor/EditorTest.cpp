@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "ui/PauseMenu.h"
 
 namespace {
 
@@ -180,6 +182,10 @@ TEST_F(EditorTest, SavesANewLevelIntoCustomLevelsAndItLoads) {
   std::string error;
   EXPECT_TRUE(ScriptedRun::LoadFile(path, error)) << error;
   EXPECT_FALSE(Files::Exists(Editor::AutosavePath()));
+  // The browser lists it.
+  PauseMenu::CustomLevelSubdirs.clear();
+  std::vector<std::string> rows = PauseMenu::BuildCustomLevelsOptions();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "mine"), rows.end());
 }
 
 TEST_F(EditorTest, AutosaveIsOfferedAtTheNextStartAndAFileChangedOnDiskIsNotOverwritten) {
