@@ -76,6 +76,14 @@ size_t playbackAt = 0;
 float playbackT = 0;
 bool playbackHeld = false;
 
+// The scene is drawn a little smaller while editing, clear of the bars above and below.
+constexpr float kEditFocusFract = 0.7f;
+float playFocusFract = -1;  // the game's own, while the editor has it changed
+void EditView(bool editing) {
+  if (playFocusFract < 0) playFocusFract = Draw::focusFractNormal;
+  Draw::focusFractNormal = editing ? kEditFocusFract : playFocusFract;
+}
+
 // The play-test comes back to exactly this.
 int savedRoom = 0, savedX = 0, savedY = 0;
 bool savedFlip = false;
@@ -702,6 +710,7 @@ void Editor::Close() {
   TheSearch().Cancel();
   solveState = SolveState::None;
   World::ResetInspect();
+  EditView(false);
   if (exitToGame) {
     World::State = World::WS::Playing;
     World::GoToHub();
@@ -733,6 +742,7 @@ void Editor::Rebuild(bool realRules) {
   World::currentLevelName = "custom_level";
   // The cells are edited in the normal drawing; the level's own style is for playing it.
   if (!realRules) Draw::DrawStyle = Draw::DS::NORMAL;
+  EditView(!playTesting);
   if (!captureWas) Log::captured.resize(std::min(logged, Log::captured.size()));  // kept only to be read here
   Log::capture = captureWas;
   World::State = World::WS::Playing;
@@ -872,6 +882,7 @@ void Editor::StartPlayTest() {
   World::ResetInspect();
   Draw::ResetCameraOffset();
   playTesting = true;
+  EditView(false);
   playback.clear();
   Say(Draw::_("Editor_PlayTest"));
 }
