@@ -420,6 +420,14 @@ bool EditorDoc::ToggleFlip(int room, int x, int y) {
   return true;
 }
 
+bool EditorDoc::CyclePlayerOrder(int room, int x, int y) {
+  Node* b = BlockAt(room, x, y);
+  if (!b) return false;
+  size_t i = b->kind == Kind::Wall ? 4 : b->kind == Kind::Block ? 12 : 11;
+  b->f[i] = std::to_string((Int(b->f[i]) + 1) % 4);
+  return true;
+}
+
 bool EditorDoc::ToggleInfExit(int room, int x, int y) {
   Node* b = BlockAt(room, x, y);
   if (!b || b->kind != Kind::Ref) return false;

@@ -62,6 +62,8 @@ struct EditorDoc {
   bool TogglePlayer(int room, int x, int y);
   bool TogglePossessable(int room, int x, int y);
   bool ToggleFlip(int room, int x, int y);
+  // The order in which several players move: 0, 1, 2, 3 and round again.
+  bool CyclePlayerOrder(int room, int x, int y);
   bool ToggleInfExit(int room, int x, int y);
   bool ToggleInfEnter(int room, int x, int y);
   bool ToggleExit(int room, int x, int y);
