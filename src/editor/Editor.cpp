@@ -531,6 +531,7 @@ void EditKeys() {
   if (Pressed(Key::O)) Editor::Edit([&](EditorDoc& d) { return d.TogglePossessable(r, x, y); });
   if (Pressed(Key::F)) Editor::Edit([&](EditorDoc& d) { return d.ToggleFlip(r, x, y); });
   if (Pressed(Key::G)) Editor::Edit([&](EditorDoc& d) { return d.CyclePlayerOrder(r, x, y); });
+  if (Pressed(Key::V)) Editor::Edit([&](EditorDoc& d) { return d.ToggleLocked(r, x, y); });
   if (Pressed(Key::X)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfExit(r, x, y); });
   if (Pressed(Key::N)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfEnter(r, x, y); });
   if (Pressed(Key::E)) Editor::Edit([&](EditorDoc& d) { return d.ToggleExit(r, x, y); });

@@ -428,6 +428,14 @@ bool EditorDoc::CyclePlayerOrder(int room, int x, int y) {
   return true;
 }
 
+bool EditorDoc::ToggleLocked(int room, int x, int y) {
+  Node* b = BlockAt(room, x, y);
+  if (!b || b->kind == Kind::Wall) return false;
+  size_t i = b->kind == Kind::Block ? 15 : 14;
+  b->f[i] = Int(b->f[i]) == 14 ? "0" : "14";
+  return true;
+}
+
 bool EditorDoc::ToggleInfExit(int room, int x, int y) {
   Node* b = BlockAt(room, x, y);
   if (!b || b->kind != Kind::Ref) return false;

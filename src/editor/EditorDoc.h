@@ -64,6 +64,8 @@ struct EditorDoc {
   bool ToggleFlip(int room, int x, int y);
   // The order in which several players move: 0, 1, 2, 3 and round again.
   bool CyclePlayerOrder(int room, int x, int y);
+  // A box or reference locked (special effect 14: outlined in red), or not.
+  bool ToggleLocked(int room, int x, int y);
   bool ToggleInfExit(int room, int x, int y);
   bool ToggleInfEnter(int room, int x, int y);
   bool ToggleExit(int room, int x, int y);

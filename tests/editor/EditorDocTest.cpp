@@ -119,6 +119,8 @@ TEST(EditorDoc, EditsGiveTheirLevelTextAndUndoToTheSameText) {
       {"mirror", [](EditorDoc& d) { return d.ToggleFlip(0, 1, 1); },
        room + wall + player + "\tBlock 1 1 2 3 3 0.1 0.8 1 1 0 0 0 0 1 0 0\n" + button},
       {"mirror a wall", [](EditorDoc& d) { return d.ToggleFlip(0, 0, 0); }, ""},
+      {"locked", [](EditorDoc& d) { return d.ToggleLocked(0, 1, 1); },
+       room + wall + player + "\tBlock 1 1 2 3 3 0.1 0.8 1 1 0 0 0 0 0 0 14\n" + button},
       {"player order", [](EditorDoc& d) { return d.CyclePlayerOrder(0, 2, 1); },
        room + wall + "\tBlock 2 1 1 1 1 0.9 1 0.7 1 1 1 0 1 0 0 0\n" + box + button},
       {"colour", [](EditorDoc& d) { return d.ShiftHue(0, 1, 1, 0.95f); },
