@@ -48,6 +48,7 @@ const char* LabelKey(const std::string& r) {
       {"Quit", "Menu_Quit"},
       {"Credits", "Menu_Credits"},
       {"Custom levels", "Menu_CustomLevels"},
+      {"Level editor", "Menu_LevelEditor"},
       {"Tips", "Menu_Tips"},
       {"Links", "Menu_Links"},
       {"Recurse", "Menu_Recurse"},

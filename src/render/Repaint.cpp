@@ -10,6 +10,7 @@
 #include "core/Time.h"
 #include "core/Util.h"
 #include "core/World.h"
+#include "editor/Editor.h"
 #include "extras/Break.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
@@ -50,6 +51,7 @@ void Draw::DrawEverything() {
   } else {
     DrawBlocks();
     Hint::DrawOverlay();
+    Editor::DrawOverlay();
   }
 
   if (World::State == World::WS::Paused) {
