@@ -77,6 +77,7 @@ int Play(const std::vector<std::string>& args) {
   Files::userDir = userDir.empty() ? Platform::DefaultUserDir() : userDir;
   if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
   Files::MakeDirectories(Files::userDir);
+  SaveFile::ClaimUserFolder();
   Random::Seed((uint32_t)(Platform::Seconds() * 1000.0));
   AudioEvents::output = AudioEvents::Output::Device;
   World::Start();

@@ -30,6 +30,7 @@ void ScriptedRun::Begin(const std::string& userDir) {
   Files::userDir = userDir.empty() ? Platform::DefaultUserDir() : userDir;
   if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
   Files::MakeDirectories(Files::userDir);
+  SaveFile::ClaimUserFolder();  // before anything reads (and may keep aside) its files
   Random::Seed(12345u);
   Time::Reset();
   Input::ReleaseAll();
