@@ -11,6 +11,7 @@
 
 #include "core/World.h"
 #include "SaveTestSupport.h"
+#include "ui/Localization.h"
 
 namespace {
 
@@ -22,7 +23,16 @@ Names Keys(const std::map<std::string, bool>& m) {
   return out;
 }
 
-class SaveFileTest : public UserFolderTest {};
+class SaveFileTest : public UserFolderTest {
+ protected:
+  void SetUp() override {
+    UserFolderTest::SetUp();
+    // The on-screen messages are read in English.
+    if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
+    Localization::Load();
+    Prefs::Language = "EN";
+  }
+};
 
 TEST_F(SaveFileTest, WritesTheCurrentFormatAndReadsItBack) {
   auto& c = SaveFile::Current;
