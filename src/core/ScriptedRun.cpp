@@ -7,6 +7,7 @@
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/Time.h"
+#include "core/Util.h"
 #include "core/World.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -317,7 +318,8 @@ std::string ScriptedRun::Dump() {
   out << "current " << World::currentLevelName << " " << StateName(World::State) << "\n";
   if (World::State == World::WS::Paused) {
     out << "menu " << PauseMenu::MenuName(PauseMenu::Menu);
-    if (!PauseMenu::SelectedOption().empty()) out << " " << PauseMenu::SelectedOption();
+    // A row may be a file's name: whatever it holds stays on this line and off the terminal.
+    if (!PauseMenu::SelectedOption().empty()) out << " " << Util::EscapeControls(PauseMenu::SelectedOption());
     out << "\n";
   }
   out << "inspect " << (World::InspectBlock ? World::InspectBlock->DebugID : -1) << "\n";

@@ -142,7 +142,12 @@ bool Files::WriteTextAtomic(const std::string& path, const std::string& text, st
   // A temporary name of this write alone, made new and exclusive: an old file, folder or
   // link of any name is never opened, followed or truncated, and two writers never share
   // one.
-  std::string tmpl = path + kTempMark + "XXXXXX";
+  // A name near the length limit is shortened for its temporary file.
+  std::string base = target.filename().string();
+  constexpr size_t maxName = 255, suffix = sizeof kTempMark - 1 + 6;
+  if (base.size() + suffix > maxName) base.resize(maxName - suffix);
+  std::string tmpl = (target.has_parent_path() ? target.parent_path().string() + "/" : std::string()) + base +
+                     kTempMark + "XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);

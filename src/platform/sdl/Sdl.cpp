@@ -471,6 +471,10 @@ int Platform::CreateTexture(int width, int height, const uint8_t* rgba, bool smo
   return Renderer::CreateTexture(width, height, rgba, smooth ? TextureFilter::Mipmapped : TextureFilter::Nearest);
 }
 
+void Platform::ReplaceTexture(int texture, const uint8_t* rgba) {
+  if (Renderer::ready) Renderer::ReplaceTexture(texture, rgba);
+}
+
 void Platform::BeginFrame() {
   if (!Renderer::ready || minimized) return;
   Renderer::BeginFrame(ScreenWidth(), ScreenHeight());
