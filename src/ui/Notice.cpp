@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Time.h"
+#include "core/World.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
 #include "ui/Localization.h"
@@ -55,7 +56,10 @@ void Notice::Clear() { List().clear(); }
 
 void Notice::Draw() {
   DropExpired();
-  const auto& list = List();
+  std::vector<Shown> list = List();
+  // A custom level without a player says so for as long as it is played.
+  if (World::State == World::WS::Playing && World::currentLevelName == "custom_level" && World::playerBlocks.empty())
+    list.push_back({"Notice_NoPlayer", "", 0});
   if (list.empty()) return;
   const double W = Draw::screenWidth, H = Draw::screenHeight;
   const double S = std::min(W, H);

@@ -437,4 +437,48 @@ TEST_F(CustomLevels, AReloadOfAFileThatNoLongerLoadsKeepsTheLevel) {
   EXPECT_EQ(World::currentLevelName, "custom_level");
 }
 
+// A level with no player, or no level at all: `check` says it cannot be played, and the game
+// shows it from its root with a note, logs once rather than at every frame, and the pause
+// menu still opens.
+TEST_F(CustomLevels, ALevelWithoutAPlayerIsShownFromItsRootWithANote) {
+  Prefs::Language = "EN";
+  struct Case {
+    const char* what;
+    std::string text, warning;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"an empty file", "", "the level has no Block line, so there is nothing to show or play", false},
+      {"a room without a player", "version 4\n#\nBlock 0 0 0 5 5 0 0 0.8 1 0 0 0 0 0 0 0\n\tWall 1 1 0 0 0\n",
+       "the level cannot be played (no Block, Wall or Ref line has its player field set)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("lonely.txt", c.text);
+    const std::string path = Files::Join(root, "lonely.txt");
+    std::string err;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(ScriptedRun::LoadFile(path, err, &warnings)) << err;
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], path + ":0: warning: No player found: " + c.warning);
+
+    ASSERT_TRUE(ScriptedRun::Open(path, err)) << err;
+    World::State = World::WS::Playing;
+    Log::Clear();
+    bool noted = false;
+    for (int i = 0; i < 120; ++i) {
+      ScriptedRun::Frame();
+      for (const PlatformText& t : PaintedTexts())
+        noted |= t.text.find("This level has no player, so it cannot be played.") == 0;
+    }
+    EXPECT_TRUE(noted);
+    EXPECT_LE(Log::Count("FocusBlock is null"), 1);
+    EXPECT_EQ(Draw::FocusBlock != nullptr, c.drawn);
+    if (c.drawn) EXPECT_EQ(Draw::FocusBlock->SubLevel, World::levels[0]);
+    ASSERT_TRUE(ScriptedRun::Play("e", err)) << err;
+    EXPECT_EQ(World::State, World::WS::Paused);
+    EXPECT_EQ(PauseMenu::Menu, PauseMenu::M::Pause);
+  }
+}
+
 }  // namespace
