@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -271,13 +272,25 @@ bool Files::Rename(const std::string& from, const std::string& to) {
 }
 
 std::vector<std::string> Files::List(const std::string& dir) {
+  // Straight from the folder's entries (a folder of tens of thousands of levels is listed
+  // every second while the browser is open): one stat only where the entry leaves the type
+  // unsaid or names a link, which counts as what it leads to.
   std::vector<std::string> out;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (it->is_directory(ec)) name += '/';
-    out.push_back(name);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  int dfd = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    const char* name = e->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    bool isdir = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+      struct stat st {};
+      isdir = ::fstatat(dfd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    out.emplace_back(name);
+    if (isdir) out.back() += '/';
   }
+  ::closedir(d);
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +169,37 @@ int thumbCurrent = 0;
 
 const Item* SelectedItem() { return PauseMenu::CustomLevelRow(PauseMenu::Select); }
 
+// The folder as it was when it was last listed: a folder whose entries have not changed
+// since (its modification time says so) need not be listed again. A time close to the
+// listing proves nothing on a file system that counts in whole seconds.
+struct ListStamp {
+  std::string dir;
+  long long mtime = 0;
+  bool settled = false;
+} listStamp;
+
+long long FolderTime(const std::string& dir, bool& ok) {
+  struct stat st {};
+  ok = ::stat(dir.c_str(), &st) == 0;
+  return ok ? (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec : 0;
+}
+
+void StampListing(const std::string& dir) {
+  bool ok = false;
+  long long mtime = FolderTime(dir, ok);
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  long long nowNs = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+  listStamp = {dir, mtime, ok && nowNs - mtime > 2000000000LL};
+}
+
+bool ListingMayHaveChanged() {
+  const std::string dir = Files::Join(PauseMenu::RootCustomLevelsDir(), PauseMenu::GetCustomLevelSubdir());
+  bool ok = false;
+  long long mtime = FolderTime(dir, ok);
+  return !ok || !listStamp.settled || listStamp.dir != dir || listStamp.mtime != mtime;
+}
+
 void Rebuild() { PauseMenu::OptionNames = PauseMenu::BuildCustomLevelsOptions(); }
 
 void ShowError(const std::string& path, int line, const std::string& message) {
@@ -281,6 +313,7 @@ std::vector<std::string> PauseMenu::BuildCustomLevelsOptions() {
   std::string sub = GetCustomLevelSubdir();
   std::string dir = Files::Join(RootCustomLevelsDir(), sub);
   CustomLevelDirDisplay = sub + kSep;
+  StampListing(dir);
   CustomLevelItems.clear();
   if (!Files::IsDirectory(dir)) {
     RemakeInsideRoot(CustomLevelSubdirs);
@@ -378,7 +411,7 @@ void PauseMenu::CustomLevelsNavigate() {
   CLRefreshT += Time::deltaTime;
   if (CLRefreshT >= 1) {
     CLRefreshT = 0;
-    Rebuild();
+    if (ListingMayHaveChanged()) Rebuild();
     thumbCheckedPath.clear();  // the selected file may have been edited: look again
   }
   int n = (int)OptionNames.size();
