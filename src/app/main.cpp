@@ -651,6 +651,7 @@ int Screenshot(const std::vector<std::string>& args) {
 
 int Main(int argc, char** argv) {
   Files::LocateDataDir(argc > 0 ? argv[0] : nullptr);
+  ScriptedRun::claimUserFolder = true;  // a tool given a user folder keeps it as the game does
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0].rfind("--", 0) == 0) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(nullptr);

@@ -21,6 +21,7 @@
 #include "ui/SaveFile.h"
 
 bool ScriptedRun::painting = false;
+bool ScriptedRun::claimUserFolder = false;
 static float pendingWheel = 0;     // wheel turned in the next frame
 static bool pendingMoved = false;  // the pointer moved before the next frame
 
@@ -31,7 +32,9 @@ void ScriptedRun::Begin(const std::string& userDir) {
   Files::userDir = userDir.empty() ? Platform::DefaultUserDir() : userDir;
   if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
   Files::MakeDirectories(Files::userDir);
-  SaveFile::ClaimUserFolder();  // before anything reads (and may keep aside) its files
+  // Before anything reads (and may keep aside) its files.
+  if (claimUserFolder) SaveFile::ClaimUserFolder();
+  else SaveFile::folderInUse = false;
   Random::Seed(12345u);
   Time::Reset();
   Input::ReleaseAll();
