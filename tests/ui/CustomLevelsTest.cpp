@@ -472,7 +472,9 @@ TEST_F(CustomLevels, ALevelWithoutAPlayerIsShownFromItsRootWithANote) {
         noted |= t.text.find("This level has no player, so it cannot be played.") == 0;
     }
     EXPECT_TRUE(noted);
+    ASSERT_TRUE(ScriptedRun::Play("UDLRzyr_", err)) << err;  // keys do nothing, and say nothing
     EXPECT_LE(Log::Count("FocusBlock is null"), 1);
+    EXPECT_LE(Log::captured.size(), 1u) << Log::captured.back().text;
     EXPECT_EQ(Draw::FocusBlock != nullptr, c.drawn);
     if (c.drawn) EXPECT_EQ(Draw::FocusBlock->SubLevel, World::levels[0]);
     ASSERT_TRUE(ScriptedRun::Play("e", err)) << err;
