@@ -802,6 +802,7 @@ struct WorldAside {
   size_t captured;
   long long errorCount;
   Log::Line lastError;
+  std::string levelName;
 
   void Swap() {
     std::swap(ownedLevels, World::ownedLevels);
@@ -843,6 +844,9 @@ struct WorldAside {
     lastError = Log::lastError;
     // The real load says what it has to say; the check keeps quiet.
     Log::echo = Log::capture = false;
+    // Read as a custom level, whatever is being played (the hub reads lines otherwise).
+    levelName = World::currentLevelName;
+    World::currentLevelName = "custom_level";
   }
   ~WorldAside() {
     // The scratch records go first: nothing else points at them.
@@ -873,6 +877,7 @@ struct WorldAside {
     if (Log::captured.size() > captured) Log::captured.resize(captured);
     Log::errorCount = errorCount;
     Log::lastError = lastError;
+    World::currentLevelName = levelName;
   }
 };
 

@@ -69,8 +69,8 @@ struct LoadLevel {
   // Drops the whole loaded world and everything that points into it, as a load begins.
   static void DropWorld();
   static void Load(const std::string& data);
-  // Reads a level text as Load would, into a scratch world of its own: the loaded world,
-  // and everything that points into it, stays as it is. False when Load would fail, with
+  // Reads a level text as Load would read a custom level, into a scratch world of its own:
+  // the loaded world, and everything that points into it, stays as it is. False when Load would fail, with
   // its line (0 for none) and message; nothing is logged. The text is judged as `nestbox
   // check` judges it (no random orientation).
   static bool Check(const std::string& data, int& line, std::string& message);

@@ -354,6 +354,9 @@ TEST_F(CustomLevels, AVanishedFolderIsMadeAgainOnlyInsideTheRoot) {
 TEST_F(CustomLevels, BrokenFilesAreMarkedAndPicturesAreKeptForTheLastFewOnly) {
   for (int i = 0; i < 40; ++i) Write("level" + std::to_string(100 + i) + ".txt", kGood);
   Write("level105.txt", kBad);
+  // Read as a custom level even while the hub is played (the hub's lines carry more fields).
+  ASSERT_TRUE(World::InHub());
+  Write("level106.txt", std::string(kGood) + "\tWall 0 0 0 0 0\n");
   Rows();
   Time::deltaTime = 1.0f / 60;
   PauseMenu::Select = 0;
@@ -362,6 +365,7 @@ TEST_F(CustomLevels, BrokenFilesAreMarkedAndPicturesAreKeptForTheLastFewOnly) {
   EXPECT_EQ(PauseMenu::CustomLevelRowText(5), "\xE2\x9A\xA0 level105");
   EXPECT_FALSE(PauseMenu::CustomLevelRowBroken(4));
   EXPECT_EQ(PauseMenu::CustomLevelRowText(4), "level104");
+  EXPECT_FALSE(PauseMenu::CustomLevelRowBroken(6));
 
   const size_t texturesBefore = Headless::textures.size();
   for (int i = 0; i < 40; ++i) {
