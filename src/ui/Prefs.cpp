@@ -246,7 +246,7 @@ void Prefs::Load() {
   std::string bytes, why;
   auto keepOrLeave = [&](bool kept) {
     if (kept) return;
-    notWritten = why;
+    notWritten = why.empty() ? std::string("no copy could be kept") : why;
     UserFile::LeftAlone(path, "prefs file", why);
   };
   switch (UserFile::Read(path, bytes)) {

@@ -459,7 +459,7 @@ SaveFile::SaveData SaveFile::ReadSlot(int slot) {
   if (leftAlone) leftAlone->clear();
   auto keepOrLeave = [&](bool kept, const std::string& why) {
     if (kept || !leftAlone) return;
-    *leftAlone = why;
+    *leftAlone = why.empty() ? std::string("no copy could be kept") : why;
     UserFile::LeftAlone(path, "save file", why);
   };
   std::string bytes, why;
