@@ -226,7 +226,7 @@ void LoadFile(const Item& item, const std::string& name) {
     return;
   }
   World::lastLoadedCustomLevelPath = item.path;
-  World::lastLoadedCustomLevelName = name;
+  World::lastLoadedCustomLevelName = Printable(name);  // shown under the paused scene
   PauseMenu::CLFromBrowser = true;
   World::currentLevelName = "custom_level";
   long long errorsBefore = Log::errorCount;
