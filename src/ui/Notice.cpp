@@ -1,9 +1,11 @@
 #include "ui/Notice.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Time.h"
 #include "core/World.h"
+#include "platform/Platform.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
 #include "ui/Localization.h"
@@ -69,7 +71,16 @@ void Notice::Draw() {
   double y = H - 0.02 * S;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     const std::string text = it->Text();
-    int lines = 1 + (int)std::count(text.begin(), text.end(), '\n');
+    // Lines as the text wraps in its box, so the backing holds them all.
+    int lines = 0;
+    for (size_t from = 0; from <= text.size();) {
+      size_t to = std::min(text.find('\n', from), text.size());
+      PlatformText t;
+      t.text = text.substr(from, to - from);
+      t.size = (float)size;
+      lines += std::max(1, (int)std::ceil(Platform::MeasureText(t) / (0.9 * W)));
+      from = to + 1;
+    }
     double h = lines * lineH + 0.5 * size;
     y -= h;
     Draw::SetDrawRect(0.04 * W, y, 0.92 * W, h);
