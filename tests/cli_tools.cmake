@@ -194,7 +194,7 @@ expect_output("run;first_puzzle;--moves;m5,5\;kq;--dump" 2 "unknown input 'q'")
 expect_output("run;first_puzzle;--moves;m5,5k;--dump" 2 "bad pointer input")
 
 # The custom levels browser: Extras -> Custom levels lists a sub-folder and the files, opens
-# a good level behind the menu and sends a broken one to the hub.
+# a good level behind the menu and keeps the puzzle being played when a broken one fails.
 set(CL_DIR "${CMAKE_CURRENT_BINARY_DIR}/cli_custom_levels")
 file(REMOVE_RECURSE "${CL_DIR}")
 file(MAKE_DIRECTORY "${CL_DIR}/custom_levels/pack")
@@ -206,5 +206,6 @@ expect_output("run;first_puzzle;--moves;eDDDccD;--dump;--user-dir;${CL_DIR}" 0 "
 expect_output("run;first_puzzle;--moves;eDDDccDD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels good\n")
 expect_output("run;first_puzzle;--moves;eDDDcccD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels inner\n")
 expect_output("run;first_puzzle;--moves;eDDDccDDceee;--dump;--user-dir;${CL_DIR}" 0 "^current custom_level Playing\n")
-expect_output("run;first_puzzle;--moves;eDDDccDc;--dump;--user-dir;${CL_DIR}" 0 "^current hub Paused\nmenu CustomLevels broken\n")
+# A file that does not load leaves the puzzle being played as it was.
+expect_output("run;first_puzzle;--moves;eDDDccDc;--dump;--user-dir;${CL_DIR}" 0 "^current first_puzzle Paused\nmenu CustomLevels broken\n")
 file(REMOVE_RECURSE "${CL_DIR}")

@@ -80,6 +80,7 @@ int Play(const std::vector<std::string>& args, bool edit = false, const std::str
   Files::userDir = userDir.empty() ? Platform::DefaultUserDir() : userDir;
   if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
   Files::MakeDirectories(Files::userDir);
+  SaveFile::ClaimUserFolder();
   Random::Seed((uint32_t)(Platform::Seconds() * 1000.0));
   AudioEvents::output = AudioEvents::Output::Device;
   World::Start();
@@ -700,6 +701,7 @@ int Screenshot(const std::vector<std::string>& args) {
 
 int Main(int argc, char** argv) {
   Files::LocateDataDir(argc > 0 ? argv[0] : nullptr);
+  ScriptedRun::claimUserFolder = true;  // a tool given a user folder keeps it as the game does
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0].rfind("--", 0) == 0) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(nullptr);
