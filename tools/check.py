@@ -34,7 +34,7 @@ MIN_DIFF = 1 / 3        # any two puzzles differ in this share of their cells
 TEMPLATE_MAX = 2        # puzzles that may share a template
 FAR_FLOOR = 3           # floor cells the solution never comes near
 CLIMB_SLACK = 1.0       # knots a puzzle may fall below the one before it in its area
-WALK_SHARE_MAX = 0.66   # the walking share over the set (as it was when the check came)
+WALK_SHARE_MAX = 0.64   # the walking share over the set may not grow (63.8% when the check came)
 ABLATE_STATES = 3000000
 ALT_STATES = 100000
 
@@ -150,7 +150,7 @@ def solve_text(text, states=ABLATE_STATES):
         f.write(text)
         path = f.name
     try:
-        out = run(['solve', path, '--max-states', str(states), '--max-memory', '3072']).split('\n')
+        out = run(['solve', path, '--max-states', str(states), '--max-memory', '2048']).split('\n')
     finally:
         os.unlink(path)
     first = out[0] if out else ''
