@@ -339,6 +339,67 @@ def knots(positions, pushes, alts):
     return math.log2(positions + 1) + pushes / 2 + 10 * share, share
 
 
+def candidate_figures(text, seq, shipped=None):
+    """Checks 1 to 4 for one level text that is not shipped (a generator's candidate): a dict
+    with length, pushes, first_work, longest_walk, necessity (per idea) and the failures."""
+    with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
+        f.write(text)
+        path = f.name
+    try:
+        tr = trace(path, seq, False)
+    finally:
+        os.unlink(path)
+    pushes, work, first, longest, walk = work_figures(tr)
+    r = {'length': len(seq), 'pushes': pushes, 'first_work': first, 'longest_walk': longest, 'fails': []}
+    return r, tr
+
+
+def judge_candidate(text, seq, ideas, shipped):
+    """Checks 1 to 4 of a candidate against the shipped puzzles (shipped: name -> trace)."""
+    r, tr = candidate_figures(text, seq)
+    res = {}
+    for idea in ideas:
+        changed = ablate(text, idea)
+        if changed == text:
+            continue
+        n, status = solve_text(changed)
+        res[idea] = 'none' if status == 'none' else ('?' if status == 'unknown' else '+%d' % (n - len(seq)))
+    r['ideas'] = res
+    if not res and ideas:
+        r['fails'].append('idea: the level has none of it')
+    for idea, v in res.items():
+        if v != 'none' and not (v.startswith('+') and int(v[1:]) >= LONGER_BY):
+            r['fails'].append('idea: without %s %s' % (idea, v))
+    if r['pushes'] < MIN_PUSHES:
+        r['fails'].append('work: %d pushes' % r['pushes'])
+    if r['first_work'] is None or r['first_work'] > FIRST_WORK:
+        r['fails'].append('work: first push at move %s' % r['first_work'])
+    if r['longest_walk'] > LONGEST_WALK:
+        r['fails'].append('work: a walk of %d' % r['longest_walk'])
+    pic = main_picture(tr)
+    for n, other in shipped.items():
+        d = diff_share(pic, main_picture(other))
+        if d < MIN_DIFF:
+            r['fails'].append('copy: like %s (%.0f%%)' % (n, 100 * d))
+    t = template(tr)
+    if t:
+        same = [n for n, other in shipped.items() if template(other) == t]
+        if len(same) >= TEMPLATE_MAX:
+            r['fails'].append('template: shared with %s' % ' '.join(same))
+    pads, far = tidy(tr)
+    r['fails'] += ['tidy: ' + x for x in pads]
+    if len(far) > FAR_FLOOR:
+        r['fails'].append('tidy: %d floor cells never near' % len(far))
+    return r
+
+
+def shipped_traces(jobs=4):
+    sols = dict(l.split() for l in open(os.path.join(DATA, 'solutions.txt')) if l.strip())
+    names = [p['name'] for p in load_puzzles()]
+    with ThreadPoolExecutor(jobs) as ex:
+        return dict(zip(names, ex.map(lambda n: trace(n, sols.get(n, ''), False), names)))
+
+
 # ---------------------------------------------------------------- all of it
 
 def load_puzzles():
