@@ -5,7 +5,8 @@
                  [--needs AREA] [--backward] [--judge] [--tries N]
 
 COUNT candidates are kept: raw ones are made until COUNT pass (at most --tries, by
-default 100 times COUNT).
+default 100 times COUNT). Candidates with fewer pushes than --min-pushes (default 5) are
+dropped, and floor of the outermost room that the solution never comes near is walled up.
 
 With --needs AREA only candidates that need the idea of AREA are kept: taken away as
 tools/check.py takes it away (tools/README.md), the candidate has no solution or needs at
@@ -20,7 +21,8 @@ THEME_FILE is a Python dict literal:
      'rooms': {'B': {'size': (3, 3), 'rows': None or [...], 'walls': (0, 2), 'place': [...]}},
      'fixed': {(x, y): 'B'}, 'header': [], 'sets': ['B 0 0 flip'], 'extra': ''}
 Placed tokens go to random free inside cells; rooms without rows get a wall ring with one
-random gap per side listed in 'open' (default all four sides) and random inside walls.
+random gap per side listed in 'open' (default all four sides; '*' one to three sides at
+random) and random inside walls. 'sizes': [(w, h), ...] in place of 'size' draws the size.
 The candidates that the solver can do are written as boxmap sources with their length and
 positions; the best by length come first in OUTDIR/index.txt.
 """
@@ -67,17 +69,24 @@ def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None, edge=()):
     return [''.join(r) for r in g]
 
 
+def sides(spec, rnd):
+    """'*': one to three sides at random (a gap in each), else the sides as written."""
+    if spec != '*':
+        return spec
+    return ''.join(rnd.sample('UDLR', rnd.randint(1, 3)))
+
+
 def make(theme, rnd):
-    w, h = theme['size']
+    w, h = rnd.choice(theme['sizes']) if 'sizes' in theme else theme['size']
     lines = ['header: ' + x for x in theme.get('header', [])]
-    rows = ring(w, h, rnd, theme.get('walls', (0, 0)), theme.get('open', ''), theme.get('place', []),
+    rows = ring(w, h, rnd, theme.get('walls', (0, 0)), sides(theme.get('open', ''), rnd), theme.get('place', []),
                 theme.get('rows'), theme.get('edge', ()))
     if rows is None: return None
     lines.append('level A %dx%d' % (w, h))
     lines += rows
     for L, r in theme.get('rooms', {}).items():
-        rw, rh = r['size']
-        rr = ring(rw, rh, rnd, r.get('walls', (0, 0)), r.get('open', 'UDLR'), r.get('place', []), r.get('rows'))
+        rw, rh = rnd.choice(r['sizes']) if 'sizes' in r else r['size']
+        rr = ring(rw, rh, rnd, r.get('walls', (0, 0)), sides(r.get('open', 'UDLR'), rnd), r.get('place', []), r.get('rows'))
         if rr is None: return None
         opts = ' '.join(r.get('opts', []))
         lines.append('level %s %dx%d %s' % (L, rw, rh, opts))
@@ -183,6 +192,39 @@ def backward(src, rnd, steps=(25, 70)):
     return '\n'.join(lines) if pulls else None
 
 
+def tidied(src, seq):
+    """The candidate with walls on the floor of its outermost room that the solution never
+    comes near (no block stands on the cell or beside it). The solution still works, and
+    nothing shorter appears where there is less room, so its length stays the shortest."""
+    import check
+    _, text = boxmap.build(src)
+    with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
+        f.write(text)
+        path = f.name
+    try:
+        tr = check.trace(path, seq, False)
+    finally:
+        os.unlink(path)
+    if not tr['won']:
+        return src
+    _, far = check.tidy(tr)
+    far = [tuple(int(v) for v in c.replace(':', ',').split(',')) for c in far]
+    far = [(x, y) for r, x, y in far if r == 0]
+    if not far:
+        return src
+    lines = src.split('\n')
+    start = next(i for i, l in enumerate(lines) if l.startswith('level ')) + 1
+    h = tr['rooms'][0][1]
+    if len(lines) < start + h or any(len(lines[start + j]) != tr['rooms'][0][0] for j in range(h)):
+        return src  # the drawing was padded square: leave it
+    for x, y in far:
+        row = list(lines[start + h - 1 - y])
+        if row[x] in '._=':
+            row[x] = '#'
+        lines[start + h - 1 - y] = ''.join(row)
+    return '\n'.join(lines)
+
+
 def solve(src, max_states):
     _, text = boxmap.build(src)
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
@@ -203,7 +245,7 @@ def solve(src, max_states):
 
 def main():
     args = sys.argv[1:]
-    opt = {'--seed': '1', '--max-states': '300000', '--jobs': '4', '--min': '8', '--needs': '', '--tries': ''}
+    opt = {'--seed': '1', '--max-states': '300000', '--jobs': '4', '--min': '8', '--needs': '', '--tries': '', '--min-pushes': '5'}
     flags = {'--backward': False, '--judge': False}
     pos = []
     i = 0
@@ -235,6 +277,7 @@ def main():
         r = solve(s, ms)
         if not r or r[0] < int(opt['--min']):
             return None
+        s = tidied(s, r[2])
         _, text = boxmap.build(s)
         if flags['--judge']:
             j = check.judge_candidate(text, r[2], ideas, shipped)
@@ -252,7 +295,9 @@ def main():
                 return None
         if ideas and not j['ideas']:
             return None
-        return r, j
+        if j['pushes'] < int(opt['--min-pushes']):
+            return None
+        return s, r, j
     # Raw candidates in batches until COUNT of them are kept (or the tries run out): the
     # necessity check is a hard filter, so COUNT is the number that need their idea.
     srcs, found, seen = [], [], set()
@@ -267,7 +312,7 @@ def main():
                     batch.append((len(srcs) - 1, s))
             for (n, s), rj in zip(batch, ex.map(lambda t: judged(t[1]), batch)):
                 if rj and len(found) < count:
-                    r, j = rj
+                    s, r, j = rj
                     found.append((len(j['fails']) if flags['--judge'] else 0, -r[0], -r[1], n, s, r, j))
     found.sort(key=lambda t: t[:3])
     with open(os.path.join(outdir, 'index.txt'), 'w') as idx:
