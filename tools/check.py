@@ -8,6 +8,8 @@
     tools/check.py --report FILE      also write the full report to FILE
     tools/check.py --jobs J           solver runs at once (default 4)
     tools/check.py --fast             skip the slow parts (the climb's dead-end search)
+    tools/check.py --root DIR         check the puzzles of another checkout (DIR/data), with
+                                      this checkout's build
 
 Each puzzle's recorded solution (data/solutions.txt) is replayed on the solver's rules
 (`nestbox solve LEVEL --trace SEQ`), and the puzzle is solved again with its area's idea
@@ -20,6 +22,7 @@ from concurrent.futures import ThreadPoolExecutor
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, '..')
 DATA = os.path.join(ROOT, 'data')
+LEVELS_BY_PATH = False  # --root: levels are read from DIR/data/levels, not the build's own
 NESTBOX = os.path.join(ROOT, 'build', 'nestbox')
 sys.path.insert(0, HERE)
 import puzzle_table
@@ -397,7 +400,7 @@ def shipped_traces(jobs=4):
     sols = dict(l.split() for l in open(os.path.join(DATA, 'solutions.txt')) if l.strip())
     names = [p['name'] for p in load_puzzles()]
     with ThreadPoolExecutor(jobs) as ex:
-        return dict(zip(names, ex.map(lambda n: trace(n, sols.get(n, ''), False), names)))
+        return dict(zip(names, ex.map(lambda n: trace(level_ref(n), sols.get(n, ''), False), names)))
 
 
 # ---------------------------------------------------------------- all of it
@@ -413,12 +416,16 @@ def load_puzzles():
     return out
 
 
+def level_ref(name):
+    return os.path.join(DATA, 'levels', name + '.txt') if LEVELS_BY_PATH else name
+
+
 def check_one(p, sols, proofs, fast):
     name = p['name']
     r = {'name': name, 'area': p['area'], 'label': p['label'], 'fails': []}
     seq = sols.get(name, '')
     text = open(os.path.join(DATA, 'levels', name + '.txt')).read()
-    tr = trace(name, seq, not fast)
+    tr = trace(level_ref(name), seq, not fast)
     r['trace'] = tr
     if not tr['won']:
         r['fails'].append(('solution', 'the recorded solution does not win'))
@@ -461,6 +468,7 @@ def necessity_text(r):
 
 
 def main():
+    global DATA, LEVELS_BY_PATH
     args = sys.argv[1:]
     want_json = '--json' in args
     write = '--write' in args
@@ -475,6 +483,11 @@ def main():
             jobs = int(args[i + 1]); i += 2; continue
         if a == '--report':
             report_path = args[i + 1]; i += 2; continue
+        if a == '--root':
+            DATA = os.path.join(os.path.abspath(args[i + 1]), 'data')
+            puzzle_table.DATA = DATA
+            LEVELS_BY_PATH = True
+            i += 2; continue
         if not a.startswith('--'):
             names.append(a.replace('Area_', ''))
         i += 1
@@ -534,7 +547,7 @@ def main():
     if len(results) < len(puzzles):
         others = [p for p in puzzles if p['name'] not in by_name]
         with ThreadPoolExecutor(jobs) as ex:
-            more = list(ex.map(lambda p: (p['name'], trace(p['name'], sols.get(p['name'], ''), False)), others))
+            more = list(ex.map(lambda p: (p['name'], trace(level_ref(p['name']), sols.get(p['name'], ''), False)), others))
         all_tr = dict(more)
     else:
         all_tr = {}
@@ -637,7 +650,7 @@ def main():
         print()
     else:
         sys.stdout.write('\n'.join(lines + summary) + '\n')
-    if write and len(results) == len(puzzles):
+    if write and len(results) == len(puzzles) and not LEVELS_BY_PATH:
         with open(os.path.join(DATA, 'checks.txt'), 'w') as f:
             f.write('# name pushes longest_walk knots necessity (written by tools/check.py)\n')
             for r in results:
