@@ -353,13 +353,22 @@ def candidate_figures(text, seq, shipped=None):
     finally:
         os.unlink(path)
     pushes, work, first, longest, walk = work_figures(tr)
-    r = {'length': len(seq), 'pushes': pushes, 'first_work': first, 'longest_walk': longest, 'fails': []}
+    r = {'length': len(seq), 'pushes': pushes, 'first_work': first, 'longest_walk': longest, 'fails': [],
+         'idle_boxes': idle_boxes(tr)}
     return r, tr
+
+
+def idle_boxes(tr):
+    """The plain boxes that never move in the solution."""
+    st = tr['states']
+    return [i for i, (kind, sub) in tr['blocks'].items()
+            if kind == 'b' and tr['rooms'].get(sub, (1, 1))[:2] == (1, 1) and all(s.get(i) == st[0].get(i) for s in st)]
 
 
 def judge_candidate(text, seq, ideas, shipped):
     """Checks 1 to 4 of a candidate against the shipped puzzles (shipped: name -> trace)."""
     r, tr = candidate_figures(text, seq)
+    r['trace'] = tr
     res = {}
     for idea in ideas:
         changed = ablate(text, idea)

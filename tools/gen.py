@@ -2,11 +2,11 @@
 """Raw material for puzzles: random rooms around a fixed idea, solved by the real solver.
 
     tools/gen.py THEME_FILE COUNT OUTDIR [--seed N] [--max-states N] [--jobs J]
-                 [--needs AREA] [--backward] [--judge] [--tries N]
+                 [--needs AREA] [--backward] [--judge] [--tries N] [--boxes-move]
 
 COUNT candidates are kept: raw ones are made until COUNT pass (at most --tries, by
 default 100 times COUNT). Candidates with fewer pushes than --min-pushes (default 5) are
-dropped, and floor of the outermost room that the solution never comes near is walled up.
+dropped (and with --boxes-move those with a box that never moves), and floor of the outermost room that the solution never comes near is walled up.
 
 With --needs AREA only candidates that need the idea of AREA are kept: taken away as
 tools/check.py takes it away (tools/README.md), the candidate has no solution or needs at
@@ -194,8 +194,9 @@ def backward(src, rnd, steps=(25, 70)):
 
 def tidied(src, seq):
     """The candidate with walls on the floor of its outermost room that the solution never
-    comes near (no block stands on the cell or beside it). The solution still works, and
-    nothing shorter appears where there is less room, so its length stays the shortest."""
+    comes near (no block stands on the cell or beside it). The solution still works, but a
+    new wall can open a shorter way (a push that fails tries the next attempt), so the
+    caller solves it again."""
     import check
     _, text = boxmap.build(src)
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
@@ -246,7 +247,7 @@ def solve(src, max_states):
 def main():
     args = sys.argv[1:]
     opt = {'--seed': '1', '--max-states': '300000', '--jobs': '4', '--min': '8', '--needs': '', '--tries': '', '--min-pushes': '5'}
-    flags = {'--backward': False, '--judge': False}
+    flags = {'--backward': False, '--judge': False, '--boxes-move': False}
     pos = []
     i = 0
     while i < len(args):
@@ -277,7 +278,12 @@ def main():
         r = solve(s, ms)
         if not r or r[0] < int(opt['--min']):
             return None
-        s = tidied(s, r[2])
+        t = tidied(s, r[2])
+        if t != s:
+            r = solve(t, ms)
+            if not r or r[0] < int(opt['--min']):
+                return None
+            s = t
         _, text = boxmap.build(s)
         if flags['--judge']:
             j = check.judge_candidate(text, r[2], ideas, shipped)
@@ -296,6 +302,8 @@ def main():
         if ideas and not j['ideas']:
             return None
         if j['pushes'] < int(opt['--min-pushes']):
+            return None
+        if flags['--boxes-move'] and j['idle_boxes']:
             return None
         return s, r, j
     # Raw candidates in batches until COUNT of them are kept (or the tries run out): the
