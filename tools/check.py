@@ -425,6 +425,14 @@ def load_puzzles():
     return out
 
 
+def text_hash(text):
+    """The level text's fingerprint, as the stored proofs take it (Solver::TextHash)."""
+    h = 1469598103934665603
+    for b in text.replace('\r', '').encode():
+        h = ((h ^ b) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return '%016x' % h
+
+
 def level_ref(name):
     return os.path.join(DATA, 'levels', name + '.txt') if LEVELS_BY_PATH else name
 
@@ -590,6 +598,16 @@ def main():
                 if n in by_name:
                     by_name[n]['fails'].append(('template', 'shares its frame and inner rooms with %s (at most %d together)' % (
                         ' '.join(x for x in ns if x != n), TEMPLATE_MAX)))
+    # (for the designers: inner rooms drawn again and again, whatever frame they stand in)
+    inner_use = {}
+    for n in names_all:
+        tr = by_name[n]['trace'] if n in by_name else all_tr[n]
+        seen_here = set()
+        for kind, sub in tr['blocks'].values():
+            if sub > 0 and sub in tr['rooms'] and tr['rooms'][sub][:2] != (1, 1):
+                seen_here.add(canon(tr['rooms'][sub][2]))
+        for c in seen_here:
+            inner_use.setdefault(c, []).append(n)
     # 4: tidy
     for r in results:
         for pr in r['pads']:
@@ -643,6 +661,9 @@ def main():
                'passing each check: ' + ', '.join('%s %d' % (c, passed[c]) for c in checks),
                'walking share over these puzzles: %.1f%% (%d of %d moves)' % (100 * share, total_walk, total)]
     summary += set_fails
+    for c, ns in sorted(inner_use.items(), key=lambda kv: -len(kv[1])):
+        if len(ns) > 4:
+            summary.append('inner room %s drawn in %d puzzles: %s' % (c, len(ns), ' '.join(ns)))
     table = ['', '%-20s %-13s %5s %4s %5s %5s %6s  %s' % ('puzzle', 'area', 'moves', 'push', 'first', 'walk', 'knots', 'necessity')]
     for r in results:
         table.append('%-20s %-13s %5d %4d %5s %5d %6.1f  %s%s' % (
@@ -661,10 +682,11 @@ def main():
         sys.stdout.write('\n'.join(lines + summary) + '\n')
     if write and len(results) == len(puzzles) and not LEVELS_BY_PATH:
         with open(os.path.join(DATA, 'checks.txt'), 'w') as f:
-            f.write('# name pushes longest_walk knots necessity (written by tools/check.py)\n')
+            f.write('# name pushes longest_walk knots necessity text_hash (written by tools/check.py)\n')
             for r in results:
-                f.write('%s %d %d %.1f %s\n' % (r['name'], r['pushes'], r['longest_walk'], r['k'],
-                                               necessity_text(r).replace(' ', '_') or '-'))
+                text = open(os.path.join(DATA, 'levels', r['name'] + '.txt')).read()
+                f.write('%s %d %d %.1f %s %s\n' % (r['name'], r['pushes'], r['longest_walk'], r['k'],
+                                                  necessity_text(r).replace(' ', '_') or '-', text_hash(text)))
         puzzle_table.main()
     return 1 if any(r['fails'] for r in results) or set_fails else 0
 
