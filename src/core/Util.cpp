@@ -1,5 +1,6 @@
 #include "core/Util.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -105,9 +106,42 @@ float Util::ParseFloat(const std::string& arg) {
   const char* p = s;
   if (p < end && *p == '+') ++p;
   float value = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library has no floating-point from_chars. Its C library's
+  // strtof rounds exactly and always reads '.' whatever the locale, but accepts more
+  // (spaces, hexadecimal, "inf"), so the same grammar is checked first.
+  bool ok = !arg.empty() && !(p < end && *p == '+');
+  {
+    const char* q = p;
+    if (q < end && *q == '-') ++q;
+    int digits = 0;
+    while (q < end && *q >= '0' && *q <= '9') ++q, ++digits;
+    if (q < end && *q == '.') {
+      ++q;
+      while (q < end && *q >= '0' && *q <= '9') ++q, ++digits;
+    }
+    if (digits == 0) ok = false;
+    if (ok && q < end && (*q == 'e' || *q == 'E')) {
+      ++q;
+      if (q < end && (*q == '+' || *q == '-')) ++q;
+      int exponent = 0;
+      while (q < end && *q >= '0' && *q <= '9') ++q, ++exponent;
+      if (exponent == 0) ok = false;
+    }
+    if (q != end) ok = false;
+  }
+  if (ok) {
+    errno = 0;
+    char* stop = nullptr;
+    value = std::strtof(p, &stop);
+    ok = stop == end && errno != ERANGE;
+  }
+  if (!ok || !std::isfinite(value)) throw FormatError("Unable to parse float: " + arg);
+#else
   auto r = std::from_chars(p, end, value, std::chars_format::general);
   if (arg.empty() || r.ec != std::errc() || r.ptr != end || (p < end && *p == '+') || !std::isfinite(value))
     throw FormatError("Unable to parse float: " + arg);
+#endif
   return value;
 }
 
@@ -124,9 +158,34 @@ int Util::ParseInt(const std::string& arg) {
 }
 
 std::string Util::FloatToString(float f) {
+#ifdef __EMSCRIPTEN__
+  // No floating-point to_chars there either: the same shortest text that reads back as the
+  // same float, fixed or scientific, whichever is shorter (fixed on a tie).
+  if (!std::isfinite(f)) return std::isnan(f) ? "nan" : (f < 0 ? "-inf" : "inf");
+  char buf[128];
+  auto readsBack = [&](const char* text) { return std::strtof(text, nullptr) == f; };
+  std::string scientific;
+  for (int digits = 0; digits < 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*e", digits, (double)f);
+    if (readsBack(buf) || digits == 8) {
+      scientific = buf;
+      break;
+    }
+  }
+  std::string fixed;
+  for (int decimals = 0; decimals < 60; ++decimals) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, (double)f);
+    if (readsBack(buf)) {
+      fixed = buf;
+      break;
+    }
+  }
+  return !fixed.empty() && fixed.size() <= scientific.size() ? fixed : scientific;
+#else
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, f);
   return std::string(buf, r.ptr);
+#endif
 }
 
 std::vector<std::string> Util::SplitLines(const std::string& text) {

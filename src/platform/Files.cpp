@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 std::string Files::dataDir;
 std::string Files::userDir;
+void (*Files::afterChange)() = nullptr;
 
 static std::string WithSlash(std::string s) {
   if (!s.empty() && s.back() != '/') s += '/';
@@ -138,6 +139,7 @@ bool Files::WriteTextAtomic(const std::string& path, const std::string& text) {
     ::fsync(dfd);
     ::close(dfd);
   }
+  if (afterChange) afterChange();
   return true;
 }
 
@@ -159,12 +161,15 @@ bool Files::MakeDirectories(const std::string& path) {
 
 bool Files::Delete(const std::string& path) {
   std::error_code ec;
-  return fs::remove(path, ec);
+  bool removed = fs::remove(path, ec);
+  if (removed && afterChange) afterChange();
+  return removed;
 }
 
 bool Files::Rename(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
+  if (!ec && afterChange) afterChange();
   return !ec;
 }
 

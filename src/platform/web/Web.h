@@ -1,0 +1,9 @@
+#pragma once
+// What the web backend and the page's entry point share.
+
+#include <string>
+
+struct Web {
+  static constexpr const char* saveDir = "/save/";  // kept in the browser's IndexedDB
+  static double lastTouchTime;                       // page clock, milliseconds
+};
