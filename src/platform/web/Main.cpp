@@ -14,6 +14,8 @@
 #include "core/ScriptedRun.h"
 #include "core/Time.h"
 #include "core/World.h"
+#include "input/TouchControls.h"
+#include "render/Draw.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
@@ -95,8 +97,9 @@ EMSCRIPTEN_KEEPALIVE void nestbox_start() {
     EM_ASM({ if (Module.nestboxFailed) Module.nestboxFailed(UTF8ToString($0)); }, error.c_str());
     return;
   }
+  EM_ASM({ Module.nestboxReady = true; });
   // A page opened for a picture only (?picture) waits for nestbox_screenshot.
-  if (EM_ASM_INT({ return /[?&]picture\b/.test(location.search) ? 1 : 0; })) return;
+  if (EM_ASM_INT({ return new URLSearchParams(location.search).has("picture") ? 1 : 0; })) return;
   Files::userDir = Web::saveDir;
   Files::MakeDirectories(Files::userDir);
   Files::MakeDirectories(Files::userDir + "custom_levels");
@@ -118,9 +121,23 @@ EMSCRIPTEN_KEEPALIVE const char* nestbox_dump() {
   return text.c_str();
 }
 
+// How far the hub's title has gone (moves wait for 1 on the first visit of a session).
+EMSCRIPTEN_KEEPALIVE double nestbox_title() { return Draw::TitleT; }
+EMSCRIPTEN_KEEPALIVE int nestbox_sync_pending() { return syncWanted || syncing ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int nestbox_busy() { return ScriptedRun::Busy() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE double nestbox_frames() { return (double)frames; }
 EMSCRIPTEN_KEEPALIVE int nestbox_mobile() { return Platform::IsMobile() ? 1 : 0; }
+
+// Touch buttons that lie on the screen now (hidden ones are moved off it).
+EMSCRIPTEN_KEEPALIVE int nestbox_touch_buttons() {
+  int shown = 0;
+  for (const auto& b : TouchControls::buttons) {
+    float x, y, w, h;
+    TouchControls::GetButtonBounds(b, x, y, w, h);
+    if (x + w > 0 && x < (float)Platform::ScreenWidth() && y + h > 0 && y < (float)Platform::ScreenHeight()) ++shown;
+  }
+  return shown;
+}
 
 // Opens a shipped level in the running game; 0 when there is no such level.
 EMSCRIPTEN_KEEPALIVE int nestbox_open(const char* level) {

@@ -94,6 +94,35 @@ void ResumeAudio() {
   });
 }
 
+// A key or button pressed and let go between two frames still counts as held for one
+// frame: its release waits for the frame after the one that saw it down.
+std::vector<int> downSinceFrame, releaseDeferred, releaseNext;  // keys; mouse buttons as -1 - b
+
+void Release(int code) {
+  if (code >= 0) Input::keyHeld[(size_t)code] = false;
+  else Input::mouseHeld[(size_t)(-1 - code)] = false;
+}
+
+void Press(int code, bool down) {
+  bool seen = std::find(downSinceFrame.begin(), downSinceFrame.end(), code) != downSinceFrame.end();
+  if (down) {
+    if (code >= 0) Input::keyHeld[(size_t)code] = true;
+    else Input::mouseHeld[(size_t)(-1 - code)] = true;
+    if (!seen) downSinceFrame.push_back(code);
+  } else if (seen) {
+    releaseDeferred.push_back(code);
+  } else {
+    Release(code);
+  }
+}
+
+void ApplyDeferredReleases() {
+  for (int code : releaseNext) Release(code);
+  releaseNext.swap(releaseDeferred);
+  releaseDeferred.clear();
+  downSinceFrame.clear();
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   ResumeAudio();
   int key = KeyFromCode(e->code);
@@ -101,7 +130,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   bool browsers = std::strcmp(e->code, "F5") == 0 || std::strcmp(e->code, "F11") == 0 ||
                   std::strcmp(e->code, "F12") == 0 || e->ctrlKey || e->metaKey;
   if (key > 0 && key < (int)Key::Count && !e->repeat) {
-    Input::keyHeld[(size_t)key] = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    Press(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
     Input::lastDeviceKind = 0;
   }
   return key > 0 && !browsers;
@@ -118,7 +147,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
   if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) Input::mouseMoved = true;
   if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
     int b = e->button == 0 ? 0 : e->button == 2 ? 1 : e->button == 1 ? 2 : -1;
-    if (b >= 0) Input::mouseHeld[(size_t)b] = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    if (b >= 0) Press(-1 - b, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
   }
   Input::lastDeviceKind = 0;
   return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
@@ -127,7 +156,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
 EM_BOOL OnWindowMouseUp(int, const EmscriptenMouseEvent* e, void*) {
   // A button let go outside the canvas still ends the drag.
   int b = e->button == 0 ? 0 : e->button == 2 ? 1 : e->button == 1 ? 2 : -1;
-  if (b >= 0) Input::mouseHeld[(size_t)b] = false;
+  if (b >= 0 && Input::mouseHeld[(size_t)b]) Press(-1 - b, false);
   return false;
 }
 
@@ -177,6 +206,9 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
     // Keys let go while another window has the keyboard would otherwise stick.
     Input::keyHeld.fill(false);
     Input::mouseHeld.fill(false);
+    downSinceFrame.clear();
+    releaseDeferred.clear();
+    releaseNext.clear();
   }
   return false;
 }
@@ -296,6 +328,7 @@ void Platform::Shutdown() {
 bool Platform::PumpEvents() {
   // The page delivers its events between frames; what is left is to follow the canvas's
   // size and read the pads.
+  ApplyDeferredReleases();
   UpdateSizes();
   ReadPads();
   return !quitRequested;
