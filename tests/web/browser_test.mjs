@@ -149,12 +149,22 @@ try {
     };
     await page.waitForFunction((f, p) => eval('(' + f + ')')().includes(p), { timeout: 15000, polling: 50 },
       saves.toString(), firstPuzzle).catch(() => {});
+    // A level file dropped on the page goes to the custom levels and is kept too.
+    await page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.items.add(new File([text], 'dropped level.txt', { type: 'text/plain' }));
+      window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, fs.readFileSync(path.join(root, 'data/levels', firstPuzzle + '.txt'), 'utf8'));
+    await page.waitForFunction(() => { try { return Module.FS.readdir('/save/custom_levels').length > 2; } catch (e) { return false; } },
+      { timeout: 5000, polling: 20 }).catch(() => {});
     await page.waitForFunction(() => !nestbox.syncPending(), { timeout: 10000, polling: 20 });
     await page.reload();
     await page.waitForFunction(() => window.nestbox && nestbox.ready() && nestbox.firstFrame(), { timeout: 30000 });
     const save = await page.evaluate((f) => eval('(' + f + ')')(), saves.toString());
     check(save.includes(firstPuzzle), 'the save survives a reload', save ? `${save.length} bytes` : 'no save file');
     check(!(await dump(page)).includes('LanguageStartup'), 'the chosen language survives a reload');
+    const custom = await page.evaluate(() => { try { return Module.FS.readdir('/save/custom_levels'); } catch (e) { return []; } });
+    check(custom.includes('dropped level.txt'), 'a dropped level file is kept with the saves', custom.join(', '));
     await context.close();
   }
 

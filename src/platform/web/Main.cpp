@@ -33,6 +33,7 @@ int vsync = 1;
 bool fullScreen = false;
 bool syncWanted = false, syncing = false;
 long long frames = 0;
+bool pausedShown = false;
 std::string text;  // what an exported function last returned
 
 // Saves are copied to IndexedDB at the end of the frame they were written in, one copy at
@@ -74,6 +75,12 @@ void Frame() {
   Platform::EndFrame();
   Input::BeginFrame();
   if (frames++ == 0) EM_ASM({ Module.nestboxFirstFrame = performance.now(); });
+  // The page's button for adding level files shows while the game is paused.
+  bool paused = World::State == World::WS::Paused;
+  if (paused != pausedShown) {
+    pausedShown = paused;
+    EM_ASM({ document.getElementById("levels").style.display = $0 ? "block" : "none"; }, paused ? 1 : 0);
+  }
   SyncSaves();
 }
 
