@@ -56,9 +56,12 @@ web: deps
 serve-web: web
 	node src/platform/web/serve.mjs build-web $(or $(PORT),8080)
 
-# The page in headless Chromium, against the native build's pictures and rules.
+# The page in headless Chromium, against the native build's pictures and rules; and the
+# content walkthrough (a fresh save wins every portal) in the web build, under node.
 test-web: build web
 	node tests/web/browser_test.mjs --web build-web --native build/nestbox
+	node --no-experimental-fetch build-web/nestbox_content_tests.js \
+	  --gtest_filter='ShippedContent.FreshSave*:ShippedContent.EverySolutionWins*'
 
 # Before shipping: proves every puzzle's recorded solution shortest with the full solver
 # and rewrites data/proofs.txt (left as it was when a solution is not shortest).
