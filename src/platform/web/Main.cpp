@@ -10,6 +10,7 @@
 #include <string>
 
 #include "audio/AudioEvents.h"
+#include "audio/Mixer.h"
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
 #include "core/Time.h"
@@ -20,6 +21,8 @@
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "platform/web/Web.h"
+#include "ui/Localization.h"
+#include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
 
@@ -75,6 +78,11 @@ void Frame() {
   Platform::EndFrame();
   Input::BeginFrame();
   if (frames++ == 0) EM_ASM({ Module.nestboxFirstFrame = performance.now(); });
+  // The CJK font is fetched once a CJK language is chosen, or picked out in a language menu.
+  auto cjk = [](const std::string& code) { return code == "JA" || code == "KO" || code.rfind("ZH", 0) == 0; };
+  bool languageMenu = World::State == World::WS::Paused &&
+                      (PauseMenu::Menu == PauseMenu::M::Language || PauseMenu::Menu == PauseMenu::M::LanguageStartup);
+  if (cjk(Prefs::Language) || (languageMenu && cjk(PauseMenu::SelectedOption()))) Web::RequestCjkFont();
   // The page's button for adding level files shows while the game is paused.
   bool paused = World::State == World::WS::Paused;
   if (paused != pausedShown) {
@@ -130,6 +138,16 @@ EMSCRIPTEN_KEEPALIVE const char* nestbox_dump() {
 
 // How far the hub's title has gone (moves wait for 1 on the first visit of a session).
 EMSCRIPTEN_KEEPALIVE double nestbox_title() { return Draw::TitleT; }
+// The loudest sample the mixer wrote in its last block (0 while no sound plays).
+EMSCRIPTEN_KEEPALIVE double nestbox_audio_peak() { return Mixer::PeakLastRender(); }
+
+// Switches the game's language to a column of the localization table; 0 when it has none.
+EMSCRIPTEN_KEEPALIVE int nestbox_language(const char* code) {
+  if (!Localization::HasLanguage(code)) return 0;
+  Prefs::Language = code;
+  return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE int nestbox_sync_pending() { return syncWanted || syncing ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int nestbox_busy() { return ScriptedRun::Busy() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE double nestbox_frames() { return (double)frames; }

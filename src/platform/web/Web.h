@@ -6,4 +6,6 @@
 struct Web {
   static constexpr const char* saveDir = "/save/";  // kept in the browser's IndexedDB
   static double lastTouchTime;                       // page clock, milliseconds
+  // Starts fetching the CJK font (once); its texts show as soon as it has arrived.
+  static void RequestCjkFont();
 };

@@ -1,7 +1,7 @@
 // Text for the browser: the same fonts as the window (DejaVu Sans and Sans Mono, Noto Sans
 // CJK), rasterised by stb_truetype into atlas pages on first use, laid out with word wrap and
-// the nine anchors as the window lays them out. The CJK font is fetched only once a text
-// needs it; until it arrives those characters are left out.
+// the nine anchors as the window lays them out. The CJK font is fetched only when asked for
+// (a CJK language chosen); until it arrives those characters are left out.
 
 #include <emscripten.h>
 
@@ -20,6 +20,7 @@
 
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Text.h"
+#include "platform/web/Web.h"
 
 namespace {
 
@@ -113,7 +114,9 @@ int CjkIndex(const std::string& language) {
   return 2;
 }
 
-void RequestCjk() {
+}  // namespace
+
+void Web::RequestCjkFont() {
   if (cjkRequested) return;
   cjkRequested = true;
   EM_ASM({
@@ -128,6 +131,8 @@ void RequestCjk() {
     }).catch(function(e) { console.warn("nestbox: the CJK font did not load: " + e); });
   });
 }
+
+namespace {
 
 void ResetAtlas() {
   Renderer::Flush();
@@ -162,7 +167,6 @@ int FaceIndexFor(Chain* chain, uint32_t c) {
       found = (int)i;
       break;
     }
-  if (found < 0 && IsCjk(c)) RequestCjk();
   // A miss is not remembered while the CJK font may still come.
   if ((found >= 0 || cjkReady || !IsCjk(c)) && chain->faceOf.size() < 65536) chain->faceOf[c] = found;
   return found;
@@ -299,6 +303,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void nestbox_cjk_font(unsigned char* bytes, int 
   for (int i = 0; i < 5; ++i) cjkFaces[i] = MakeFace(cjkFile.data(), i);
   cjkReady = cjkFaces[0] != nullptr;
   chains.clear();  // every chain is made again with the new face
+  EM_ASM({ Module.nestboxCjk = $0 != 0; }, cjkReady ? 1 : 0);
 }
 
 bool TextRenderer::Init(std::string& error) {
@@ -331,7 +336,6 @@ void TextRenderer::BeginFrame() {
 void TextRenderer::Draw(const PlatformText& t) {
   if (t.text.empty() || !(t.size > 0) || t.a <= 0) return;
   if (!(t.size < 4096)) return;
-  if (IsCjkLanguage(t.language)) RequestCjk();
   int size = std::max(1, (int)std::lround(t.size));
   int raster = std::min(size, kMaxRasterSize);
   float scale = (float)size / (float)raster;
