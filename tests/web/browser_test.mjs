@@ -265,7 +265,10 @@ try {
     check(await page.evaluate(() => nestbox.language('JA')), 'Japanese can be chosen');
     await page.waitForFunction(() => nestbox.cjkLoaded(), { timeout: 20000, polling: 50 });
     check(cjkFetched, 'Japanese fetches the CJK font');
-    await sleep(300);
+    // The pause menu in Japanese.
+    await tap(page, 'e');
+    await page.waitForFunction(() => nestbox.dump().includes('Paused'), { timeout: 5000 }).catch(() => {});
+    await sleep(500);
     if (shots) await page.screenshot({ path: path.join(shots, 'web_phone_ja.png') });
     await context.close();
   }
