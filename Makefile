@@ -5,7 +5,7 @@ PACKAGES := build-essential cmake ninja-build clang-14 libclang-rt-14-dev \
             libsdl2-dev libfreetype-dev libfontconfig1-dev libpng-dev \
             fonts-dejavu-core fonts-noto-cjk libgl1-mesa-dri libegl1 libegl-mesa0 \
             libfluidsynth-dev fluid-soundfont-gm sox \
-            emscripten libstb-dev chromium vorbis-tools
+            emscripten libstb-dev chromium
 
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
