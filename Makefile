@@ -61,7 +61,7 @@ serve-web: web
 test-web: build web
 	node tests/web/browser_test.mjs --web build-web --native build/nestbox
 	node --no-experimental-fetch build-web/nestbox_content_tests.js \
-	  --gtest_filter='ShippedContent.FreshSave*:ShippedContent.EverySolutionWins*'
+	  --gtest_filter='ShippedContent.FreshSave*:ShippedContent.EverySolutionWins*:NumberText.*:Util.*'
 
 # Before shipping: proves every puzzle's recorded solution shortest with the full solver
 # and rewrites data/proofs.txt (left as it was when a solution is not shortest).

@@ -159,28 +159,33 @@ int Util::ParseInt(const std::string& arg) {
 
 std::string Util::FloatToString(float f) {
 #ifdef __EMSCRIPTEN__
-  // No floating-point to_chars there either: the same shortest text that reads back as the
-  // same float, fixed or scientific, whichever is shorter (fixed on a tie).
-  if (!std::isfinite(f)) return std::isnan(f) ? "nan" : (f < 0 ? "-inf" : "inf");
-  char buf[128];
-  auto readsBack = [&](const char* text) { return std::strtof(text, nullptr) == f; };
-  std::string scientific;
-  for (int digits = 0; digits < 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*e", digits, (double)f);
-    if (readsBack(buf) || digits == 8) {
-      scientific = buf;
-      break;
-    }
+  // No floating-point to_chars there either: the fewest digits that read back as the same
+  // float, written fixed or scientific, whichever is shorter (fixed on a tie).
+  if (std::isnan(f)) return "nan";
+  if (std::isinf(f)) return f < 0 ? "-inf" : "inf";
+  char buf[64];
+  for (int precision = 0; precision < 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision, (double)f);
+    if (std::strtof(buf, nullptr) == f || precision == 8) break;
   }
-  std::string fixed;
-  for (int decimals = 0; decimals < 60; ++decimals) {
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, (double)f);
-    if (readsBack(buf)) {
-      fixed = buf;
-      break;
-    }
+  std::string scientific = buf;
+  // Its digits and exponent, to write the same digits without an exponent.
+  std::string sign = scientific[0] == '-' ? "-" : "";
+  size_t e = scientific.find('e');
+  std::string digits;
+  for (size_t i = sign.size(); i < e; ++i)
+    if (scientific[i] != '.') digits += scientific[i];
+  int exponent = std::atoi(scientific.c_str() + e + 1);
+  int n = (int)digits.size();
+  std::string fixed = sign;
+  if (exponent >= n - 1) {
+    // A whole number is written with its exact digits, as to_chars writes it.
+    std::snprintf(buf, sizeof buf, "%.0f", (double)f);
+    fixed = buf;
   }
-  return !fixed.empty() && fixed.size() <= scientific.size() ? fixed : scientific;
+  else if (exponent >= 0) fixed += digits.substr(0, (size_t)exponent + 1) + "." + digits.substr((size_t)exponent + 1);
+  else fixed += "0." + std::string((size_t)(-exponent - 1), '0') + digits;
+  return fixed.size() <= scientific.size() ? fixed : scientific;
 #else
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, f);
