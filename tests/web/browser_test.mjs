@@ -117,7 +117,18 @@ try {
   {
     const context = await browser.createBrowserContext();
     const t0 = Date.now();
-    const page = await openPage(context, { width: 1280, height: 720, deviceScaleFactor: 1 });
+    const page = await context.newPage();
+    // A pad in the browser's standard mapping that the test presses (from the reload on).
+    await page.evaluateOnNewDocument(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      window.testPad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: false, mapping: 'standard',
+        timestamp: 0, buttons, axes: [0, 0, 0, 0] };
+      navigator.getGamepads = () => [window.testPad.connected ? window.testPad : null, null, null, null];
+    });
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    await page.goto(url);
+    await page.waitForFunction(() => window.nestbox && nestbox.ready(), { timeout: 30000 });
     await page.waitForFunction(() => nestbox.firstFrame(), { timeout: 30000 });
     const first = await page.evaluate(() => nestbox.firstFrame());
     // Aimed at 3 s here; the check leaves room for a machine busy with other builds.
@@ -173,6 +184,24 @@ try {
     check(!(await dump(page)).includes('LanguageStartup'), 'the chosen language survives a reload');
     const custom = await page.evaluate(() => { try { return Module.FS.readdir('/save/custom_levels'); } catch (e) { return []; } });
     check(custom.includes('dropped level.txt'), 'a dropped level file is kept with the saves', custom.join(', '));
+
+    // The pad's d-pad moves the player (up, the solution's first move).
+    await page.evaluate((p) => nestbox.open(p), firstPuzzle);
+    await settle(page);
+    const padBefore = player(await dump(page));
+    const press = (down) => page.evaluate((d) => {
+      testPad.connected = true;
+      testPad.buttons[12] = { pressed: d, touched: d, value: d ? 1 : 0 };
+      testPad.timestamp = performance.now();
+    }, down);
+    await press(false);
+    await sleep(100);
+    await press(true);
+    await sleep(120);
+    await press(false);
+    await settle(page);
+    const padAfter = player(await dump(page));
+    check(padBefore && padAfter && padBefore !== padAfter, 'a pad moves the player', `${padBefore} -> ${padAfter}`);
     await context.close();
   }
 
