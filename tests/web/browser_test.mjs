@@ -126,6 +126,7 @@ try {
       navigator.getGamepads = () => [window.testPad.connected ? window.testPad : null, null, null, null];
     });
     page.on('pageerror', (e) => errors.push(e.message));
+    page.on('console', (m) => { if (m.text().includes('full screen')) console.log('     page: ' + m.text()); });
     await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
     await page.goto(url);
     await page.waitForFunction(() => window.nestbox && nestbox.ready(), { timeout: 30000 });
@@ -202,6 +203,16 @@ try {
     await settle(page);
     const padAfter = player(await dump(page));
     check(padBefore && padAfter && padBefore !== padAfter, 'a pad moves the player', `${padBefore} -> ${padAfter}`);
+
+    // Full screen from the display setting waits for the next key, then covers the screen.
+    await page.evaluate(() => nestbox.fullScreen(true));
+    await sleep(200);
+    await tap(page, 'ShiftLeft');
+    await page.waitForFunction(() => nestbox.isFullScreen(), { timeout: 5000 }).catch(() => {});
+    check(await page.evaluate(() => nestbox.isFullScreen()), 'full screen after the next key');
+    await page.evaluate(() => nestbox.fullScreen(false));
+    await page.waitForFunction(() => !nestbox.isFullScreen(), { timeout: 5000 }).catch(() => {});
+    check(!(await page.evaluate(() => nestbox.isFullScreen())), 'and back to the window');
     await context.close();
   }
 

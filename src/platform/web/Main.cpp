@@ -73,6 +73,13 @@ void Frame() {
   World::Update();
   if (Prefs::VSyncCount != vsync) Platform::SetVSyncCount(vsync = Prefs::VSyncCount);
   if (Prefs::FullScreen != fullScreen) Platform::SetFullScreen(fullScreen = Prefs::FullScreen);
+  // Leaving full screen with the browser's own key turns the setting off too.
+  if (fullScreen && EM_ASM_INT({
+        var left = !!Module.nestboxLeftFullScreen;
+        Module.nestboxLeftFullScreen = false;
+        return left ? 1 : 0;
+      }))
+    Prefs::FullScreen = fullScreen = false;
   Platform::BeginFrame();
   World::OnRepaint();
   Platform::EndFrame();
@@ -146,6 +153,12 @@ EMSCRIPTEN_KEEPALIVE int nestbox_language(const char* code) {
   if (!Localization::HasLanguage(code)) return 0;
   Prefs::Language = code;
   return 1;
+}
+
+// The display setting's full screen, switched as the pause menu switches it.
+EMSCRIPTEN_KEEPALIVE void nestbox_full_screen(int on) {
+  Prefs::FullScreen = fullScreen = on != 0;
+  Platform::SetFullScreen(fullScreen);
 }
 
 EMSCRIPTEN_KEEPALIVE int nestbox_sync_pending() { return syncWanted || syncing ? 1 : 0; }

@@ -379,7 +379,7 @@ EM_JS(void, WebSetFullScreen, (int wanted), {
   var want = wanted != 0;
   var go = function() {
     if (want && !document.fullscreenElement && document.documentElement.requestFullscreen)
-      document.documentElement.requestFullscreen().catch(function() {});
+      document.documentElement.requestFullscreen().catch(function(e) { console.warn("nestbox: no full screen: " + e); });
     if (!want && document.fullscreenElement) document.exitFullscreen().catch(function() {});
   };
   if (!want || (navigator.userActivation && navigator.userActivation.isActive)) { go(); return; }
