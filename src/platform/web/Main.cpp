@@ -37,6 +37,7 @@ bool fullScreen = false;
 bool syncWanted = false, syncing = false;
 long long frames = 0;
 bool pausedShown = false;
+bool systemSpeaksCjk = false;
 std::string text;  // what an exported function last returned
 
 // Saves are copied to IndexedDB at the end of the frame they were written in, one copy at
@@ -85,11 +86,14 @@ void Frame() {
   Platform::EndFrame();
   Input::BeginFrame();
   if (frames++ == 0) EM_ASM({ Module.nestboxFirstFrame = performance.now(); });
-  // The CJK font is fetched once a CJK language is chosen, or picked out in a language menu.
+  // The CJK font is fetched once a CJK language is chosen or picked out in a language menu,
+  // or for the first language menu when the browser itself speaks one.
   auto cjk = [](const std::string& code) { return code == "JA" || code == "KO" || code.rfind("ZH", 0) == 0; };
   bool languageMenu = World::State == World::WS::Paused &&
                       (PauseMenu::Menu == PauseMenu::M::Language || PauseMenu::Menu == PauseMenu::M::LanguageStartup);
-  if (cjk(Prefs::Language) || (languageMenu && cjk(PauseMenu::SelectedOption()))) Web::RequestCjkFont();
+  if (cjk(Prefs::Language) || (languageMenu && cjk(PauseMenu::SelectedOption())) ||
+      (PauseMenu::Menu == PauseMenu::M::LanguageStartup && systemSpeaksCjk))
+    Web::RequestCjkFont();
   // The page's button for adding level files shows while the game is paused.
   bool paused = World::State == World::WS::Paused;
   if (paused != pausedShown) {
@@ -127,6 +131,8 @@ EMSCRIPTEN_KEEPALIVE void nestbox_start() {
   Files::MakeDirectories(Files::userDir + "custom_levels");
   Files::afterChange = [] { syncWanted = true; };
   Random::Seed((uint32_t)std::fmod(Platform::Seconds() * 1000.0, 4294967296.0));
+  std::string system = Platform::SystemLanguage();
+  systemSpeaksCjk = system == "Japanese" || system == "Korean" || system.rfind("Chinese", 0) == 0;
   AudioEvents::output = AudioEvents::Output::Device;
   World::Start();
   vsync = Prefs::VSyncCount;
