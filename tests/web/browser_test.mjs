@@ -185,6 +185,8 @@ try {
     check(!(await dump(page)).includes('LanguageStartup'), 'the chosen language survives a reload');
     const custom = await page.evaluate(() => { try { return Module.FS.readdir('/save/custom_levels'); } catch (e) { return []; } });
     check(custom.includes('dropped level.txt'), 'a dropped level file is kept with the saves', custom.join(', '));
+    const rows = await page.evaluate(() => nestbox.customLevels());
+    check(rows.includes('dropped level'), 'the custom levels menu lists it', rows.join(', '));
 
     // The pad's d-pad moves the player (up, the solution's first move).
     await page.evaluate((p) => nestbox.open(p), firstPuzzle);

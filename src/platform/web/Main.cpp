@@ -212,6 +212,13 @@ EMSCRIPTEN_KEEPALIVE const char* nestbox_screenshot(const char* level, const cha
   return text.c_str();
 }
 
+// The rows the custom levels menu shows for its top folder, one a line.
+EMSCRIPTEN_KEEPALIVE const char* nestbox_custom_levels() {
+  text.clear();
+  for (const std::string& row : PauseMenu::BuildCustomLevelsOptions()) text += row + "\n";
+  return text.c_str();
+}
+
 // Files the page put into the save folder's custom_levels (chosen or dropped): they are
 // kept, and the custom levels menu lists them at its next look at the folder.
 EMSCRIPTEN_KEEPALIVE void nestbox_files_added() { syncWanted = true; }
