@@ -4,12 +4,16 @@ PACKAGES := build-essential cmake ninja-build clang-14 libclang-rt-14-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev libfreetype-dev libfontconfig1-dev libpng-dev \
             fonts-dejavu-core fonts-noto-cjk libgl1-mesa-dri libegl1 libegl-mesa0 \
-            libfluidsynth-dev fluid-soundfont-gm sox
+            libfluidsynth-dev fluid-soundfont-gm sox \
+            emscripten libstb-dev chromium
 
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build play test test-unit test-sanitize test-fuzz bench prove clean
+.PHONY: all deps build play test test-unit test-sanitize test-fuzz bench prove clean web serve-web test-web
+
+# Debian's emscripten runs its script optimiser on the distribution's node modules.
+EMENV := NODE_PATH=/usr/share/nodejs
 
 all: build
 
@@ -26,6 +30,14 @@ deps:
 	  if [ "$$(id -u)" = "0" ]; then SUDO=""; else SUDO="sudo"; fi; \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
+	@# node and npm for the browser test (a node that brings its own npm is kept).
+	@if ! command -v npm >/dev/null 2>&1; then \
+	  if [ "$$(id -u)" = "0" ]; then SUDO=""; else SUDO="sudo"; fi; \
+	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq nodejs npm; \
+	fi
+	@if [ ! -d tests/web/node_modules/puppeteer-core ]; then \
+	  cd tests/web && npm ci --no-audit --no-fund --loglevel=error; \
+	fi
 
 build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -34,7 +46,22 @@ build: deps
 play: build
 	./build/nestbox
 
-test: build test-unit test-sanitize test-fuzz
+test: build test-unit test-web test-sanitize test-fuzz
+
+# The game as a web page (WebAssembly, WebGL2) in build-web/, served on 127.0.0.1 only.
+web: deps
+	$(EMENV) emcmake cmake -S src/platform/web -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release
+	$(EMENV) cmake --build build-web -j $(JOBS)
+
+serve-web: web
+	node src/platform/web/serve.mjs build-web $(or $(PORT),8080)
+
+# The page in headless Chromium, against the native build's pictures and rules; and the
+# content walkthrough (a fresh save wins every portal) in the web build, under node.
+test-web: build web
+	node tests/web/browser_test.mjs --web build-web --native build/nestbox
+	node --no-experimental-fetch build-web/nestbox_content_tests.js \
+	  --gtest_filter='ShippedContent.FreshSave*:ShippedContent.EverySolutionWins*:NumberText.*:Util.*'
 
 # Before shipping: proves every puzzle's recorded solution shortest with the full solver
 # and rewrites data/proofs.txt (left as it was when a solution is not shortest), then runs
@@ -70,4 +97,4 @@ bench: build
 	@for b in build/bench_*; do [ -x "$$b" ] && $$b; done
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-web

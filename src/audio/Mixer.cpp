@@ -751,6 +751,9 @@ void Mixer::Start(bool instruments, bool async) {
   limiterGain = 1;
   running.store(true, std::memory_order_release);
   if (instruments) {
+#ifdef __EMSCRIPTEN__
+    async = false;  // the browser build has no threads
+#endif
     if (async) loader = std::thread(LoadInstruments);
     else LoadInstruments();
   }

@@ -1,5 +1,6 @@
 #include "core/Util.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -105,9 +106,42 @@ float Util::ParseFloat(const std::string& arg) {
   const char* p = s;
   if (p < end && *p == '+') ++p;
   float value = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library has no floating-point from_chars. Its C library's
+  // strtof rounds exactly and always reads '.' whatever the locale, but accepts more
+  // (spaces, hexadecimal, "inf"), so the same grammar is checked first.
+  bool ok = !arg.empty() && !(p < end && *p == '+');
+  {
+    const char* q = p;
+    if (q < end && *q == '-') ++q;
+    int digits = 0;
+    while (q < end && *q >= '0' && *q <= '9') ++q, ++digits;
+    if (q < end && *q == '.') {
+      ++q;
+      while (q < end && *q >= '0' && *q <= '9') ++q, ++digits;
+    }
+    if (digits == 0) ok = false;
+    if (ok && q < end && (*q == 'e' || *q == 'E')) {
+      ++q;
+      if (q < end && (*q == '+' || *q == '-')) ++q;
+      int exponent = 0;
+      while (q < end && *q >= '0' && *q <= '9') ++q, ++exponent;
+      if (exponent == 0) ok = false;
+    }
+    if (q != end) ok = false;
+  }
+  if (ok) {
+    errno = 0;
+    char* stop = nullptr;
+    value = std::strtof(p, &stop);
+    ok = stop == end && errno != ERANGE;
+  }
+  if (!ok || !std::isfinite(value)) throw FormatError("Unable to parse float: " + arg);
+#else
   auto r = std::from_chars(p, end, value, std::chars_format::general);
   if (arg.empty() || r.ec != std::errc() || r.ptr != end || (p < end && *p == '+') || !std::isfinite(value))
     throw FormatError("Unable to parse float: " + arg);
+#endif
   return value;
 }
 
@@ -124,9 +158,39 @@ int Util::ParseInt(const std::string& arg) {
 }
 
 std::string Util::FloatToString(float f) {
+#ifdef __EMSCRIPTEN__
+  // No floating-point to_chars there either: the fewest digits that read back as the same
+  // float, written fixed or scientific, whichever is shorter (fixed on a tie).
+  if (std::isnan(f)) return "nan";
+  if (std::isinf(f)) return f < 0 ? "-inf" : "inf";
+  char buf[64];
+  for (int precision = 0; precision < 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision, (double)f);
+    if (std::strtof(buf, nullptr) == f || precision == 8) break;
+  }
+  std::string scientific = buf;
+  // Its digits and exponent, to write the same digits without an exponent.
+  std::string sign = scientific[0] == '-' ? "-" : "";
+  size_t e = scientific.find('e');
+  std::string digits;
+  for (size_t i = sign.size(); i < e; ++i)
+    if (scientific[i] != '.') digits += scientific[i];
+  int exponent = std::atoi(scientific.c_str() + e + 1);
+  int n = (int)digits.size();
+  std::string fixed = sign;
+  if (exponent >= n - 1) {
+    // A whole number is written with its exact digits, as to_chars writes it.
+    std::snprintf(buf, sizeof buf, "%.0f", (double)f);
+    fixed = buf;
+  }
+  else if (exponent >= 0) fixed += digits.substr(0, (size_t)exponent + 1) + "." + digits.substr((size_t)exponent + 1);
+  else fixed += "0." + std::string((size_t)(-exponent - 1), '0') + digits;
+  return fixed.size() <= scientific.size() ? fixed : scientific;
+#else
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, f);
   return std::string(buf, r.ptr);
+#endif
 }
 
 std::vector<std::string> Util::SplitLines(const std::string& text) {

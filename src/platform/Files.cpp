@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 std::string Files::dataDir;
 std::string Files::userDir;
+void (*Files::afterChange)() = nullptr;
 
 // Temporary files of the atomic writer are the target's name, this mark and six letters.
 static const char kTempMark[] = ".tmp-";
@@ -179,6 +180,7 @@ bool Files::WriteTextAtomic(const std::string& path, const std::string& text, st
     ::fsync(dfd);
     ::close(dfd);
   }
+  if (afterChange) afterChange();
   return true;
 }
 
@@ -262,12 +264,15 @@ bool Files::MakeDirectories(const std::string& path) {
 
 bool Files::Delete(const std::string& path) {
   std::error_code ec;
-  return fs::remove(path, ec);
+  bool removed = fs::remove(path, ec);
+  if (removed && afterChange) afterChange();
+  return removed;
 }
 
 bool Files::Rename(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
+  if (!ec && afterChange) afterChange();
   return !ec;
 }
 

@@ -8,6 +8,9 @@
 struct Files {
   static std::string dataDir;  // shipped resources, ends with '/'
   static std::string userDir;  // saves, preferences, custom levels; ends with '/'
+  // Called after a file was written, deleted or renamed (the browser build copies its save
+  // folder to lasting storage then); none by default.
+  static void (*afterChange)();
 
   // Finds the data folder next to the executable or at the path compiled in.
   static void LocateDataDir(const char* argv0);

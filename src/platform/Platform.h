@@ -4,6 +4,9 @@
 // Two static libraries implement these functions and one is chosen at link time:
 //   platform/sdl       the real window: SDL2 events, OpenGL 3.3, FreeType text, SDL audio
 //   platform/headless  tests and tools: records quads, texts and sound events, no window
+// and the browser build (its own CMake project) has a third:
+//   platform/web       a page's canvas: html5.h events, WebGL2 through the window's
+//                      renderer, stb_truetype text, the browser's audio and IndexedDB
 // The game (nestbox_core) never includes SDL, GL or FreeType; it calls only this header
 // and the backend-neutral helpers next to it (Files.h, Input.h).
 

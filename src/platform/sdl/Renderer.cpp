@@ -31,7 +31,14 @@ struct ClipRect {
 // it, so a run of one texture is always one draw call however many quads it holds.
 constexpr size_t kInitialQuads = 16384;
 
-const char* kVertexShader = R"(#version 330 core
+// The same shaders in GLSL 3.30 for the window and GLSL ES 3.00 for WebGL2.
+#ifdef __EMSCRIPTEN__
+#define NESTBOX_GLSL "#version 300 es\nprecision highp float;\n"
+#else
+#define NESTBOX_GLSL "#version 330 core\n"
+#endif
+
+const char* kVertexShader = NESTBOX_GLSL R"(
 layout(location = 0) in vec2 pos;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 tint;
@@ -46,7 +53,7 @@ void main() {
 )";
 
 // Tints are half scale: 0.5 leaves the texel as it is.
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = NESTBOX_GLSL R"(
 in vec2 vUV;
 in vec4 vTint;
 uniform sampler2D tex;

@@ -1,0 +1,462 @@
+// Text for the browser: the same fonts as the window (DejaVu Sans and Sans Mono, Noto Sans
+// CJK), rasterised by stb_truetype into atlas pages on first use, laid out with word wrap and
+// the nine anchors as the window lays them out. The CJK font is fetched only when asked for
+// (a CJK language chosen); until it arrives those characters are left out.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include "stb_truetype.h"
+
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/Text.h"
+#include "platform/web/Web.h"
+
+namespace {
+
+struct Face {
+  stbtt_fontinfo info{};
+  float ascent = 0, descent = 0, lineGap = 0;  // font units
+};
+
+std::vector<std::vector<unsigned char>> fontFiles;  // kept alive for the faces
+std::map<std::string, std::unique_ptr<Face>> faces;  // by file path and index
+std::vector<unsigned char> cjkFile;
+bool cjkRequested = false, cjkReady = false;
+Face* cjkFaces[5] = {};  // JP, KR, SC, TC, HK
+
+struct Chain {
+  std::vector<Face*> faces;
+  std::unordered_map<uint32_t, int> faceOf;
+};
+std::map<std::string, std::unique_ptr<Chain>> chains;
+
+struct Glyph {
+  int page = -1;
+  int x = 0, y = 0, w = 0, h = 0;
+  int left = 0, top = 0;
+  float advance = 0;
+};
+struct GlyphKey {
+  const Face* face;
+  int index;
+  int size;
+  bool operator<(const GlyphKey& o) const { return std::tie(face, index, size) < std::tie(o.face, o.index, o.size); }
+};
+std::map<GlyphKey, Glyph> glyphs;
+
+constexpr int kPageSize = 1024;
+constexpr int kMaxPages = 6;
+constexpr int kMaxRasterSize = 200;
+struct Page {
+  int texture = 0;
+  int shelfX = 1, shelfY = 1, shelfH = 0;
+};
+std::vector<Page> pages;
+
+Face* MakeFace(const unsigned char* data, int index) {
+  int offset = stbtt_GetFontOffsetForIndex(data, index);
+  if (offset < 0) return nullptr;
+  auto face = std::make_unique<Face>();
+  if (!stbtt_InitFont(&face->info, data, offset)) return nullptr;
+  int a, d, g;
+  stbtt_GetFontVMetrics(&face->info, &a, &d, &g);
+  face->ascent = (float)a;
+  face->descent = (float)d;
+  face->lineGap = (float)g;
+  Face* raw = face.get();
+  faces[std::to_string((uintptr_t)data) + ":" + std::to_string(index)] = std::move(face);
+  return raw;
+}
+
+Face* OpenFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  std::vector<unsigned char> bytes;
+  unsigned char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  std::fclose(f);
+  if (bytes.empty()) return nullptr;
+  fontFiles.push_back(std::move(bytes));
+  return MakeFace(fontFiles.back().data(), 0);
+}
+
+Face* sans = nullptr;
+Face* sansBold = nullptr;
+Face* mono = nullptr;
+Face* monoBold = nullptr;
+
+bool IsCjk(uint32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+bool IsCjkLanguage(const std::string& language) {
+  return language == "JA" || language == "KO" || language.rfind("ZH", 0) == 0;
+}
+
+int CjkIndex(const std::string& language) {
+  if (language == "JA") return 0;
+  if (language == "KO") return 1;
+  if (language == "ZHTW") return 3;
+  if (language == "ZHHK") return 4;
+  return 2;
+}
+
+}  // namespace
+
+void Web::RequestCjkFont() {
+  if (cjkRequested) return;
+  cjkRequested = true;
+  EM_ASM({
+    fetch("NotoSansCJK-Regular.ttc").then(function(r) {
+      if (!r.ok) throw new Error("HTTP " + r.status);
+      return r.arrayBuffer();
+    }).then(function(buf) {
+      var bytes = new Uint8Array(buf);
+      var ptr = Module._malloc(bytes.length);
+      HEAPU8.set(bytes, ptr);
+      Module._nestbox_cjk_font(ptr, bytes.length);
+    }).catch(function(e) { console.warn("nestbox: the CJK font did not load: " + e); });
+  });
+}
+
+namespace {
+
+void ResetAtlas() {
+  Renderer::Flush();
+  glyphs.clear();
+  for (Page& p : pages) p.shelfX = p.shelfY = 1, p.shelfH = 0;
+}
+
+Chain* ChainFor(bool isMono, bool bold, const std::string& language) {
+  std::string key = std::string(isMono ? "m" : "s") + (bold ? "b" : "r") + language;
+  auto it = chains.find(key);
+  if (it != chains.end()) return it->second.get();
+  auto chain = std::make_unique<Chain>();
+  Face* a = isMono ? (bold && monoBold ? monoBold : mono) : (bold && sansBold ? sansBold : sans);
+  Face* other = isMono ? sans : mono;
+  Face* cjk = cjkReady ? cjkFaces[CjkIndex(language)] : nullptr;
+  // CJK text takes the CJK face even for the Latin letters it mixes in, as the window does.
+  std::vector<Face*> order = IsCjkLanguage(language) && !isMono && cjk ? std::vector<Face*>{cjk, a, other}
+                                                                        : std::vector<Face*>{a, cjk, other};
+  for (Face* f : order)
+    if (f && std::find(chain->faces.begin(), chain->faces.end(), f) == chain->faces.end()) chain->faces.push_back(f);
+  Chain* raw = chain.get();
+  chains[key] = std::move(chain);
+  return raw;
+}
+
+int FaceIndexFor(Chain* chain, uint32_t c) {
+  auto it = chain->faceOf.find(c);
+  if (it != chain->faceOf.end()) return it->second;
+  int found = -1;
+  for (size_t i = 0; i < chain->faces.size(); ++i)
+    if (stbtt_FindGlyphIndex(&chain->faces[i]->info, (int)c) != 0) {
+      found = (int)i;
+      break;
+    }
+  // A miss is not remembered while the CJK font may still come.
+  if ((found >= 0 || cjkReady || !IsCjk(c)) && chain->faceOf.size() < 65536) chain->faceOf[c] = found;
+  return found;
+}
+
+// The em mapped to the pixel size, as FreeType sets a pixel size.
+float ScaleOf(const Face* f, int size) { return stbtt_ScaleForMappingEmToPixels(&f->info, (float)size); }
+
+bool Place(int w, int h, int& page, int& x, int& y) {
+  if (w > kPageSize - 2 || h > kPageSize - 2) return false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+      Page& p = pages[i];
+      if (p.shelfX + w + 1 > kPageSize) {
+        p.shelfY += p.shelfH + 1;
+        p.shelfX = 1;
+        p.shelfH = 0;
+      }
+      if (p.shelfY + h + 1 > kPageSize) continue;
+      page = (int)i;
+      x = p.shelfX;
+      y = p.shelfY;
+      p.shelfX += w + 1;
+      p.shelfH = std::max(p.shelfH, h);
+      return true;
+    }
+    if ((int)pages.size() < kMaxPages) {
+      Page p;
+      p.texture = Renderer::CreateTexture(kPageSize, kPageSize, nullptr, TextureFilter::Linear);
+      std::vector<uint8_t> clear((size_t)kPageSize * kPageSize * 4, 0);
+      for (size_t k = 0; k < clear.size(); k += 4) clear[k] = clear[k + 1] = clear[k + 2] = 255;
+      Renderer::UpdateTexture(p.texture, 0, 0, kPageSize, kPageSize, clear.data());
+      pages.push_back(p);
+      --attempt;
+      continue;
+    }
+    ResetAtlas();
+  }
+  return false;
+}
+
+const Glyph& GetGlyph(Face* f, int index, int size) {
+  GlyphKey key{f, index, size};
+  auto it = glyphs.find(key);
+  if (it != glyphs.end()) return it->second;
+  Glyph g;
+  float scale = ScaleOf(f, size);
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&f->info, index, &advance, &bearing);
+  g.advance = std::round((float)advance * scale);  // whole pixels, as hinted advances are
+  int x0, y0, x1, y1;
+  stbtt_GetGlyphBitmapBox(&f->info, index, scale, scale, &x0, &y0, &x1, &y1);
+  int w = x1 - x0, h = y1 - y0;
+  g.left = x0;
+  g.top = -y0;
+  if (w > 0 && h > 0) {
+    std::vector<unsigned char> alpha((size_t)w * (size_t)h);
+    stbtt_MakeGlyphBitmap(&f->info, alpha.data(), w, h, w, scale, scale, index);
+    int page, x, y;
+    if (Place(w, h, page, x, y)) {
+      std::vector<uint8_t> rgba((size_t)w * (size_t)h * 4, 255);
+      for (size_t k = 0; k < alpha.size(); ++k) rgba[k * 4 + 3] = alpha[k];
+      Renderer::UpdateTexture(pages[(size_t)page].texture, x, y, w, h, rgba.data());
+      g.page = page;
+      g.x = x;
+      g.y = y;
+      g.w = w;
+      g.h = h;
+    }
+  }
+  return glyphs[key] = g;
+}
+
+std::vector<uint32_t> Decode(const std::string& s) {
+  std::vector<uint32_t> out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = (unsigned char)s[i];
+    uint32_t cp;
+    size_t n;
+    if (c < 0x80) cp = c, n = 0;
+    else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, n = 1;
+    else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, n = 2;
+    else if ((c & 0xF8) == 0xF0) cp = c & 0x07, n = 3;
+    else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    bool ok = i + n < s.size();
+    for (size_t k = 1; ok && k <= n; ++k) {
+      unsigned char d = (unsigned char)s[i + k];
+      if ((d & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (d & 0x3F);
+    }
+    static const uint32_t least[4] = {0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += n + 1;
+  }
+  return out;
+}
+
+bool NoLineStart(uint32_t c) {
+  switch (c) {
+    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF01: case 0xFF1F:
+    case 0x300D: case 0x300F: case 0xFF09: case 0x3011: case 0x30FC: case ',': case '.': case '!': case '?':
+    case ':': case ';': case ')':
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct Laid {
+  int face;
+  int index;
+  float x;
+  float advance;
+  uint32_t c;
+};
+
+}  // namespace
+
+// Called by the page once the CJK font has arrived (the bytes are the module's from now on).
+extern "C" EMSCRIPTEN_KEEPALIVE void nestbox_cjk_font(unsigned char* bytes, int length) {
+  cjkFile.assign(bytes, bytes + length);
+  std::free(bytes);
+  for (int i = 0; i < 5; ++i) cjkFaces[i] = MakeFace(cjkFile.data(), i);
+  cjkReady = cjkFaces[0] != nullptr;
+  chains.clear();  // every chain is made again with the new face
+  EM_ASM({ Module.nestboxCjk = $0 != 0; }, cjkReady ? 1 : 0);
+}
+
+bool TextRenderer::Init(std::string& error) {
+  sans = OpenFile("/fonts/DejaVuSans.ttf");
+  sansBold = OpenFile("/fonts/DejaVuSans-Bold.ttf");
+  mono = OpenFile("/fonts/DejaVuSansMono.ttf");
+  monoBold = OpenFile("/fonts/DejaVuSansMono-Bold.ttf");
+  if (!sans || !mono) {
+    error = "the page's fonts are missing";
+    return false;
+  }
+  return true;
+}
+
+void TextRenderer::Shutdown() {
+  chains.clear();
+  glyphs.clear();
+  pages.clear();
+  faces.clear();
+  fontFiles.clear();
+}
+
+void TextRenderer::BeginFrame() {
+  if ((int)pages.size() >= kMaxPages - 1) {
+    size_t last = pages.size() - 1;
+    if (pages[last].shelfY > kPageSize / 2) ResetAtlas();
+  }
+}
+
+void TextRenderer::Draw(const PlatformText& t) {
+  if (t.text.empty() || !(t.size > 0) || t.a <= 0) return;
+  if (!(t.size < 4096)) return;
+  int size = std::max(1, (int)std::lround(t.size));
+  int raster = std::min(size, kMaxRasterSize);
+  float scale = (float)size / (float)raster;
+  Chain* chain = ChainFor(t.monospace, t.bold, t.language);
+  if (chain->faces.empty()) return;
+  Face* primary = chain->faces[0];
+  float fs = ScaleOf(primary, raster);
+  float ascender = std::ceil(primary->ascent * fs) * scale;
+  float lineHeight = std::round((primary->ascent - primary->descent + primary->lineGap) * fs) * scale;
+
+  std::vector<uint32_t> cps = Decode(t.text);
+  std::vector<std::vector<Laid>> lines(1);
+  float pen = 0;
+  float wrapWidth = t.wrap && t.w > 0 ? t.w : 1e30f;
+  int prevFace = -1;
+  int prevIndex = 0;
+  size_t lastBreak = 0;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    uint32_t c = cps[i];
+    if (c == '\r') continue;
+    if (c == '\n') {
+      lines.emplace_back();
+      pen = 0;
+      prevFace = -1;
+      lastBreak = 0;
+      continue;
+    }
+    if (c == '\t') c = ' ';
+    int fi = FaceIndexFor(chain, c);
+    Face* f = fi >= 0 ? chain->faces[(size_t)fi] : primary;
+    int gi = stbtt_FindGlyphIndex(&f->info, (int)c);
+    const Glyph& g = GetGlyph(f, gi, raster);
+    float kern = 0;
+    if (fi == prevFace && fi >= 0) kern = std::round((float)stbtt_GetGlyphKernAdvance(&f->info, prevIndex, gi) * ScaleOf(f, raster));
+    float adv = g.advance * scale;
+    std::vector<Laid>* line = &lines.back();
+    if (!line->empty()) {
+      uint32_t prev = line->back().c;
+      if (prev == ' ' || ((IsCjk(c) || IsCjk(prev)) && !NoLineStart(c) && c != ' ')) lastBreak = line->size();
+    }
+    float x = pen + kern * scale;
+    if (c != ' ' && x + adv > wrapWidth && !line->empty()) {
+      std::vector<Laid> carry;
+      if (lastBreak > 0) {
+        carry.assign(line->begin() + (long)lastBreak, line->end());
+        line->resize(lastBreak);
+      }
+      lines.emplace_back();
+      line = &lines.back();
+      float shift = carry.empty() ? 0 : carry.front().x;
+      for (Laid& l : carry) {
+        l.x -= shift;
+        line->push_back(l);
+      }
+      while (!line->empty() && line->front().c == ' ') {
+        float s = line->front().advance;
+        line->erase(line->begin());
+        for (Laid& l : *line) l.x -= s;
+      }
+      x = line->empty() ? 0 : line->back().x + line->back().advance;
+      lastBreak = 0;
+    }
+    line->push_back({fi, gi, x, adv, c});
+    pen = x + adv;
+    prevFace = fi;
+    prevIndex = gi;
+  }
+
+  float totalHeight = lineHeight * (float)lines.size();
+  int anchor = (int)t.anchor;
+  int column = anchor % 3, row = anchor / 3;
+  float top = t.y;
+  if (row == 1) top = t.y + (t.h - totalHeight) / 2;
+  if (row == 2) top = t.y + t.h - totalHeight;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const std::vector<Laid>& line = lines[li];
+    float width = 0;
+    for (const Laid& l : line)
+      if (l.c != ' ') width = std::max(width, l.x + l.advance);
+    float left = t.x;
+    if (column == 1) left = t.x + (t.w - width) / 2;
+    if (column == 2) left = t.x + t.w - width;
+    float baseline = std::round(top + lineHeight * (float)li + ascender);
+    left = std::round(left);
+    for (const Laid& l : line) {
+      if (l.c == ' ') continue;
+      Face* f = l.face >= 0 ? chain->faces[(size_t)l.face] : primary;
+      if (l.face < 0 && IsCjk(l.c)) continue;  // its font is not here yet
+      const Glyph& g = GetGlyph(f, l.index, raster);
+      if (g.page < 0) continue;
+      float x0 = left + std::round(l.x) + (float)g.left * scale;
+      float y0 = baseline - (float)g.top * scale;
+      float x1 = x0 + (float)g.w * scale, y1 = y0 + (float)g.h * scale;
+      float inv = 1.0f / kPageSize;
+      Renderer::Sprite(pages[(size_t)g.page].texture, x0, y0, x1, y1, (float)g.x * inv, (float)g.y * inv,
+                       (float)(g.x + g.w) * inv, (float)(g.y + g.h) * inv, t.r, t.g, t.b, t.a);
+    }
+  }
+}
+
+float TextRenderer::Measure(const PlatformText& t) {
+  if (t.text.empty() || !(t.size > 0) || !(t.size < 4096)) return 0;
+  int size = std::max(1, (int)std::lround(t.size));
+  int raster = std::min(size, kMaxRasterSize);
+  float scale = (float)size / (float)raster;
+  Chain* chain = ChainFor(t.monospace, t.bold, t.language);
+  if (chain->faces.empty()) return 0;
+  Face* primary = chain->faces[0];
+  float pen = 0, widest = 0;
+  for (uint32_t c : Decode(t.text)) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      pen = 0;
+      continue;
+    }
+    if (c == '\t') c = ' ';
+    int fi = FaceIndexFor(chain, c);
+    Face* f = fi >= 0 ? chain->faces[(size_t)fi] : primary;
+    const Glyph& g = GetGlyph(f, stbtt_FindGlyphIndex(&f->info, (int)c), raster);
+    pen += g.advance * scale;
+    widest = std::max(widest, pen);
+  }
+  return widest;
+}
