@@ -4,22 +4,25 @@ PACKAGES := build-essential cmake ninja-build clang-14 libclang-rt-14-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev libfreetype-dev libfontconfig1-dev libpng-dev \
             fonts-dejavu-core fonts-noto-cjk libgl1-mesa-dri libegl1 libegl-mesa0 \
-            libfluidsynth-dev fluid-soundfont-gm sox \
-            emscripten libstb-dev chromium
+            libfluidsynth-dev fluid-soundfont-gm sox
+# The browser build and its test in a real browser (make web, make test).
+WEB_PACKAGES := emscripten libstb-dev
+BROWSER_PACKAGES := chromium
 
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build play test test-unit test-sanitize test-fuzz bench prove clean web serve-web test-web
+.PHONY: all deps deps-web deps-test build play test test-unit test-sanitize test-fuzz bench prove clean web serve-web test-web
 
 # Debian's emscripten runs its script optimiser on the distribution's node modules.
 EMENV := NODE_PATH=/usr/share/nodejs
 
 all: build
 
-deps:
+# Installs the named distribution packages that are missing (as root, or through sudo).
+define install_missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -30,10 +33,20 @@ deps:
 	  if [ "$$(id -u)" = "0" ]; then SUDO=""; else SUDO="sudo"; fi; \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
-	@# node and npm for the browser test (a node that brings its own npm is kept).
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+deps-web: deps
+	$(call install_missing,$(WEB_PACKAGES))
+
+# node and npm for the browser test (a node that brings its own npm is kept).
+deps-test: deps-web
+	$(call install_missing,$(BROWSER_PACKAGES))
 	@if ! command -v npm >/dev/null 2>&1; then \
 	  if [ "$$(id -u)" = "0" ]; then SUDO=""; else SUDO="sudo"; fi; \
-	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq nodejs npm; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq nodejs npm; \
 	fi
 	@if [ ! -d tests/web/node_modules/puppeteer-core ]; then \
 	  cd tests/web && npm ci --no-audit --no-fund --loglevel=error; \
@@ -46,10 +59,10 @@ build: deps
 play: build
 	./build/nestbox
 
-test: build test-unit test-web test-sanitize test-fuzz
+test: deps-test build test-unit test-web test-sanitize test-fuzz
 
 # The game as a web page (WebAssembly, WebGL2) in build-web/, served on 127.0.0.1 only.
-web: deps
+web: deps-web
 	$(EMENV) emcmake cmake -S src/platform/web -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release
 	$(EMENV) cmake --build build-web -j $(JOBS)
 
@@ -58,7 +71,7 @@ serve-web: web
 
 # The page in headless Chromium, against the native build's pictures and rules; and the
 # content walkthrough (a fresh save wins every portal) in the web build, under node.
-test-web: build web
+test-web: deps-test build web
 	node tests/web/browser_test.mjs --web build-web --native build/nestbox
 	node --no-experimental-fetch build-web/nestbox_content_tests.js \
 	  --gtest_filter='ShippedContent.FreshSave*:ShippedContent.EverySolutionWins*:NumberText.*:Util.*'
