@@ -108,15 +108,54 @@ inline void GetBlock(const uint8_t*& p, Block* b) {
 }
 }  // namespace
 
+bool HoldsNothing(const Block* b) {
+  const Level* l = b->SubLevel;
+  if (!l || l->InfZone || World::innerPushEnabled) return false;
+  for (const Block* c : l->blocks)
+    if (!c || c->SubLevel || c->IsPlayer || c->IsPlayerStart || c->Possessable || c->OuterLevelStart != l ||
+        !AtStartPlace(c))
+      return false;
+  for (const Floor* f : l->floors)
+    if (f) return false;
+  return true;
+}
+
+namespace {
+// Boxes that no rule can tell apart from others of their kind: solid, shown by no other
+// block, not a player and never one. Two of them are alike when their interiors have the
+// same size and they carry the same effect; where they stand and how they face is their
+// place, not their kind. Returns a kind to sort by, or 0 for a block of its own.
+uint64_t Kind(const Block* b) {
+  if (!b->OuterLevelStart || b->IsPlayer || b->IsPlayerStart || b->Possessable || b->GeneratedInf ||
+      b->IsSomeInfExitBlock || !HoldsNothing(b))
+    return 0;
+  int shown = 0;
+  for (const Block* o : b->SubLevel->BlocksWithThisAsTheirSubLevel) shown += o == b ? 1 : 2;
+  if (shown != 1) return 0;
+  return 1 | (uint64_t)(uint32_t)b->SubLevel->width << 8 | (uint64_t)(uint32_t)b->SubLevel->height << 24 |
+         (uint64_t)(uint32_t)b->SpecialEffect << 40;
+}
+
+inline std::array<uint32_t, 4> PlaceOf(const Block* b) {
+  return {(uint32_t)(LevelIndex(b->OuterLevel) + 1), Zig(b->xpos), Zig(b->ypos),
+          (uint32_t)b->FlipH | (uint32_t)b->IsPlayer << 1 | Zig(b->PlayerOrder) << 2};
+}
+}  // namespace
+
 void Codec::Init() {
   baseCount = World::blocks.size();
   movers.clear();
   others.clear();
+  groupEnd.clear();
+  grouped = 0;
   isMover.assign(baseCount, 0);
+  std::vector<std::pair<uint64_t, uint32_t>> kinds;
   for (size_t i = 0; i < baseCount; ++i) {
     const Block* b = World::blocks[i];
     if (b->OuterLevelStart && MayMove(b)) {
-      movers.push_back((uint32_t)i);
+      // Blocks of their own first, in order; then each kind of alike boxes together.
+      uint64_t kind = Kind(b);
+      kinds.push_back({kind, (uint32_t)i});
       isMover[i] = 1;
     } else if (!MayMove(b) && AtStartPlace(b)) {
       // A plain wall: nothing in the rules moves it (it cannot be pushed, eaten or
@@ -125,6 +164,18 @@ void Codec::Init() {
       others.push_back((uint32_t)i);
     }
   }
+  std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& k : kinds) movers.push_back(k.second);
+  groupEnd.resize(movers.size());
+  for (size_t k = 0; k < kinds.size();) {
+    size_t end = k + 1;
+    if (kinds[k].first)
+      while (end < kinds.size() && kinds[end].first == kinds[k].first) ++end;
+    if (end - k > 1) grouped += end - k;
+    for (size_t j = k; j < end; ++j) groupEnd[j] = (uint32_t)end;
+    k = end;
+  }
+  keys.reserve(movers.size());
 }
 
 void Codec::Encode(std::vector<uint8_t>& buf) const {
@@ -134,7 +185,20 @@ void Codec::Encode(std::vector<uint8_t>& buf) const {
   uint8_t* start = buf.data();
   uint8_t* out = start;
   *out++ = (uint8_t)Draw::FlipH;
-  for (uint32_t i : movers) PutBlock(out, World::blocks[i]);
+  for (size_t k = 0; k < movers.size();) {
+    const size_t end = groupEnd[k];
+    if (end == k + 1) {
+      PutBlock(out, World::blocks[movers[k]]);
+      k = end;
+      continue;
+    }
+    // A group of alike boxes: their places, sorted.
+    keys.clear();
+    for (; k < end; ++k) keys.push_back(PlaceOf(World::blocks[movers[k]]));
+    std::sort(keys.begin(), keys.end());
+    for (const auto& key : keys)
+      for (uint32_t v : key) PutVar(out, v);
+  }
   // Every other block is written only when it is away from its start, with its number.
   for (uint32_t i : others) {
     const Block* b = World::blocks[i];

@@ -17,10 +17,18 @@ namespace SolverInternal {
 // written in a fixed order (level, x, y, and mirror, player and order flags as small
 // varints, usually four bytes a block); any other block only when it is away from its
 // start, after its number. Equal positions give equal bytes.
+//
+// Boxes that no rule can tell apart (solid, alike, not players, not possessable) form a
+// group, written as the sorted list of its members' places: a position where two of them
+// swapped places is the same position. Reading such a list back hands the places to the
+// group's members in order.
 struct Codec {
   size_t baseCount = 0;
   std::vector<uint32_t> movers, others;
+  std::vector<uint32_t> groupEnd;  // for each place in `movers`: where its group ends
   std::vector<uint8_t> isMover;
+  size_t grouped = 0;  // movers that share their group with another
+  mutable std::vector<std::array<uint32_t, 4>> keys;
   void Init();
   void Encode(std::vector<uint8_t>& buf) const;  // the first encodedSize bytes of buf
   mutable size_t encodedSize = 0;
@@ -29,6 +37,10 @@ struct Codec {
 };
 
 uint64_t Hash(const uint8_t* p, size_t n);
+
+// A block whose interior is plain walls in every cell and nothing else: nothing can enter
+// it, so it can eat nothing, and nothing inside it can ever change.
+bool HoldsNothing(const Block* b);
 
 // An open-addressing table of 64-bit slots (0: empty) in memory the system hands out zeroed,
 // so making a large one costs nothing until it is written.
@@ -124,6 +136,12 @@ struct GameSnapshot {
 struct Pruner {
   bool applies = false;                // the loaded level's rules let stuck boxes be recognised
   std::vector<const Block*> holders;   // blocks that can never cover any box target
+  std::vector<const Block*> boxes;     // the blocks that may
+  std::vector<const Floor*> buttons;   // box targets
+  size_t baseBlocks = 0;               // blocks of the level text; later ones were made in play
+  bool playersCount = false;           // a player may leave its body (possession)
+  bool eating = false;                 // eating is in the attempt order
+  std::vector<const Block*> eaters;    // then: the blocks that can hold something
   void Init();                         // for the loaded level
   bool Dead() const;                   // for the world's position
 };
