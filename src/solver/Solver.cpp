@@ -255,8 +255,14 @@ void Codec::Decode(const uint8_t* p, size_t n) {
       if (l->InBounds(b->xpos, b->ypos)) l->BlockAt(b->xpos, b->ypos) = b;
   }
   // The rules read the grids and the player list; the levels' block lists are for drawing
-  // and are made again by every turn (and by the snapshot when a slice ends).
-  World::ComputePlayerBlocks();
+  // and are made again by every turn (and by the snapshot when a slice ends). Only blocks
+  // that may move, or were made in play, can be players; the list is put in its order.
+  World::playerBlocks.clear();
+  for (uint32_t i : movers)
+    if (World::blocks[i]->IsPlayer) World::playerBlocks.push_back(World::blocks[i]);
+  for (size_t i = baseCount; i < World::blocks.size(); ++i)
+    if (World::blocks[i]->IsPlayer) World::playerBlocks.push_back(World::blocks[i]);
+  World::ComputePlayerBlocks(true);
   World::Winning = false;
 }
 
@@ -598,6 +604,16 @@ bool Solver::Step(int keyDx, int keyDy) {
   while (World::multiPlayerQueued && guard++ < 1000) World::DoNextMultiPlayerImpulse();
   Movement::SkipSounds = false;
   bool moved = UndoManager::past.size() > turnsBefore;
+  // The turns' records are dropped, but their room is kept for the next step's: a search
+  // steps millions of times and allocates nothing for it.
+  if (!UndoManager::past.empty() && UndoManager::CurrentTurn.moves.empty() &&
+      UndoManager::CurrentTurn.moves.capacity() == 0) {
+    UndoManager::Turn& last = UndoManager::past.back();
+    last.moves.clear();
+    last.playerSwitches.clear();
+    UndoManager::CurrentTurn.moves.swap(last.moves);
+    if (UndoManager::CurrentTurn.playerSwitches.empty()) UndoManager::CurrentTurn.playerSwitches.swap(last.playerSwitches);
+  }
   UndoManager::past.clear();
   UndoManager::future.clear();
   // While searching, every turn ends in the win check already.
