@@ -6,6 +6,13 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
 #include "core/LoadLevel.h"
 #include "core/World.h"
 #include "movement/Movement.h"
@@ -286,60 +293,80 @@ uint64_t Hash(const uint8_t* p, size_t n) {
   return h ^ (h >> 32);
 }
 
-template <class T>
-bool Store::Grow(std::vector<T>& v, size_t need) {
-  if (need <= v.capacity()) return true;
-  // While a list grows, its old and new blocks are both held.
-  size_t cap = std::max<size_t>(need, std::max<size_t>(v.capacity() + v.capacity() / 2, 1024));
-  if (Bytes() + (long long)(cap * sizeof(T)) > maxBytes) {
-    cap = need + need / 16;  // the last steps before the bound grow gently
-    if (Bytes() + (long long)(cap * sizeof(T)) > maxBytes) return false;
+bool Room::Reserve(size_t bytes, bool share) {
+  Free();
+  bytes = (bytes + 4095) & ~(size_t)4095;
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, (share ? MAP_SHARED : MAP_PRIVATE) | MAP_ANONYMOUS | MAP_NORESERVE,
+                 -1, 0);
+  if (p == MAP_FAILED) return false;
+  base = static_cast<uint8_t*>(p);
+  size = bytes;
+  used = 0;
+  shared = share;
+  return true;
+}
+
+void* Room::Take(size_t bytes) {
+  bytes = (bytes + 63) & ~(size_t)63;
+  if (!base || size - used < bytes) return nullptr;
+  void* p = base + used;
+  used += bytes;
+  return p;
+}
+
+void Room::Release(void* p, size_t bytes) {
+  // Only whole pages inside the block go back.
+  uintptr_t from = ((uintptr_t)p + 4095) & ~(uintptr_t)4095, to = ((uintptr_t)p + bytes) & ~(uintptr_t)4095;
+  if (to > from) madvise((void*)from, to - from, shared ? MADV_REMOVE : MADV_DONTNEED);
+}
+
+void Room::Free() {
+  if (base) munmap(base, size);
+  base = nullptr;
+  size = used = 0;
+}
+
+bool Store::Reserve(long long positions, long long bytes, bool share) {
+  Clear();
+  maxBytes = bytes;
+  capacity = (size_t)std::clamp<long long>(positions + 8, 16, (1LL << 30) - 1);
+  // The arena is addressed by 32-bit offsets.
+  const size_t arenaBytes = (size_t)std::clamp<long long>(bytes, 1 << 16, 0xFFFFFFFFLL);
+  size_t slots = 1024;
+  while (slots * 3 < capacity * 4) slots *= 2;
+  const size_t lists = capacity * (4 + 2 + 4) + (capacity / 64 + 1) * 8 + 4 * 64;
+  // Every table the search may make, each twice the last: less than twice the largest.
+  if (!arenaRoom.Reserve(arenaBytes, share) || !listRoom.Reserve(lists, share) ||
+      !tableRoom.Reserve(slots * 8 * 2 + 4096, share)) {
+    Clear();
+    return false;
   }
-  v.reserve(cap);
+  arena = arenaRoom.base;
+  starts = static_cast<uint32_t*>(listRoom.Take(capacity * 4));
+  lengths = static_cast<uint16_t*>(listRoom.Take(capacity * 2));
+  links = static_cast<uint32_t*>(listRoom.Take(capacity * 4));
+  dead = static_cast<uint64_t*>(listRoom.Take((capacity / 64 + 1) * 8));
   return true;
 }
 
 void Store::Clear() {
-  chunks.clear();
-  chunkBytes = lastChunkSize = lastChunkUsed = 0;
-  starts = {};
-  lengths = {};
-  links = {};
-  table.Free();
-  old.Free();
+  arenaRoom.Free();
+  listRoom.Free();
+  tableRoom.Free();
+  arena = nullptr;
+  arenaUsed = 0;
+  starts = links = nullptr;
+  lengths = nullptr;
+  dead = nullptr;
+  capacity = 0;
+  table = {};
+  old = {};
   migrated = 0;
-  dead = {};
   count = 0;
 }
 
 long long Store::Bytes() const {
-  return (long long)(chunkBytes + starts.capacity() * 4 + lengths.capacity() * 2 + links.capacity() * 4 + (table.size + old.size) * 8 +
-                     dead.capacity() * 8);
-}
-
-bool SlotTable::Make(size_t n) {
-  Free();
-  slots = static_cast<uint64_t*>(std::calloc(n, sizeof(uint64_t)));
-  if (!slots) return false;
-  size = n;
-  mask = n - 1;
-  bits = 0;
-  while (((size_t)1 << bits) < n) ++bits;
-  return true;
-}
-
-void SlotTable::Free() {
-  std::free(slots);
-  slots = nullptr;
-  size = mask = 0;
-  bits = 0;
-}
-
-void SlotTable::Swap(SlotTable& o) {
-  std::swap(slots, o.slots);
-  std::swap(size, o.size);
-  std::swap(mask, o.mask);
-  std::swap(bits, o.bits);
+  return (long long)(arenaUsed + (size_t)count * (4 + 2 + 4) + ((size_t)count / 64 + 1) * 8 + (table.size + old.size) * 8);
 }
 
 void Store::Insert(SlotTable& t, uint64_t slot) {
@@ -368,10 +395,14 @@ bool Store::Grow() {
   while (old.size) Migrate(old.size);  // a growth before the last one finished
   size_t slots = table.size ? table.size * 2 : 1024;
   if (Bytes() + (long long)(slots * 8) > maxBytes) return false;
-  SlotTable grown;
-  if (!grown.Make(slots)) return false;
-  old.Swap(table);
-  table.Swap(grown);
+  auto* room = static_cast<uint64_t*>(tableRoom.Take(slots * 8));
+  if (!room) return false;
+  old = table;
+  table.slots = room;
+  table.size = slots;
+  table.mask = slots - 1;
+  table.bits = 0;
+  while (((size_t)1 << table.bits) < slots) ++table.bits;
   migrated = 0;
   return true;
 }
@@ -381,7 +412,8 @@ void Store::Migrate(size_t n) {
   for (; migrated < end; ++migrated)
     if (uint64_t e = old.slots[migrated]) Insert(table, e);
   if (migrated >= old.size) {
-    old.Free();
+    tableRoom.Release(old.slots, old.size * 8);
+    old = {};
     migrated = 0;
   }
 }
@@ -393,33 +425,19 @@ int64_t Store::Find(const uint8_t* p, size_t n, uint64_t h) const {
 }
 
 int64_t Store::Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir) {
-  if (n > 0xFFFF || count >= (1u << 30) - 1) return -1;
+  if (n > 0xFFFF || count + 1 >= capacity || !arena) return -1;
   // Keep the table at most three quarters full: the tags keep long probes cheap. Eight old
   // slots move per new position, so the old table is gone after an eighth of its size in
   // new positions, long before the next growth.
   if ((size_t)(count + 1) * 4 > table.size * 3 && !Grow()) return -1;
   if (old.size) Migrate(8);
-  if (chunks.empty() || lastChunkUsed + n > lastChunkSize) {
-    // Chunks start small and double up to 1 MB, so a small search stays small and a large
-    // one wastes little at its end.
-    size_t size = chunks.empty() ? 16384 : std::min<size_t>(lastChunkSize * 2, (size_t)1 << 20);
-    size = std::max(size, n);
-    if (chunks.size() >= 4096 || Bytes() + (long long)size > maxBytes) return -1;
-    chunks.emplace_back(new uint8_t[size]);
-    chunkBytes += size;
-    lastChunkSize = size;
-    lastChunkUsed = 0;
-  }
-  if (!Grow(starts, starts.size() + 1) || !Grow(lengths, lengths.size() + 1) || !Grow(links, links.size() + 1) ||
-      !Grow(dead, (count >> 6) + 1))
-    return -1;
-  std::memcpy(chunks.back().get() + lastChunkUsed, p, n);
-  starts.push_back((uint32_t)((chunks.size() - 1) << 20 | lastChunkUsed));
-  lengths.push_back((uint16_t)n);
-  lastChunkUsed += n;
-  links.push_back(parent << 2 | dir);
-  if ((count >> 6) >= dead.size()) dead.push_back(0);
-  uint32_t id = count++;
+  if (arenaUsed + n > arenaRoom.size || Bytes() + (long long)(n + 18) > maxBytes) return -1;
+  std::memcpy(arena + arenaUsed, p, n);
+  const uint32_t id = count++;
+  starts[id] = (uint32_t)arenaUsed;
+  lengths[id] = (uint16_t)n;
+  links[id] = parent << 2 | dir;
+  arenaUsed += n;
   Insert(table, Slot(h, id));
   return id;
 }
@@ -657,6 +675,39 @@ long long WorldBytes() {
 }
 }  // namespace
 
+// Expands positions: steps all four ways from one, keeping each new place's bytes.
+struct Child {
+  bool moved = false, won = false, dead = false;
+  uint64_t hash = 0;
+  size_t size = 0;
+};
+
+// A helper process for a search on every core: a copy of the game's world made when the
+// search forked it, which expands the part of a breadth-first layer it is given and writes
+// what it found into room shared with the search. The store is shared too, so it drops
+// every child that was stored before the layer began.
+struct Worker {
+  pid_t pid = -1;
+  int cmd = -1, done = -1;  // pipes: layers to it, one word back when a layer is done
+  SolverInternal::Room out;  // its findings: a header, then one record per position
+};
+
+// What a worker is told for a layer: which positions, and the store as it is now.
+struct LayerOrder {
+  uint32_t from = 0, to = 0;
+  uint32_t count = 0;
+  size_t arenaUsed = 0, migrated = 0;
+  SolverInternal::SlotTable table, old;
+  bool quit = false;
+};
+
+// How a worker's layer ended. Not Done: the search expands that layer itself.
+enum WorkerEnd : uint32_t { kDone = 1, kWorldGrew = 2, kFull = 3, kFailed = 4 };
+struct WorkerHeader {
+  uint64_t used = 0;
+  uint32_t end = 0;
+};
+
 struct Solver::Search::Impl {
   SolverInternal::Codec codec;
   SolverInternal::Store store;
@@ -664,6 +715,7 @@ struct Solver::Search::Impl {
   Limits limits;
   Status status = Status::Idle;
   uint32_t cursor = 0;  // next position to expand; positions are numbered in breadth-first order
+  uint32_t layerEnd = 1;  // where the breadth-first layer being expanded ends
   int64_t goal = -1;
   long long explored = 0, pruned = 0;
   double seconds = 0;
@@ -673,6 +725,9 @@ struct Solver::Search::Impl {
   SolverInternal::Pruner pruner;
   long long worldBytesAtBegin = 0;
   unsigned long long world = 0;  // LoadLevel::worldsDropped at Begin: the world searched
+  std::vector<Worker> workers;
+  std::vector<const uint8_t*> records;  // the children a worker found, while they are taken in
+  bool parallel = false;  // layers may go to workers
   // Counts the world's growth since Begin against the bound; false when it is reached.
   bool WorldFits() {
     long long growth = std::max(0LL, WorldBytes() - worldBytesAtBegin);
@@ -700,24 +755,267 @@ struct Solver::Search::Impl {
     if (id >= 0) return id;
     return store.Add(buf.data(), n, h, parent, dir);
   }
+
+  // Steps all four ways from `at` (the world shows it when worldAt == at), keeping each
+  // new place's bytes in bufs and asking the memory for its table slot early.
+  void Expand(uint32_t at, int64_t& worldAt, Child children[4]) {
+    for (uint32_t d = 0; d < 4; ++d) {
+      children[d] = Child{};
+      if (worldAt != at) {
+        codec.Decode(store.Data(at), store.Size(at));
+        worldAt = at;
+      }
+      if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
+      Child& c = children[d];
+      c.moved = true;
+      codec.Encode(bufs[d]);
+      c.size = codec.encodedSize;
+      c.hash = SolverInternal::Hash(bufs[d].data(), c.size);
+      store.Prefetch(c.hash);
+      c.won = Won();
+      c.dead = pruner.applies && !c.won && pruner.Dead();
+      worldAt = -2;  // this child, whose number is not known yet
+    }
+  }
+
+  // Takes a child of `at` in: stored when new (and the search ends when it wins or fills
+  // the store). Its number, or -1 when the search ended for want of room.
+  int64_t Take(uint32_t at, uint32_t d, const uint8_t* p, size_t n, uint64_t h, bool won, bool dead) {
+    int64_t id = store.Find(p, n, h);
+    if (id >= 0) return id;
+    id = store.Add(p, n, h, at, d);
+    if (id < 0) {
+      Finish(Status::MemoryLimit);
+      return -1;
+    }
+    if (won) {
+      goal = id;
+      Finish(Status::Solved);
+    } else {
+      if (dead) {
+        store.MarkDead((uint32_t)id);
+        pruned += 1;
+      }
+      if ((long long)store.count >= limits.maxPositions) Finish(Status::PositionLimit);
+    }
+    return id;
+  }
+
+  void StartWorkers(int n);
+  void StopWorkers();
+  bool ExpandLayerOnWorkers(uint32_t from, uint32_t to);
+  void RunWorker(Worker& w);
 };
 
+void Solver::Search::Impl::StartWorkers(int n) {
+  std::fflush(nullptr);
+  for (int i = 0; i < n; ++i) {
+    Worker w;
+    int cmd[2], done[2];
+    // Each worker's findings for one layer: at most four children of each of its positions.
+    if (!w.out.Reserve((size_t)1 << 32, true) || pipe(cmd) != 0) break;
+    if (pipe(done) != 0) {
+      close(cmd[0]);
+      close(cmd[1]);
+      break;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+      close(cmd[0]), close(cmd[1]), close(done[0]), close(done[1]);
+      break;
+    }
+    if (pid == 0) {
+      close(cmd[1]);
+      close(done[0]);
+      for (Worker& o : workers) close(o.cmd), close(o.done);
+      w.cmd = cmd[0];
+      w.done = done[1];
+      RunWorker(w);
+      _exit(0);
+    }
+    close(cmd[0]);
+    close(done[1]);
+    w.pid = pid;
+    w.cmd = cmd[1];
+    w.done = done[0];
+    workers.push_back(std::move(w));
+  }
+  if (workers.size() < 2) StopWorkers();
+}
+
+void Solver::Search::Impl::StopWorkers() {
+  for (Worker& w : workers) {
+    LayerOrder order;
+    order.quit = true;
+    if (write(w.cmd, &order, sizeof order) < 0) {
+    }
+    close(w.cmd);
+    close(w.done);
+  }
+  for (Worker& w : workers) waitpid(w.pid, nullptr, 0);
+  workers.clear();
+  parallel = false;
+}
+
+void Solver::Search::Impl::RunWorker(Worker& w) {
+  auto* header = reinterpret_cast<WorkerHeader*>(w.out.base);
+  uint8_t* const records = w.out.base + 64;
+  const size_t room = w.out.size - 64 - 4096;
+  for (;;) {
+    LayerOrder order;
+    if (read(w.cmd, &order, sizeof order) != (ssize_t)sizeof order || order.quit) return;
+    store.count = order.count;
+    store.arenaUsed = order.arenaUsed;
+    store.table = order.table;
+    store.old = order.old;
+    store.migrated = order.migrated;
+    const size_t blocks = World::blocks.size(), levels = World::levels.size();
+    uint32_t end = kDone;
+    size_t used = 0;
+    try {
+      int64_t worldAt = -1;
+      Child children[4];
+      for (uint32_t at = order.from; at < order.to; ++at) {
+        // A record: which children follow (a bit for each way), then each child's flags
+        // (won, dead), length, hash and bytes.
+        if (used + 4 * (11 + 0x10000) + 1 > room) {
+          end = kFull;
+          break;
+        }
+        uint8_t& mask = records[used++];
+        mask = 0;
+        if (store.IsDead(at)) continue;
+        Expand(at, worldAt, children);
+        worldAt = -1;
+        if (World::blocks.size() != blocks || World::levels.size() != levels) {
+          end = kWorldGrew;
+          break;
+        }
+        for (uint32_t d = 0; d < 4; ++d) {
+          const Child& c = children[d];
+          if (!c.moved || store.Find(bufs[d].data(), c.size, c.hash) >= 0) continue;
+          mask |= (uint8_t)(1 << d);
+          uint8_t* o = records + used;
+          o[0] = (uint8_t)(c.won | c.dead << 1);
+          const uint16_t n = (uint16_t)c.size;
+          std::memcpy(o + 1, &n, 2);
+          std::memcpy(o + 3, &c.hash, 8);
+          std::memcpy(o + 11, bufs[d].data(), c.size);
+          used += 11 + c.size;
+        }
+      }
+    } catch (...) {
+      end = kFailed;
+    }
+    header->used = used;
+    header->end = end;
+    if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
+  }
+}
+
+// Expands the positions from..to on the workers, each a part in order, and takes their
+// children in the order one process would have: the same numbers, the same answer. False
+// when a worker could not do its part (the world grew in it, or its room ran out): then
+// nothing was taken, and the layer is expanded here.
+bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
+  const size_t n = workers.size();
+  std::vector<uint32_t> bounds(n + 1);
+  for (size_t i = 0; i <= n; ++i) bounds[i] = from + (uint32_t)((uint64_t)(to - from) * i / n);
+  for (size_t i = 0; i < n; ++i) {
+    LayerOrder order;
+    order.from = bounds[i];
+    order.to = bounds[i + 1];
+    order.count = store.count;
+    order.arenaUsed = store.arenaUsed;
+    order.table = store.table;
+    order.old = store.old;
+    order.migrated = store.migrated;
+    if (write(workers[i].cmd, &order, sizeof order) != (ssize_t)sizeof order) {
+      StopWorkers();
+      return false;
+    }
+  }
+  bool ok = true;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t end = 0;
+    if (read(workers[i].done, &end, sizeof end) != (ssize_t)sizeof end) end = kFailed;
+    ok = ok && end == kDone;
+  }
+  if (!ok) {
+    StopWorkers();
+    return false;
+  }
+
+  for (size_t i = 0; i < n && status == Status::Running; ++i) {
+    const auto* header = reinterpret_cast<const WorkerHeader*>(workers[i].out.base);
+    // Where each child's record starts, so the table slots can be asked for well ahead.
+    records.clear();
+    const uint8_t* p = workers[i].out.base + 64;
+    for (uint32_t at = bounds[i]; at < bounds[i + 1]; ++at) {
+      const uint8_t mask = *p++;
+      for (uint32_t d = 0; d < 4; ++d)
+        if (mask >> d & 1) {
+          records.push_back(p);
+          uint16_t len;
+          std::memcpy(&len, p + 1, 2);
+          p += 11 + len;
+        }
+    }
+    p = workers[i].out.base + 64;
+    size_t next = 0;
+    for (uint32_t at = bounds[i]; at < bounds[i + 1] && status == Status::Running; ++at) {
+      cursor = at + 1;
+      const uint8_t mask = *p++;
+      if (store.IsDead(at)) continue;
+      explored += 1;
+      if ((explored & 255) == 0 && !WorldFits()) {
+        Finish(Status::MemoryLimit);
+        break;
+      }
+      for (uint32_t d = 0; d < 4 && status == Status::Running; ++d) {
+        if (!(mask >> d & 1)) continue;
+        constexpr size_t kAhead = 12;
+        if (next + kAhead < records.size()) {
+          uint64_t ahead;
+          std::memcpy(&ahead, records[next + kAhead] + 3, 8);
+          store.Prefetch(ahead);
+        }
+        ++next;
+        uint16_t len;
+        uint64_t h;
+        std::memcpy(&len, p + 1, 2);
+        std::memcpy(&h, p + 3, 8);
+        Take(at, d, p + 11, len, h, p[0] & 1, p[0] >> 1 & 1);
+        p += 11 + len;
+      }
+    }
+    workers[i].out.Release(workers[i].out.base, 64 + header->used);
+  }
+  if (status == Status::Running) cursor = to;
+  return true;
+}
+
 Solver::Search::Search() : impl(std::make_unique<Impl>()) {}
-Solver::Search::~Search() = default;
+Solver::Search::~Search() { impl->StopWorkers(); }
 
 void Solver::Search::Begin() { Begin(Limits{}); }
 
 void Solver::Search::Begin(const Limits& limits) {
   Impl& s = *impl;
-  s.store.Clear();
-  s.store.maxBytes = limits.maxBytes;
+  s.StopWorkers();
   s.limits = limits;
+  if (s.limits.threads <= 0) s.limits.threads = (int)std::max(1u, std::thread::hardware_concurrency());
   s.cursor = 0;
+  s.layerEnd = 1;
   s.goal = -1;
   s.explored = s.pruned = 0;
   s.seconds = 0;
   s.solution.clear();
   s.status = Status::Running;
+  if (!s.store.Reserve(limits.maxPositions, limits.maxBytes, s.limits.threads > 1)) {
+    s.Finish(Status::MemoryLimit);
+    return;
+  }
   s.codec.Init();
   s.world = LoadLevel::worldsDropped;
   s.worldBytesAtBegin = WorldBytes();
@@ -749,14 +1047,17 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   s.game.Save();
   Movement::Searching = true;
   // However the slice ends (an exception from the rules or from memory included), the game
-  // gets its world back.
+  // gets its world back, and the workers are gone.
   struct GiveBack {
     Impl& s;
     ~GiveBack() {
+      s.StopWorkers();
       Movement::Searching = false;
       s.game.Restore();
     }
   } giveBack{s};
+  // Only a whole search goes to every core; a slice for the game stays in its process.
+  s.parallel = s.limits.threads > 1 && maxPositions <= 0 && maxSeconds <= 0;
   int64_t worldAt = -1;  // the stored position the world shows now, -1 when unknown
   long long done = 0;
   try {
@@ -764,6 +1065,16 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
       if (s.cursor >= s.store.count) {
         s.Finish(Status::NoSolution);
         break;
+      }
+      if (s.cursor >= s.layerEnd) s.layerEnd = s.store.count;
+      // A large layer is shared out among the workers (made when the first one comes).
+      constexpr uint32_t kLargeLayer = 4096;
+      if (s.parallel && s.cursor < s.layerEnd && s.layerEnd - s.cursor >= kLargeLayer) {
+        if (s.workers.empty()) s.StartWorkers(s.limits.threads);
+        if (s.parallel && s.ExpandLayerOnWorkers(s.cursor, s.layerEnd)) {
+          worldAt = -1;
+          continue;
+        }
       }
       if ((maxPositions > 0 && done >= maxPositions) || (maxSeconds > 0 && Clock::now() >= deadline)) break;
       uint32_t at = s.cursor++;
@@ -774,57 +1085,19 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
         s.Finish(Status::MemoryLimit);
         break;
       }
-      // Step all four ways first, keeping each new place's bytes and asking the memory for
-      // its table slot early; then look them up in order (numbers stay in breadth-first order).
-      struct Child {
-        bool moved = false, won = false, dead = false;
-        uint64_t hash = 0;
-        size_t size = 0;
-      } children[4];
-      for (uint32_t d = 0; d < 4; ++d) {
-        if (worldAt != at) {
-          s.codec.Decode(s.store.Data(at), s.store.Size(at));
-          worldAt = at;
-        }
-        if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
-        Child& c = children[d];
-        c.moved = true;
-        s.codec.Encode(s.bufs[d]);
-        c.size = s.codec.encodedSize;
-        c.hash = SolverInternal::Hash(s.bufs[d].data(), c.size);
-        s.store.Prefetch(c.hash);
-        c.won = Won();
-        c.dead = s.pruner.applies && !c.won && s.pruner.Dead();
-        worldAt = -2;  // this child, whose number is not known yet
-      }
+      // Step all four ways first; then look them up in order (numbers stay in breadth-first
+      // order).
+      Child children[4];
+      s.Expand(at, worldAt, children);
       for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
         const Child& c = children[d];
         if (!c.moved) continue;
-        int64_t id = s.store.Find(s.bufs[d].data(), c.size, c.hash);
-        bool isNew = id < 0;
-        if (isNew) id = s.store.Add(s.bufs[d].data(), c.size, c.hash, at, d);
-        if (id < 0) {
-          s.Finish(Status::MemoryLimit);
-          break;
-        }
+        int64_t id = s.Take(at, d, s.bufs[d].data(), c.size, c.hash, c.won, c.dead);
+        if (id < 0) break;
         if (worldAt == -2) {
           bool last = true;
           for (uint32_t e = d + 1; e < 4; ++e) last = last && !children[e].moved;
           if (last) worldAt = id;
-        }
-        if (!isNew) continue;
-        if (c.won) {
-          s.goal = id;
-          s.Finish(Status::Solved);
-          break;
-        }
-        if (c.dead) {
-          s.store.MarkDead((uint32_t)id);
-          s.pruned += 1;
-        }
-        if ((long long)s.store.count >= s.limits.maxPositions) {
-          s.Finish(Status::PositionLimit);
-          break;
         }
       }
       if (worldAt == -2) worldAt = -1;
@@ -878,6 +1151,7 @@ char Solver::Search::FirstMove() const {
 }
 
 void Solver::Search::Cancel() {
+  impl->StopWorkers();
   impl->store.Clear();
   impl->status = Status::Idle;
   impl->solution.clear();

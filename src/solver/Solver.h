@@ -23,6 +23,7 @@ struct Solver {
     long long maxPositions = 2000000;      // positions stored before giving up
     long long maxBytes = 1024LL << 20;     // bytes of the position store before giving up
     bool prune = true;                     // skip positions that can never be won
+    int threads = 1;                       // processes for a whole search; 0: one per core
   };
 
   enum class Status {

@@ -42,45 +42,59 @@ uint64_t Hash(const uint8_t* p, size_t n);
 // it, so it can eat nothing, and nothing inside it can ever change.
 bool HoldsNothing(const Block* b);
 
-// An open-addressing table of 64-bit slots (0: empty) in memory the system hands out zeroed,
-// so making a large one costs nothing until it is written.
+// An open-addressing table of 64-bit slots (0: empty), in room the store hands it.
 struct SlotTable {
   uint64_t* slots = nullptr;
   size_t size = 0, mask = 0;
   int bits = 0;  // size == 1 << bits
-  SlotTable() = default;
-  SlotTable(const SlotTable&) = delete;
-  SlotTable& operator=(const SlotTable&) = delete;
-  ~SlotTable() { Free(); }
-  bool Make(size_t n);  // n a power of two; false when the memory is refused
-  void Free();
-  void Swap(SlotTable& o);
   size_t Home(uint64_t tag) const { return (size_t)(tag >> (32 - bits)); }
 };
 
-// Positions numbered in the order they were found: bytes in an arena of chunks that never
-// move (growing never copies them), where each starts in `starts` (chunk << 20 | offset)
-// and how long it is in `lengths`, parent and move in `links`, and an open-addressing table
-// whose slots hold a position's number + 1 and the high half of its hash (so most probes
-// never touch the arena). Every allocation is checked against the byte bound first,
-// counting the old and the new block of a growing list together.
-// Every growth is checked against the byte bound first.
+// Address space taken from the system at once, handed out front to back. The system gives
+// its pages zeroed and only when first written, so reserving room for the largest search
+// costs nothing until it is used. Shared room stays shared with processes forked later:
+// they see every later write.
+struct Room {
+  uint8_t* base = nullptr;
+  size_t size = 0, used = 0;
+  bool shared = false;
+  Room() = default;
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
+  Room(Room&& o) noexcept : base(o.base), size(o.size), used(o.used), shared(o.shared) { o.base = nullptr; }
+  ~Room() { Free(); }
+  bool Reserve(size_t bytes, bool shared);
+  void* Take(size_t bytes);        // null when the room is used up
+  void Release(void* p, size_t bytes);  // gives the pages back (the address range stays taken)
+  void Free();
+};
+
+// Positions numbered in the order they were found: bytes one after another in an arena,
+// where each starts in `starts` and how long it is in `lengths`, parent and move in `links`,
+// and an open-addressing table whose slots hold a position's number + 1 and the high half
+// of its hash (so most probes never touch the arena). All of it lives in room reserved
+// for the largest search allowed, so nothing ever moves and growing never copies (but the
+// table, which doubles). Every growth is checked against the byte bound first.
 struct Store {
-  std::vector<std::unique_ptr<uint8_t[]>> chunks;
-  size_t chunkBytes = 0, lastChunkSize = 0, lastChunkUsed = 0;
-  std::vector<uint32_t> starts;
-  std::vector<uint16_t> lengths;
-  std::vector<uint32_t> links;    // parent << 2 | move
+  Room arenaRoom, listRoom, tableRoom;
+  uint8_t* arena = nullptr;
+  size_t arenaUsed = 0;
+  uint32_t* starts = nullptr;
+  uint16_t* lengths = nullptr;
+  uint32_t* links = nullptr;  // parent << 2 | move
+  uint64_t* dead = nullptr;   // positions that can never be won, one bit each
+  size_t capacity = 0;        // positions there is room for
   SlotTable table;
   SlotTable old;        // while the table grows: the previous one, moved over bit by bit
   size_t migrated = 0;  // slots of `old` moved so far
-  std::vector<uint64_t> dead;     // positions that can never be won, one bit each
   uint32_t count = 0;
   long long maxBytes = 0;
 
+  // Room for up to `positions` positions within `bytes`; shared with processes forked later.
+  bool Reserve(long long positions, long long bytes, bool shared);
   void Clear();
   long long Bytes() const;
-  const uint8_t* Data(uint32_t id) const { return chunks[starts[id] >> 20].get() + (starts[id] & 0xFFFFF); }
+  const uint8_t* Data(uint32_t id) const { return arena + starts[id]; }
   size_t Size(uint32_t id) const { return lengths[id]; }
   uint32_t Parent(uint32_t id) const { return links[id] >> 2; }
   uint32_t Dir(uint32_t id) const { return links[id] & 3; }
@@ -94,8 +108,6 @@ struct Store {
 
  private:
   static uint64_t Slot(uint64_t h, uint32_t id) { return (h >> 32) << 32 | (uint64_t)(id + 1); }
-  template <class T>
-  bool Grow(std::vector<T>& v, size_t need);
   bool Grow();          // starts moving to a table twice the size
   void Migrate(size_t n);  // moves n more slots of `old`
   static void Insert(SlotTable& t, uint64_t slot);

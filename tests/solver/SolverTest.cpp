@@ -189,3 +189,57 @@ TEST(Solver, PackedPositionsRoundTripOnEveryShippedPuzzle) {
   }
   EXPECT_GE(puzzles, 20);
 }
+
+// A whole search shared among processes, one breadth-first layer at a time, gives what one
+// process gives: the same shortest solution, the same positions stored, expanded and found
+// dead, and the same limit. Rooms with layers large enough to be shared, one won and one
+// that cannot be, and a cycle of levels that refer to each other, cut by the position limit.
+TEST(Solver, SearchOnSeveralProcessesAgreesWithOne) {
+  auto walledRoom = [](const std::string& inside) {
+    std::string t = "version 4\n#\nBlock 0 0 0 9 8 0 0 0.8 1 0 0 0 0 0 0 0\n";
+    for (int x = 0; x < 9; ++x)
+      for (int y = 0; y < 8; ++y)
+        if (x == 0 || y == 0 || x == 8 || y == 7) t += "\tWall " + std::to_string(x) + " " + std::to_string(y) + " 0 0 0\n";
+    return t + inside;
+  };
+  const std::string boxes = "\tBlock 4 4 1 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0\n"
+                            "\tBlock 3 3 2 1 1 0.1 0.8 1 1 1 0 0 0 0 0 0\n"
+                            "\tBlock 5 5 3 1 1 0.1 0.8 1 1 1 0 0 0 0 0 0\n"
+                            "\tBlock 6 3 4 1 1 0.1 0.8 1 1 1 0 0 0 0 0 0\n";
+  std::string cycle = "version 4\n#\n";
+  for (int k = 0; k < 40; ++k) {
+    cycle += "Block 0 0 " + std::to_string(k) + " 3 3 0.5 0.8 1 1 0 0 0 0 0 0 0\n";
+    cycle += "\tRef 1 1 " + std::to_string((k + 1) % 40) + " 1 0 0 0 0 0 0 0 0 0 0 0\n";
+    if (k == 0) cycle += "\tBlock 0 0 41 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0\n\tFloor 2 1 Button\n\tWall 2 1 0 0 0\n";
+  }
+  const struct {
+    const char* name;
+    std::string text;
+    long long maxPositions;
+  } levels[] = {
+      {"won room", walledRoom(boxes + "\tFloor 1 1 Button\n\tFloor 7 6 Button\n\tFloor 1 6 Button\n\tFloor 7 1 PlayerButton\n"),
+       5000000},
+      {"room that cannot be won", walledRoom(boxes + "\tFloor 1 1 Button\n\tFloor 1 2 Button\n"), 5000000},
+      {"cycle of references", cycle, 60000},
+  };
+  for (const auto& level : levels) {
+    SCOPED_TRACE(level.name);
+    Solver::Result results[2];
+    for (int threads : {1, 4}) {
+      custom::LoadText(level.text);
+      Solver::State before = Solver::Capture();
+      Solver::Limits limits;
+      limits.maxPositions = level.maxPositions;
+      limits.threads = threads;
+      results[threads == 1 ? 0 : 1] = Solver::Solve(limits);
+      EXPECT_EQ(Solver::Capture(), before);
+    }
+    const Solver::Result &one = results[0], &many = results[1];
+    EXPECT_GT(one.statesSeen, 20000);
+    EXPECT_EQ(many.status, one.status) << one.reason;
+    EXPECT_EQ(many.solution, one.solution);
+    EXPECT_EQ(many.statesSeen, one.statesSeen);
+    EXPECT_EQ(many.statesExplored, one.statesExplored);
+    EXPECT_EQ(many.pruned, one.pruned);
+  }
+}
