@@ -105,8 +105,11 @@ void Pruner::Init() {
 bool Pruner::Dead() const {
   if (!applies) return false;
   int free = 0, uncovered = 0;
-  for (const Block* b : boxes)
-    if ((playersCount || !b->IsPlayer) && !Stuck(b, eaters)) ++free;
+  for (const Floor* f : buttons) {
+    const Block* b = f->OuterLevel ? f->OuterLevel->GetBlock(f->xpos, f->ypos) : nullptr;
+    if (!(b && b->SubLevel && !b->IsPlayer && Stuck(b, eaters))) ++uncovered;
+  }
+  if (uncovered == 0) return false;
   // Blocks made during the search (in infinite zones) count as free boxes, and may eat.
   for (size_t i = baseBlocks; i < World::blocks.size(); ++i) {
     const Block* b = World::blocks[i];
@@ -114,10 +117,8 @@ bool Pruner::Dead() const {
     if (eating && !HoldsNothing(b)) return false;
     ++free;
   }
-  for (const Floor* f : buttons) {
-    const Block* b = f->OuterLevel ? f->OuterLevel->GetBlock(f->xpos, f->ypos) : nullptr;
-    if (!(b && b->SubLevel && !b->IsPlayer && Stuck(b, eaters))) ++uncovered;
-  }
+  for (const Block* b : boxes)
+    if ((playersCount || !b->IsPlayer) && !Stuck(b, eaters) && ++free >= uncovered) return false;
   return uncovered > free;
 }
 
