@@ -1,16 +1,17 @@
 #include "solver/Solver.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "core/LoadLevel.h"
@@ -350,6 +351,18 @@ bool Store::Reserve(long long positions, long long bytes, bool share) {
 }
 
 void Store::Clear() {
+  // Handing back the pages of a large search takes milliseconds: the game's frame does not
+  // wait for it.
+  if (Bytes() > (8 << 20)) {
+    auto rooms = std::make_shared<std::array<Room, 3>>();
+    (*rooms)[0] = std::move(arenaRoom);
+    (*rooms)[1] = std::move(listRoom);
+    (*rooms)[2] = std::move(tableRoom);
+    try {
+      std::thread([rooms] { rooms->at(0).Free(), rooms->at(1).Free(), rooms->at(2).Free(); }).detach();
+    } catch (const std::system_error&) {
+    }  // no thread to be had: the rooms go here
+  }
   arenaRoom.Free();
   listRoom.Free();
   tableRoom.Free();
@@ -727,6 +740,7 @@ struct Solver::Search::Impl {
   unsigned long long world = 0;  // LoadLevel::worldsDropped at Begin: the world searched
   std::vector<Worker> workers;
   std::vector<const uint8_t*> records;  // the children a worker found, while they are taken in
+  Clock::duration slowest{};  // the longest one expansion took in a timed slice
   bool parallel = false;  // layers may go to workers
   // Counts the world's growth since Begin against the bound; false when it is reached.
   bool WorldFits() {
@@ -1007,6 +1021,7 @@ void Solver::Search::Begin(const Limits& limits) {
   if (s.limits.threads <= 0) s.limits.threads = (int)std::max(1u, std::thread::hardware_concurrency());
   s.cursor = 0;
   s.layerEnd = 1;
+  s.slowest = {};
   s.goal = -1;
   s.explored = s.pruned = 0;
   s.seconds = 0;
@@ -1046,6 +1061,10 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
   s.game.Save();
   Movement::Searching = true;
+  // The slice ends in time: it stops while there is still room for the slowest expansion
+  // seen so far and for giving the world back (about as long as taking it was).
+  const auto saved = Clock::now();
+  const auto giveBackCost = saved - t0;
   // However the slice ends (an exception from the rules or from memory included), the game
   // gets its world back, and the workers are gone.
   struct GiveBack {
@@ -1076,7 +1095,12 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
           continue;
         }
       }
-      if ((maxPositions > 0 && done >= maxPositions) || (maxSeconds > 0 && Clock::now() >= deadline)) break;
+      if (maxPositions > 0 && done >= maxPositions) break;
+      Clock::time_point expandFrom{};
+      if (maxSeconds > 0) {
+        expandFrom = Clock::now();
+        if (expandFrom + s.slowest + giveBackCost >= deadline) break;
+      }
       uint32_t at = s.cursor++;
       if (s.store.IsDead(at)) continue;
       done += 1;
@@ -1101,6 +1125,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
         }
       }
       if (worldAt == -2) worldAt = -1;
+      if (maxSeconds > 0) s.slowest = std::max(s.slowest, Clock::now() - expandFrom);
     }
   } catch (const std::bad_alloc&) {
     s.Finish(Status::MemoryLimit);  // the machine refused memory before the bound was reached

@@ -62,6 +62,15 @@ struct Room {
   Room(const Room&) = delete;
   Room& operator=(const Room&) = delete;
   Room(Room&& o) noexcept : base(o.base), size(o.size), used(o.used), shared(o.shared) { o.base = nullptr; }
+  Room& operator=(Room&& o) noexcept {
+    if (this != &o) {
+      Free();
+      base = o.base, size = o.size, used = o.used, shared = o.shared;
+      o.base = nullptr;
+      o.size = o.used = 0;
+    }
+    return *this;
+  }
   ~Room() { Free(); }
   bool Reserve(size_t bytes, bool shared);
   void* Take(size_t bytes);        // null when the room is used up
