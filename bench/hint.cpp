@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -58,10 +59,19 @@ std::vector<std::string> ShippedPuzzles() {
   return names;
 }
 
+// This thread's processor time: a slice that the system paused (the machine is busy) is
+// long on the wall clock but not here.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
 struct Asked {
   int frames = 0;          // frames from the request to the answer
   double longestSlice = 0;
   long long slicesOver = 0, slices = 0;
+  long long framesOverOnProcessor = 0;  // frames whose processor time exceeded the budget
   std::string answer;
 };
 
@@ -78,7 +88,9 @@ Asked AskAtStart(const std::string& puzzle, int frameCap) {
   while (Hint::Searching() && a.frames < frameCap) {
     const double before = Hint::longestSlice;
     Hint::longestSlice = 0;
+    const double cpu0 = ThreadSeconds();
     ScriptedRun::Frame();
+    if (ThreadSeconds() - cpu0 > Hint::sliceSeconds) a.framesOverOnProcessor += 1;
     ScriptedRun::Paint();
     a.slices += 1;
     if (Hint::longestSlice > Hint::sliceSeconds) a.slicesOver += 1;
@@ -95,7 +107,7 @@ void HintAtTheStartOfEveryPuzzle(benchmark::State& state) {
   for (auto _ : state) {
     int puzzles = 0, withinGoal = 0, unanswered = 0, worstFrames = 0;
     double longest = 0;
-    long long over = 0, slices = 0;
+    long long over = 0, slices = 0, overOnProcessor = 0;
     std::string worst;
     for (const std::string& name : ShippedPuzzles()) {
       Asked a = AskAtStart(name, frameCap);
@@ -107,6 +119,7 @@ void HintAtTheStartOfEveryPuzzle(benchmark::State& state) {
       if (a.frames > worstFrames) worstFrames = a.frames, worst = name;
       longest = std::max(longest, a.longestSlice);
       over += a.slicesOver;
+      overOnProcessor += a.framesOverOnProcessor;
       slices += a.slices;
     }
     state.counters["puzzles"] = benchmark::Counter(puzzles);
@@ -117,6 +130,7 @@ void HintAtTheStartOfEveryPuzzle(benchmark::State& state) {
     state.counters["slice_budget_ms"] = benchmark::Counter(Hint::sliceSeconds * 1000);
     state.counters["slices_over_budget"] = benchmark::Counter((double)over);
     state.counters["slices"] = benchmark::Counter((double)slices);
+    state.counters["frames_over_budget_on_processor"] = benchmark::Counter((double)overOnProcessor);
     state.SetLabel("slowest: " + worst);
   }
 }

@@ -98,18 +98,47 @@ inline uint32_t GetVar(const uint8_t*& p) {
   v |= (uint32_t)(*p++) << shift;
   return v;
 }
-inline void PutBlock(uint8_t*& out, const Block* b) {
-  PutVar(out, (uint32_t)(LevelIndex(b->OuterLevel) + 1));
-  PutVar(out, Zig(b->xpos));
-  PutVar(out, Zig(b->ypos));
-  PutVar(out, (uint32_t)b->FlipH | (uint32_t)b->IsPlayer << 1 | Zig(b->PlayerOrder) << 2);
+// A block's place: its level (index + 1, 0 for none), x, y, and its mirror, player and
+// order flags. Written as (level << 1 | any flags), then the cell's number in the level's
+// grid + 1 (0: outside the grid, x and y follow), then the flags when there are any: two
+// bytes for a box in a room.
+struct Place {
+  uint32_t level;
+  int32_t x, y;
+  uint32_t flags;
+  auto operator<=>(const Place&) const = default;
+};
+inline Place PlaceOf(const Block* b) {
+  return {(uint32_t)(LevelIndex(b->OuterLevel) + 1), b->xpos, b->ypos,
+          (uint32_t)b->FlipH | (uint32_t)b->IsPlayer << 1 | Zig(b->PlayerOrder) << 2};
 }
+inline void PutPlace(uint8_t*& out, const Place& place) {
+  PutVar(out, place.level << 1 | (place.flags ? 1u : 0u));
+  const Level* l = place.level ? World::levels[place.level - 1] : nullptr;
+  if (l && l->InBounds(place.x, place.y)) {
+    PutVar(out, (uint32_t)(place.x * l->height + place.y) + 1);
+  } else {
+    PutVar(out, 0);
+    PutVar(out, Zig(place.x));
+    PutVar(out, Zig(place.y));
+  }
+  if (place.flags) PutVar(out, place.flags);
+}
+inline void PutBlock(uint8_t*& out, const Block* b) { PutPlace(out, PlaceOf(b)); }
 inline void GetBlock(const uint8_t*& p, Block* b) {
-  int level = (int)GetVar(p) - 1;
-  b->OuterLevel = level >= 0 && level < (int)World::levels.size() ? World::levels[(size_t)level] : nullptr;
-  b->xpos = Unzig(GetVar(p));
-  b->ypos = Unzig(GetVar(p));
-  uint32_t flags = GetVar(p);
+  const uint32_t head = GetVar(p);
+  const int level = (int)(head >> 1) - 1;
+  Level* l = level >= 0 && level < (int)World::levels.size() ? World::levels[(size_t)level] : nullptr;
+  b->OuterLevel = l;
+  const uint32_t cell = GetVar(p);
+  if (cell && l && l->height > 0) {
+    b->xpos = (int)((cell - 1) / (uint32_t)l->height);
+    b->ypos = (int)((cell - 1) % (uint32_t)l->height);
+  } else {
+    b->xpos = Unzig(GetVar(p));
+    b->ypos = Unzig(GetVar(p));
+  }
+  const uint32_t flags = head & 1 ? GetVar(p) : 0;
   b->FlipH = flags & 1;
   b->IsPlayer = (flags >> 1) & 1;
   b->PlayerOrder = Unzig(flags >> 2);
@@ -144,10 +173,6 @@ uint64_t Kind(const Block* b) {
          (uint64_t)(uint32_t)b->SpecialEffect << 40;
 }
 
-inline std::array<uint32_t, 4> PlaceOf(const Block* b) {
-  return {(uint32_t)(LevelIndex(b->OuterLevel) + 1), Zig(b->xpos), Zig(b->ypos),
-          (uint32_t)b->FlipH | (uint32_t)b->IsPlayer << 1 | Zig(b->PlayerOrder) << 2};
-}
 }  // namespace
 
 void Codec::Init() {
@@ -187,8 +212,8 @@ void Codec::Init() {
 }
 
 void Codec::Encode(std::vector<uint8_t>& buf) const {
-  // At most five bytes a field; room for every block is made first.
-  const size_t most = 1 + World::blocks.size() * 25;
+  // At most five bytes a field, six fields a block; room for every block is made first.
+  const size_t most = 1 + World::blocks.size() * 30;
   if (buf.size() < most) buf.resize(most);
   uint8_t* start = buf.data();
   uint8_t* out = start;
@@ -202,10 +227,12 @@ void Codec::Encode(std::vector<uint8_t>& buf) const {
     }
     // A group of alike boxes: their places, sorted.
     keys.clear();
-    for (; k < end; ++k) keys.push_back(PlaceOf(World::blocks[movers[k]]));
+    for (; k < end; ++k) {
+      const Place p = PlaceOf(World::blocks[movers[k]]);
+      keys.push_back({p.level, p.x, p.y, p.flags});
+    }
     std::sort(keys.begin(), keys.end());
-    for (const auto& key : keys)
-      for (uint32_t v : key) PutVar(out, v);
+    for (const auto& key : keys) PutPlace(out, {(uint32_t)key[0], (int32_t)key[1], (int32_t)key[2], (uint32_t)key[3]});
   }
   // Every other block is written only when it is away from its start, with its number.
   for (uint32_t i : others) {
@@ -335,7 +362,7 @@ bool Store::Reserve(long long positions, long long bytes, bool share) {
   const size_t arenaBytes = (size_t)std::clamp<long long>(bytes, 1 << 16, 0xFFFFFFFFLL);
   size_t slots = 1024;
   while (slots * 3 < capacity * 4) slots *= 2;
-  const size_t lists = capacity * (4 + 2 + 4) + (capacity / 64 + 1) * 8 + 4 * 64;
+  const size_t lists = capacity * (4 + 4) + (capacity / 64 + 1) * 8 + 4 * 64;
   // Every table the search may make, each twice the last: less than twice the largest.
   if (!arenaRoom.Reserve(arenaBytes, share) || !listRoom.Reserve(lists, share) ||
       !tableRoom.Reserve(slots * 8 * 2 + 4096, share)) {
@@ -344,7 +371,6 @@ bool Store::Reserve(long long positions, long long bytes, bool share) {
   }
   arena = arenaRoom.base;
   starts = static_cast<uint32_t*>(listRoom.Take(capacity * 4));
-  lengths = static_cast<uint16_t*>(listRoom.Take(capacity * 2));
   links = static_cast<uint32_t*>(listRoom.Take(capacity * 4));
   dead = static_cast<uint64_t*>(listRoom.Take((capacity / 64 + 1) * 8));
   return true;
@@ -369,7 +395,6 @@ void Store::Clear() {
   arena = nullptr;
   arenaUsed = 0;
   starts = links = nullptr;
-  lengths = nullptr;
   dead = nullptr;
   capacity = 0;
   table = {};
@@ -379,7 +404,7 @@ void Store::Clear() {
 }
 
 long long Store::Bytes() const {
-  return (long long)(arenaUsed + (size_t)count * (4 + 2 + 4) + ((size_t)count / 64 + 1) * 8 + (table.size + old.size) * 8);
+  return (long long)(arenaUsed + (size_t)count * (4 + 4) + ((size_t)count / 64 + 1) * 8 + (table.size + old.size) * 8);
 }
 
 void Store::Insert(SlotTable& t, uint64_t slot) {
@@ -444,11 +469,10 @@ int64_t Store::Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint
   // new positions, long before the next growth.
   if ((size_t)(count + 1) * 4 > table.size * 3 && !Grow()) return -1;
   if (old.size) Migrate(8);
-  if (arenaUsed + n > arenaRoom.size || Bytes() + (long long)(n + 18) > maxBytes) return -1;
+  if (arenaUsed + n > arenaRoom.size || Bytes() + (long long)(n + 16) > maxBytes) return -1;
   std::memcpy(arena + arenaUsed, p, n);
   const uint32_t id = count++;
   starts[id] = (uint32_t)arenaUsed;
-  lengths[id] = (uint16_t)n;
   links[id] = parent << 2 | dir;
   arenaUsed += n;
   Insert(table, Slot(h, id));
@@ -740,7 +764,7 @@ struct Solver::Search::Impl {
   unsigned long long world = 0;  // LoadLevel::worldsDropped at Begin: the world searched
   std::vector<Worker> workers;
   std::vector<const uint8_t*> records;  // the children a worker found, while they are taken in
-  Clock::duration slowest{};  // the longest one expansion took in a timed slice
+  Clock::duration usual{};  // how long an expansion takes in a timed slice, on average
   bool parallel = false;  // layers may go to workers
   // Counts the world's growth since Begin against the bound; false when it is reached.
   bool WorldFits() {
@@ -1021,7 +1045,7 @@ void Solver::Search::Begin(const Limits& limits) {
   if (s.limits.threads <= 0) s.limits.threads = (int)std::max(1u, std::thread::hardware_concurrency());
   s.cursor = 0;
   s.layerEnd = 1;
-  s.slowest = {};
+  s.usual = {};
   s.goal = -1;
   s.explored = s.pruned = 0;
   s.seconds = 0;
@@ -1061,10 +1085,15 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
   s.game.Save();
   Movement::Searching = true;
-  // The slice ends in time: it stops while there is still room for the slowest expansion
-  // seen so far and for giving the world back (about as long as taking it was).
+  // The slice ends in time: it stops while there is still room for a slow expansion (four
+  // times the usual one, at most a quarter of the slice) and for giving the world back
+  // (about as long as taking it was).
   const auto saved = Clock::now();
   const auto giveBackCost = saved - t0;
+  const auto margin = [&] {
+    return std::min(s.usual * 4, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds / 4))) +
+           giveBackCost;
+  };
   // However the slice ends (an exception from the rules or from memory included), the game
   // gets its world back, and the workers are gone.
   struct GiveBack {
@@ -1099,7 +1128,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
       Clock::time_point expandFrom{};
       if (maxSeconds > 0) {
         expandFrom = Clock::now();
-        if (expandFrom + s.slowest + giveBackCost >= deadline) break;
+        if (expandFrom + margin() >= deadline) break;
       }
       uint32_t at = s.cursor++;
       if (s.store.IsDead(at)) continue;
@@ -1125,7 +1154,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
         }
       }
       if (worldAt == -2) worldAt = -1;
-      if (maxSeconds > 0) s.slowest = std::max(s.slowest, Clock::now() - expandFrom);
+      if (maxSeconds > 0) s.usual += (Clock::now() - expandFrom - s.usual) / 16;
     }
   } catch (const std::bad_alloc&) {
     s.Finish(Status::MemoryLimit);  // the machine refused memory before the bound was reached

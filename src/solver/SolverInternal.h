@@ -28,7 +28,7 @@ struct Codec {
   std::vector<uint32_t> groupEnd;  // for each place in `movers`: where its group ends
   std::vector<uint8_t> isMover;
   size_t grouped = 0;  // movers that share their group with another
-  mutable std::vector<std::array<uint32_t, 4>> keys;
+  mutable std::vector<std::array<int64_t, 4>> keys;
   void Init();
   void Encode(std::vector<uint8_t>& buf) const;  // the first encodedSize bytes of buf
   mutable size_t encodedSize = 0;
@@ -79,7 +79,7 @@ struct Room {
 };
 
 // Positions numbered in the order they were found: bytes one after another in an arena,
-// where each starts in `starts` and how long it is in `lengths`, parent and move in `links`,
+// where each starts in `starts` (it ends where the next one starts), parent and move in `links`,
 // and an open-addressing table whose slots hold a position's number + 1 and the high half
 // of its hash (so most probes never touch the arena). All of it lives in room reserved
 // for the largest search allowed, so nothing ever moves and growing never copies (but the
@@ -89,7 +89,6 @@ struct Store {
   uint8_t* arena = nullptr;
   size_t arenaUsed = 0;
   uint32_t* starts = nullptr;
-  uint16_t* lengths = nullptr;
   uint32_t* links = nullptr;  // parent << 2 | move
   uint64_t* dead = nullptr;   // positions that can never be won, one bit each
   size_t capacity = 0;        // positions there is room for
@@ -104,7 +103,7 @@ struct Store {
   void Clear();
   long long Bytes() const;
   const uint8_t* Data(uint32_t id) const { return arena + starts[id]; }
-  size_t Size(uint32_t id) const { return lengths[id]; }
+  size_t Size(uint32_t id) const { return (id + 1 < count ? starts[id + 1] : arenaUsed) - starts[id]; }
   uint32_t Parent(uint32_t id) const { return links[id] >> 2; }
   uint32_t Dir(uint32_t id) const { return links[id] & 3; }
   bool IsDead(uint32_t id) const { return dead[id >> 6] >> (id & 63) & 1; }
