@@ -726,17 +726,24 @@ struct Child {
 struct Worker {
   pid_t pid = -1;
   int cmd = -1, done = -1;  // pipes: layers to it, one word back when a layer is done
-  SolverInternal::Room out;  // its findings: a header, then one record per position
 };
+constexpr size_t kMostWorkers = 256;
 
 // What a worker is told for a layer: which positions, and the store as it is now.
+// First every worker expands its part; then each looks through every worker's children
+// whose hash falls to it, and marks each one that an earlier child (in the order one
+// process would have found them) already is.
 struct LayerOrder {
   uint32_t from = 0, to = 0;
   uint32_t count = 0;
   size_t arenaUsed = 0, migrated = 0;
   SolverInternal::SlotTable table, old;
   bool quit = false;
+  bool marking = false;             // the second step
+  uint32_t workers = 0;             // for it: how many, and the part each expanded
+  uint32_t bounds[kMostWorkers + 1] = {};
 };
+constexpr uint8_t kAlreadyFound = 4;  // in a child's flags: an earlier child is the same
 
 // How a worker's layer ended. Not Done: the search expands that layer itself.
 enum WorkerEnd : uint32_t { kDone = 1, kWorldGrew = 2, kFull = 3, kFailed = 4 };
@@ -763,6 +770,7 @@ struct Solver::Search::Impl {
   long long worldBytesAtBegin = 0;
   unsigned long long world = 0;  // LoadLevel::worldsDropped at Begin: the world searched
   std::vector<Worker> workers;
+  std::vector<SolverInternal::Room> outs;  // each worker's findings: a header, then its records
   std::vector<const uint8_t*> records;  // the children a worker found, while they are taken in
   Clock::duration usual{};  // how long an expansion takes in a timed slice, on average
   bool parallel = false;  // layers may go to workers
@@ -839,19 +847,48 @@ struct Solver::Search::Impl {
     return id;
   }
 
+  // Takes in a child known to be new.
+  void TakeNew(uint32_t at, uint32_t d, const uint8_t* p, size_t n, uint64_t h, bool won, bool dead) {
+    int64_t id = store.Add(p, n, h, at, d);
+    if (id < 0) {
+      Finish(Status::MemoryLimit);
+      return;
+    }
+    if (won) {
+      goal = id;
+      Finish(Status::Solved);
+      return;
+    }
+    if (dead) {
+      store.MarkDead((uint32_t)id);
+      pruned += 1;
+    }
+    if ((long long)store.count >= limits.maxPositions) Finish(Status::PositionLimit);
+  }
+
   void StartWorkers(int n);
   void StopWorkers();
   bool ExpandLayerOnWorkers(uint32_t from, uint32_t to);
-  void RunWorker(Worker& w);
+  void RunWorker(Worker& w, size_t index);
+  void MarkFound(const LayerOrder& order, size_t index);
+  std::vector<const uint8_t*> marks;  // a worker's table of its children while it marks
 };
 
 void Solver::Search::Impl::StartWorkers(int n) {
   std::fflush(nullptr);
+  n = std::min<int>(n, (int)kMostWorkers);
+  // Every worker's findings are room made before the first one is forked, so each sees all.
+  outs.clear();
+  for (int i = 0; i < n; ++i) {
+    SolverInternal::Room room;
+    if (!room.Reserve((size_t)1 << 30, true)) break;
+    outs.push_back(std::move(room));
+  }
+  n = (int)outs.size();
   for (int i = 0; i < n; ++i) {
     Worker w;
     int cmd[2], done[2];
-    // Each worker's findings for one layer: at most four children of each of its positions.
-    if (!w.out.Reserve((size_t)1 << 32, true) || pipe(cmd) != 0) break;
+    if (pipe(cmd) != 0) break;
     if (pipe(done) != 0) {
       close(cmd[0]);
       close(cmd[1]);
@@ -868,7 +905,7 @@ void Solver::Search::Impl::StartWorkers(int n) {
       for (Worker& o : workers) close(o.cmd), close(o.done);
       w.cmd = cmd[0];
       w.done = done[1];
-      RunWorker(w);
+      RunWorker(w, (size_t)i);
       _exit(0);
     }
     close(cmd[0]);
@@ -876,9 +913,55 @@ void Solver::Search::Impl::StartWorkers(int n) {
     w.pid = pid;
     w.cmd = cmd[1];
     w.done = done[0];
-    workers.push_back(std::move(w));
+    workers.push_back(w);
   }
   if (workers.size() < 2) StopWorkers();
+}
+
+// The second step of a layer on worker `index`: of the children whose hash falls to it,
+// every one that an earlier one already is gets marked (reading the workers' findings in
+// order, part by part, is reading them in the order one process would have found them).
+void Solver::Search::Impl::MarkFound(const LayerOrder& order, size_t index) {
+  const size_t n = order.workers;
+  auto mine = [&](uint64_t h) { return (size_t)((h >> 8) % n) == index; };
+  auto walk = [&](auto&& visit) {
+    for (size_t w = 0; w < n; ++w) {
+      uint8_t* p = outs[w].base + 64;
+      for (uint32_t at = order.bounds[w]; at < order.bounds[w + 1]; ++at) {
+        const uint8_t mask = *p++;
+        for (uint32_t d = 0; d < 4; ++d)
+          if (mask >> d & 1) {
+            uint16_t len;
+            uint64_t h;
+            std::memcpy(&len, p + 1, 2);
+            std::memcpy(&h, p + 3, 8);
+            if (mine(h)) visit(p, len, h);
+            p += 11 + len;
+          }
+      }
+    }
+  };
+  size_t count = 0;
+  walk([&](uint8_t*, uint16_t, uint64_t) { ++count; });
+  size_t size = 64;
+  while (size < count * 2) size *= 2;
+  marks.assign(size, nullptr);
+  const size_t mask = size - 1;
+  walk([&](uint8_t* rec, uint16_t len, uint64_t h) {
+    size_t slot = (size_t)(h >> 32) & mask;
+    while (const uint8_t* other = marks[slot]) {
+      uint16_t otherLen;
+      uint64_t otherHash;
+      std::memcpy(&otherLen, other + 1, 2);
+      std::memcpy(&otherHash, other + 3, 8);
+      if (otherHash == h && otherLen == len && std::memcmp(other + 11, rec + 11, len) == 0) {
+        rec[0] |= kAlreadyFound;
+        return;
+      }
+      slot = (slot + 1) & mask;
+    }
+    marks[slot] = rec;
+  });
 }
 
 void Solver::Search::Impl::StopWorkers() {
@@ -892,16 +975,28 @@ void Solver::Search::Impl::StopWorkers() {
   }
   for (Worker& w : workers) waitpid(w.pid, nullptr, 0);
   workers.clear();
+  outs.clear();
   parallel = false;
 }
 
-void Solver::Search::Impl::RunWorker(Worker& w) {
-  auto* header = reinterpret_cast<WorkerHeader*>(w.out.base);
-  uint8_t* const records = w.out.base + 64;
-  const size_t room = w.out.size - 64 - 4096;
+void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
+  SolverInternal::Room& out = outs[index];
+  auto* header = reinterpret_cast<WorkerHeader*>(out.base);
+  uint8_t* const records = out.base + 64;
+  const size_t room = out.size - 64 - 4096;
   for (;;) {
     LayerOrder order;
     if (read(w.cmd, &order, sizeof order) != (ssize_t)sizeof order || order.quit) return;
+    if (order.marking) {
+      uint32_t end = kDone;
+      try {
+        MarkFound(order, index);
+      } catch (...) {
+        end = kFailed;
+      }
+      if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
+      continue;
+    }
     store.count = order.count;
     store.arenaUsed = order.arenaUsed;
     store.table = order.table;
@@ -979,16 +1074,30 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
     if (read(workers[i].done, &end, sizeof end) != (ssize_t)sizeof end) end = kFailed;
     ok = ok && end == kDone;
   }
+
   if (!ok) {
     StopWorkers();
     return false;
   }
+  // The second step. Should it fail, every child is looked up here instead.
+  LayerOrder marking;
+  marking.marking = true;
+  marking.workers = (uint32_t)n;
+  for (size_t i = 0; i <= n; ++i) marking.bounds[i] = bounds[i];
+  bool marked = true;
+  for (size_t i = 0; i < n; ++i)
+    marked = marked && write(workers[i].cmd, &marking, sizeof marking) == (ssize_t)sizeof marking;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t end = 0;
+    if (read(workers[i].done, &end, sizeof end) != (ssize_t)sizeof end) end = kFailed;
+    marked = marked && end == kDone;
+  }
 
   for (size_t i = 0; i < n && status == Status::Running; ++i) {
-    const auto* header = reinterpret_cast<const WorkerHeader*>(workers[i].out.base);
+    const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
     // Where each child's record starts, so the table slots can be asked for well ahead.
     records.clear();
-    const uint8_t* p = workers[i].out.base + 64;
+    const uint8_t* p = outs[i].base + 64;
     for (uint32_t at = bounds[i]; at < bounds[i + 1]; ++at) {
       const uint8_t mask = *p++;
       for (uint32_t d = 0; d < 4; ++d)
@@ -999,7 +1108,7 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
           p += 11 + len;
         }
     }
-    p = workers[i].out.base + 64;
+    p = outs[i].base + 64;
     size_t next = 0;
     for (uint32_t at = bounds[i]; at < bounds[i + 1] && status == Status::Running; ++at) {
       cursor = at + 1;
@@ -1023,11 +1132,14 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
         uint64_t h;
         std::memcpy(&len, p + 1, 2);
         std::memcpy(&h, p + 3, 8);
-        Take(at, d, p + 11, len, h, p[0] & 1, p[0] >> 1 & 1);
+        // Marked: the same as an earlier child. Not marked: new (the workers dropped every
+        // child stored before the layer).
+        if (!marked) Take(at, d, p + 11, len, h, p[0] & 1, p[0] >> 1 & 1);
+        else if (!(p[0] & kAlreadyFound)) TakeNew(at, d, p + 11, len, h, p[0] & 1, p[0] >> 1 & 1);
         p += 11 + len;
       }
     }
-    workers[i].out.Release(workers[i].out.base, 64 + header->used);
+    outs[i].Release(outs[i].base, 64 + header->used);
   }
   if (status == Status::Running) cursor = to;
   return true;
