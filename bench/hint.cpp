@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -59,19 +58,12 @@ std::vector<std::string> ShippedPuzzles() {
   return names;
 }
 
-// This thread's processor time: a slice that the system paused (the machine is busy) is
-// long on the wall clock but not here.
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
-
 struct Asked {
   int frames = 0;          // frames from the request to the answer
   double longestSlice = 0;
   long long slicesOver = 0, slices = 0;
-  long long framesOverOnProcessor = 0;  // frames whose processor time exceeded the budget
+  long long slicesOverOnProcessor = 0;  // slices whose processor time exceeded the budget
+  double longestOnProcessor = 0;
   std::string answer;
 };
 
@@ -88,9 +80,10 @@ Asked AskAtStart(const std::string& puzzle, int frameCap) {
   while (Hint::Searching() && a.frames < frameCap) {
     const double before = Hint::longestSlice;
     Hint::longestSlice = 0;
-    const double cpu0 = ThreadSeconds();
+    Hint::lastSliceOnProcessor = 0;
     ScriptedRun::Frame();
-    if (ThreadSeconds() - cpu0 > Hint::sliceSeconds) a.framesOverOnProcessor += 1;
+    if (Hint::lastSliceOnProcessor > Hint::sliceSeconds) a.slicesOverOnProcessor += 1;
+    a.longestOnProcessor = std::max(a.longestOnProcessor, Hint::lastSliceOnProcessor);
     ScriptedRun::Paint();
     a.slices += 1;
     if (Hint::longestSlice > Hint::sliceSeconds) a.slicesOver += 1;
@@ -108,6 +101,7 @@ void HintAtTheStartOfEveryPuzzle(benchmark::State& state) {
     int puzzles = 0, withinGoal = 0, unanswered = 0, worstFrames = 0;
     double longest = 0;
     long long over = 0, slices = 0, overOnProcessor = 0;
+    double longestOnProcessor = 0;
     std::string worst;
     for (const std::string& name : ShippedPuzzles()) {
       Asked a = AskAtStart(name, frameCap);
@@ -119,7 +113,8 @@ void HintAtTheStartOfEveryPuzzle(benchmark::State& state) {
       if (a.frames > worstFrames) worstFrames = a.frames, worst = name;
       longest = std::max(longest, a.longestSlice);
       over += a.slicesOver;
-      overOnProcessor += a.framesOverOnProcessor;
+      overOnProcessor += a.slicesOverOnProcessor;
+      longestOnProcessor = std::max(longestOnProcessor, a.longestOnProcessor);
       slices += a.slices;
     }
     state.counters["puzzles"] = benchmark::Counter(puzzles);
@@ -130,7 +125,9 @@ void HintAtTheStartOfEveryPuzzle(benchmark::State& state) {
     state.counters["slice_budget_ms"] = benchmark::Counter(Hint::sliceSeconds * 1000);
     state.counters["slices_over_budget"] = benchmark::Counter((double)over);
     state.counters["slices"] = benchmark::Counter((double)slices);
-    state.counters["frames_over_budget_on_processor"] = benchmark::Counter((double)overOnProcessor);
+    // The same on the processor's clock: what is left of the above is the search's own.
+    state.counters["slices_over_budget_on_processor"] = benchmark::Counter((double)overOnProcessor);
+    state.counters["longest_slice_on_processor_ms"] = benchmark::Counter(longestOnProcessor * 1000);
     state.SetLabel("slowest: " + worst);
   }
 }

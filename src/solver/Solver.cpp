@@ -1,5 +1,6 @@
 #include "solver/Solver.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -771,6 +772,8 @@ struct Solver::Search::Impl {
   unsigned long long world = 0;  // LoadLevel::worldsDropped at Begin: the world searched
   std::vector<Worker> workers;
   std::vector<SolverInternal::Room> outs;  // each worker's findings: a header, then its records
+  struct sigaction pipeAction {};           // what a write to a closed pipe did before the workers
+  bool pipeIgnored = false;
   std::vector<const uint8_t*> records;  // the children a worker found, while they are taken in
   Clock::duration usual{};  // how long an expansion takes in a timed slice, on average
   bool parallel = false;  // layers may go to workers
@@ -876,6 +879,11 @@ struct Solver::Search::Impl {
 
 void Solver::Search::Impl::StartWorkers(int n) {
   std::fflush(nullptr);
+  // A worker that died must not take the search with it when it is written to.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  pipeIgnored = sigaction(SIGPIPE, &ignore, &pipeAction) == 0;
   n = std::min<int>(n, (int)kMostWorkers);
   // Every worker's findings are room made before the first one is forked, so each sees all.
   outs.clear();
@@ -974,6 +982,8 @@ void Solver::Search::Impl::StopWorkers() {
     close(w.done);
   }
   for (Worker& w : workers) waitpid(w.pid, nullptr, 0);
+  if (pipeIgnored) sigaction(SIGPIPE, &pipeAction, nullptr);
+  pipeIgnored = false;
   workers.clear();
   outs.clear();
   parallel = false;
