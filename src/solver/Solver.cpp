@@ -776,6 +776,10 @@ struct Solver::Search::Impl {
   bool pipeIgnored = false;
   std::vector<const uint8_t*> records;  // the children a worker found, while they are taken in
   Clock::duration usual{};  // how long an expansion takes in a timed slice, on average
+  // A position whose expansion a slice's end cut short: the next slice goes on from there.
+  bool pending = false;
+  uint32_t pendingAt = 0, pendingNext = 0;
+  Child pendingChildren[4];
   bool parallel = false;  // layers may go to workers
   // Counts the world's growth since Begin against the bound; false when it is reached.
   bool WorldFits() {
@@ -807,8 +811,12 @@ struct Solver::Search::Impl {
 
   // Steps all four ways from `at` (the world shows it when worldAt == at), keeping each
   // new place's bytes in bufs and asking the memory for its table slot early.
-  void Expand(uint32_t at, int64_t& worldAt, Child children[4]) {
-    for (uint32_t d = 0; d < 4; ++d) {
+  // From direction `from` on; when `over` says the slice's time is up after a direction,
+  // stops there and returns the next direction (4: all done).
+  template <class Over>
+  uint32_t Expand(uint32_t at, int64_t& worldAt, Child children[4], uint32_t from, Over&& over) {
+    for (uint32_t d = from; d < 4; ++d) {
+      if (d > from && over()) return d;
       children[d] = Child{};
       if (worldAt != at) {
         codec.Decode(store.Data(at), store.Size(at));
@@ -825,6 +833,10 @@ struct Solver::Search::Impl {
       c.dead = pruner.applies && !c.won && pruner.Dead();
       worldAt = -2;  // this child, whose number is not known yet
     }
+    return 4;
+  }
+  uint32_t Expand(uint32_t at, int64_t& worldAt, Child children[4]) {
+    return Expand(at, worldAt, children, 0, [] { return false; });
   }
 
   // Takes a child of `at` in: stored when new (and the search ends when it wins or fills
@@ -1168,6 +1180,7 @@ void Solver::Search::Begin(const Limits& limits) {
   s.cursor = 0;
   s.layerEnd = 1;
   s.usual = {};
+  s.pending = false;
   s.goal = -1;
   s.explored = s.pruned = 0;
   s.seconds = 0;
@@ -1232,38 +1245,56 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   long long done = 0;
   try {
     while (s.status == Status::Running) {
-      if (s.cursor >= s.store.count) {
-        s.Finish(Status::NoSolution);
-        break;
-      }
-      if (s.cursor >= s.layerEnd) s.layerEnd = s.store.count;
-      // A large layer is shared out among the workers (made when the first one comes).
-      constexpr uint32_t kLargeLayer = 4096;
-      if (s.parallel && s.cursor < s.layerEnd && s.layerEnd - s.cursor >= kLargeLayer) {
-        if (s.workers.empty()) s.StartWorkers(s.limits.threads);
-        if (s.parallel && s.ExpandLayerOnWorkers(s.cursor, s.layerEnd)) {
-          worldAt = -1;
-          continue;
+      uint32_t at = 0, from = 0;
+      Child children[4];
+      Clock::time_point expandFrom{};
+      if (s.pending) {
+        // The position the last slice did not finish: on from its next direction.
+        s.pending = false;
+        at = s.pendingAt;
+        from = s.pendingNext;
+        for (int d = 0; d < 4; ++d) children[d] = s.pendingChildren[d];
+      } else {
+        if (s.cursor >= s.store.count) {
+          s.Finish(Status::NoSolution);
+          break;
+        }
+        if (s.cursor >= s.layerEnd) s.layerEnd = s.store.count;
+        // A large layer is shared out among the workers (made when the first one comes).
+        constexpr uint32_t kLargeLayer = 4096;
+        if (s.parallel && s.cursor < s.layerEnd && s.layerEnd - s.cursor >= kLargeLayer) {
+          if (s.workers.empty()) s.StartWorkers(s.limits.threads);
+          if (s.parallel && s.ExpandLayerOnWorkers(s.cursor, s.layerEnd)) {
+            worldAt = -1;
+            continue;
+          }
+        }
+        if (maxPositions > 0 && done >= maxPositions) break;
+        if (maxSeconds > 0) {
+          expandFrom = Clock::now();
+          if (expandFrom + margin() >= deadline) break;
+        }
+        at = s.cursor++;
+        if (s.store.IsDead(at)) continue;
+        done += 1;
+        s.explored += 1;
+        if ((s.explored & 255) == 0 && !s.WorldFits()) {
+          s.Finish(Status::MemoryLimit);
+          break;
         }
       }
-      if (maxPositions > 0 && done >= maxPositions) break;
-      Clock::time_point expandFrom{};
-      if (maxSeconds > 0) {
-        expandFrom = Clock::now();
-        if (expandFrom + margin() >= deadline) break;
-      }
-      uint32_t at = s.cursor++;
-      if (s.store.IsDead(at)) continue;
-      done += 1;
-      s.explored += 1;
-      if ((s.explored & 255) == 0 && !s.WorldFits()) {
-        s.Finish(Status::MemoryLimit);
+      // Step all four ways first; then look them up in order (numbers stay in breadth-first
+      // order). A timed slice may stop between two ways, and the next one goes on.
+      const uint32_t next = s.Expand(at, worldAt, children, from, [&] {
+        return maxSeconds > 0 && Clock::now() + giveBackCost >= deadline;
+      });
+      if (next < 4) {
+        s.pending = true;
+        s.pendingAt = at;
+        s.pendingNext = next;
+        for (int d = 0; d < 4; ++d) s.pendingChildren[d] = children[d];
         break;
       }
-      // Step all four ways first; then look them up in order (numbers stay in breadth-first
-      // order).
-      Child children[4];
-      s.Expand(at, worldAt, children);
       for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
         const Child& c = children[d];
         if (!c.moved) continue;
@@ -1276,7 +1307,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
         }
       }
       if (worldAt == -2) worldAt = -1;
-      if (maxSeconds > 0) s.usual += (Clock::now() - expandFrom - s.usual) / 16;
+      if (maxSeconds > 0 && from == 0) s.usual += (Clock::now() - expandFrom - s.usual) / 16;
     }
   } catch (const std::bad_alloc&) {
     s.Finish(Status::MemoryLimit);  // the machine refused memory before the bound was reached
@@ -1328,6 +1359,7 @@ char Solver::Search::FirstMove() const {
 
 void Solver::Search::Cancel() {
   impl->StopWorkers();
+  impl->pending = false;
   impl->store.Clear();
   impl->status = Status::Idle;
   impl->solution.clear();

@@ -79,6 +79,18 @@ TEST(Solver, SearchInSlicesLeavesTheGameAsItWasAndAgreesWithAWholeSearch) {
   EXPECT_EQ(r.solution, whole.solution);
   EXPECT_EQ(search.FirstMove(), whole.solution[0]);
   EXPECT_EQ(Solver::Capture(), before);
+  // Slices so short that most end between two ways out of one position: the same answer
+  // and the same counts.
+  Solver::Search timed;
+  timed.Begin();
+  int timedSlices = 0;
+  while (timed.Advance(0, 0.000002) == Solver::Status::Running) ++timedSlices;
+  EXPECT_GT(timedSlices, 10);
+  EXPECT_EQ(timed.result().solution, whole.solution);
+  EXPECT_EQ(timed.result().statesSeen, whole.statesSeen);
+  EXPECT_EQ(timed.result().statesExplored, whole.statesExplored);
+  EXPECT_EQ(Solver::Capture(), before);
+
   // The answer is a shortest solution from where the player stands, not from the start.
   ASSERT_TRUE(ScriptedRun::Play(r.solution, err)) << err;
   EXPECT_TRUE(World::Winning);
