@@ -1295,6 +1295,8 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
         for (int d = 0; d < 4; ++d) s.pendingChildren[d] = children[d];
         break;
       }
+      for (uint32_t d = 0; d < 4; ++d)
+        if (children[d].moved) s.store.PrefetchData(children[d].hash);
       for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
         const Child& c = children[d];
         if (!c.moved) continue;

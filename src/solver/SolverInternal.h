@@ -112,6 +112,19 @@ struct Store {
   void Prefetch(uint64_t h) const {
     if (table.size) __builtin_prefetch(&table.slots[table.Home(h >> 32)]);
   }
+  // Once the slot is at hand: asks for the bytes of the position it probably holds.
+  void PrefetchData(uint64_t h) const {
+    if (!table.size) return;
+    const uint64_t tag = h >> 32;
+    for (size_t s = table.Home(tag), probes = 0; probes < 8; s = (s + 1) & table.mask, ++probes) {
+      const uint64_t e = table.slots[s];
+      if (!e) return;
+      if ((e >> 32) == tag) {
+        __builtin_prefetch(Data((uint32_t)e - 1));
+        return;
+      }
+    }
+  }
   int64_t Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir);  // -1: full
 
  private:
