@@ -344,13 +344,46 @@ void* Room::Take(size_t bytes) {
 }
 
 void Room::Release(void* p, size_t bytes) {
-  // Only whole pages inside the block go back.
+  // Only whole pages inside the block go back. Many pages take milliseconds: they go on a
+  // thread of their own, so a slice of the game's frame does not wait (nothing reads them
+  // again, and the room never hands the range out again).
   uintptr_t from = ((uintptr_t)p + 4095) & ~(uintptr_t)4095, to = ((uintptr_t)p + bytes) & ~(uintptr_t)4095;
-  if (to > from) madvise((void*)from, to - from, shared ? MADV_REMOVE : MADV_DONTNEED);
+  if (to <= from) return;
+  const int advice = shared ? MADV_REMOVE : MADV_DONTNEED;
+  if (to - from >= ((size_t)1 << 20)) {
+    if (!releasing) releasing = std::make_shared<std::atomic<int>>(0);
+    releasing->fetch_add(1);
+    try {
+      std::thread([from, to, advice, busy = releasing] {
+        madvise((void*)from, to - from, advice);
+        busy->fetch_sub(1);
+      }).detach();
+      return;
+    } catch (const std::system_error&) {
+      releasing->fetch_sub(1);
+    }
+  }
+  madvise((void*)from, to - from, advice);
 }
 
 void Room::Free() {
-  if (base) munmap(base, size);
+  if (base) {
+    if (releasing && releasing->load() > 0) {
+      // Pages of it are still being given back: unmapped once they are.
+      try {
+        std::thread([b = base, n = size, busy = releasing] {
+          while (busy->load() > 0) std::this_thread::yield();
+          munmap(b, n);
+        }).detach();
+      } catch (const std::system_error&) {
+        while (releasing->load() > 0) std::this_thread::yield();
+        munmap(base, size);
+      }
+    } else {
+      munmap(base, size);
+    }
+  }
+  releasing.reset();
   base = nullptr;
   size = used = 0;
 }

@@ -3,6 +3,7 @@
 // they live in, and the snapshot of the game's world taken around a slice of search.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -61,11 +62,14 @@ struct Room {
   Room() = default;
   Room(const Room&) = delete;
   Room& operator=(const Room&) = delete;
-  Room(Room&& o) noexcept : base(o.base), size(o.size), used(o.used), shared(o.shared) { o.base = nullptr; }
+  Room(Room&& o) noexcept : base(o.base), size(o.size), used(o.used), shared(o.shared), releasing(std::move(o.releasing)) {
+    o.base = nullptr;
+  }
   Room& operator=(Room&& o) noexcept {
     if (this != &o) {
       Free();
       base = o.base, size = o.size, used = o.used, shared = o.shared;
+      releasing = std::move(o.releasing);
       o.base = nullptr;
       o.size = o.used = 0;
     }
@@ -76,6 +80,8 @@ struct Room {
   void* Take(size_t bytes);        // null when the room is used up
   void Release(void* p, size_t bytes);  // gives the pages back (the address range stays taken)
   void Free();
+  // Pages being given back on threads of their own: the room is unmapped after them.
+  std::shared_ptr<std::atomic<int>> releasing;
 };
 
 // Positions numbered in the order they were found: bytes one after another in an arena,
