@@ -1276,6 +1276,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   s.parallel = s.limits.threads > 1 && maxPositions <= 0 && maxSeconds <= 0;
   int64_t worldAt = -1;  // the stored position the world shows now, -1 when unknown
   long long done = 0;
+  bool progressed = false;  // a way out of some position was tried in this slice
   try {
     while (s.status == Status::Running) {
       uint32_t at = 0, from = 0;
@@ -1303,9 +1304,11 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
           }
         }
         if (maxPositions > 0 && done >= maxPositions) break;
+        // Every slice gets somewhere, however short it is or however long taking the
+        // world was.
         if (maxSeconds > 0) {
           expandFrom = Clock::now();
-          if (expandFrom + margin() >= deadline) break;
+          if (progressed && expandFrom + margin() >= deadline) break;
         }
         at = s.cursor++;
         if (s.store.IsDead(at)) continue;
@@ -1321,6 +1324,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
       const uint32_t next = s.Expand(at, worldAt, children, from, [&] {
         return maxSeconds > 0 && Clock::now() + giveBackCost >= deadline;
       });
+      progressed = true;
       if (next < 4) {
         s.pending = true;
         s.pendingAt = at;

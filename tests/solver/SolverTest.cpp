@@ -79,12 +79,12 @@ TEST(Solver, SearchInSlicesLeavesTheGameAsItWasAndAgreesWithAWholeSearch) {
   EXPECT_EQ(r.solution, whole.solution);
   EXPECT_EQ(search.FirstMove(), whole.solution[0]);
   EXPECT_EQ(Solver::Capture(), before);
-  // Slices so short that most end between two ways out of one position: the same answer
-  // and the same counts.
+  // Slices shorter than taking the world takes: each still tries one way out of one
+  // position, most end between two ways, and the answer and counts are the same.
   Solver::Search timed;
   timed.Begin();
   int timedSlices = 0;
-  while (timed.Advance(0, 0.000002) == Solver::Status::Running) ++timedSlices;
+  while (timed.Advance(0, 1e-9) == Solver::Status::Running) ++timedSlices;
   EXPECT_GT(timedSlices, 10);
   EXPECT_EQ(timed.result().solution, whole.solution);
   EXPECT_EQ(timed.result().statesSeen, whole.statesSeen);
