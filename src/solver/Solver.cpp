@@ -1321,8 +1321,9 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
       }
       // Step all four ways first; then look them up in order (numbers stay in breadth-first
       // order). A timed slice may stop between two ways, and the next one goes on.
+      // (Between two ways, the room kept is for about a usual way: a quarter expansion.)
       const uint32_t next = s.Expand(at, worldAt, children, from, [&] {
-        return maxSeconds > 0 && Clock::now() + giveBackCost >= deadline;
+        return maxSeconds > 0 && Clock::now() + (margin() - giveBackCost) / 4 + giveBackCost >= deadline;
       });
       progressed = true;
       if (next < 4) {
