@@ -343,14 +343,14 @@ void* Room::Take(size_t bytes) {
   return p;
 }
 
-void Room::Release(void* p, size_t bytes) {
-  // Only whole pages inside the block go back. Many pages take milliseconds: they go on a
-  // thread of their own, so a slice of the game's frame does not wait (nothing reads them
-  // again, and the room never hands the range out again).
+void Room::Release(void* p, size_t bytes, bool soon) {
+  // Only whole pages inside the block go back. Many pages take milliseconds: with `soon`
+  // they go on a thread of their own, so a slice of the game's frame does not wait (the
+  // caller promises nothing writes the range again: a late release would wipe it).
   uintptr_t from = ((uintptr_t)p + 4095) & ~(uintptr_t)4095, to = ((uintptr_t)p + bytes) & ~(uintptr_t)4095;
   if (to <= from) return;
   const int advice = shared ? MADV_REMOVE : MADV_DONTNEED;
-  if (to - from >= ((size_t)1 << 20)) {
+  if (soon && to - from >= ((size_t)1 << 20)) {
     if (!releasing) releasing = std::make_shared<std::atomic<int>>(0);
     releasing->fetch_add(1);
     try {
@@ -484,7 +484,7 @@ void Store::Migrate(size_t n) {
   for (; migrated < end; ++migrated)
     if (uint64_t e = old.slots[migrated]) Insert(table, e);
   if (migrated >= old.size) {
-    tableRoom.Release(old.slots, old.size * 8);
+    tableRoom.Release(old.slots, old.size * 8, true);  // the room never hands it out again
     old = {};
     migrated = 0;
   }
@@ -1194,6 +1194,7 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
         p += 11 + len;
       }
     }
+    // At once: the worker writes its next layer's findings here.
     outs[i].Release(outs[i].base, 64 + header->used);
   }
   if (status == Status::Running) cursor = to;

@@ -78,7 +78,9 @@ struct Room {
   ~Room() { Free(); }
   bool Reserve(size_t bytes, bool shared);
   void* Take(size_t bytes);        // null when the room is used up
-  void Release(void* p, size_t bytes);  // gives the pages back (the address range stays taken)
+  // Gives the pages back (the address range stays taken). `soon`: many pages may go on a
+  // thread of their own, for a range that is never written again.
+  void Release(void* p, size_t bytes, bool soon = false);
   void Free();
   // Pages being given back on threads of their own: the room is unmapped after them.
   std::shared_ptr<std::atomic<int>> releasing;

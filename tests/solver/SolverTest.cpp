@@ -236,22 +236,27 @@ TEST(Solver, SearchOnSeveralProcessesAgreesWithOne) {
   };
   for (const auto& level : levels) {
     SCOPED_TRACE(level.name);
-    Solver::Result results[2];
-    for (int threads : {1, 4}) {
+    // Two workers get parts large enough that their findings fill megabytes a layer.
+    Solver::Result one;
+    for (int threads : {1, 2, 5}) {
+      SCOPED_TRACE(std::to_string(threads) + " processes");
       custom::LoadText(level.text);
       Solver::State before = Solver::Capture();
       Solver::Limits limits;
       limits.maxPositions = level.maxPositions;
       limits.threads = threads;
-      results[threads == 1 ? 0 : 1] = Solver::Solve(limits);
+      Solver::Result r = Solver::Solve(limits);
       EXPECT_EQ(Solver::Capture(), before);
+      if (threads == 1) {
+        one = r;
+        EXPECT_GT(one.statesSeen, 20000);
+        continue;
+      }
+      EXPECT_EQ(r.status, one.status) << one.reason;
+      EXPECT_EQ(r.solution, one.solution);
+      EXPECT_EQ(r.statesSeen, one.statesSeen);
+      EXPECT_EQ(r.statesExplored, one.statesExplored);
+      EXPECT_EQ(r.pruned, one.pruned);
     }
-    const Solver::Result &one = results[0], &many = results[1];
-    EXPECT_GT(one.statesSeen, 20000);
-    EXPECT_EQ(many.status, one.status) << one.reason;
-    EXPECT_EQ(many.solution, one.solution);
-    EXPECT_EQ(many.statesSeen, one.statesSeen);
-    EXPECT_EQ(many.statesExplored, one.statesExplored);
-    EXPECT_EQ(many.pruned, one.pruned);
   }
 }
