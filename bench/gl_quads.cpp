@@ -1,7 +1,9 @@
 // A heavy frame through the real OpenGL renderer, offscreen: 20,000 textured rectangles
 // spread over 1, 2 or 4 textures, submitted in runs by texture as the scene draws them.
-// Reports the draw calls of a frame (one per texture in use is the goal) and its time.
+// Reports the draw calls of a frame (one per texture in use is the goal) and its time, the
+// time until the driver has finished drawing it (each frame waits for that).
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -79,11 +81,19 @@ void BM_GlQuads(benchmark::State& state) {
       q.pivotY = q.y + 4;
     }
   }
+  // A frame counts once the driver has drawn it, not when it was queued.
+  using Finish = void (*)();
+  const auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+  if (!finish) {
+    state.SkipWithError("no glFinish: frames could not be waited for");
+    return;
+  }
   int drawCalls = 0;
   for (auto _ : state) {
     Platform::BeginFrame();
     for (const PlatformQuad& q : quads) Platform::DrawQuad(q);
     Platform::EndFrame();
+    finish();
     drawCalls = Platform::DrawCallsLastFrame();
   }
   // One read back at the end so the driver has really drawn what was queued.

@@ -1,5 +1,5 @@
-// One repaint of the scene pass on the headless backend at 1920 x 1080, for a few kinds
-// of world. Reports CPU time, textured quads and heap allocations per repaint; the goals
+// One whole repaint as the game paints a frame (the scene, its overlays and the interface,
+// World::OnRepaint) on the headless backend at 1920 x 1080, for a few kinds of world. Reports CPU time, textured quads and heap allocations per repaint; the goals
 // are no allocation once the first repaint has sized the buffers, and at most 1 ms of CPU
 // (2 ms and 100,000 quads for the levels packed with copies of themselves).
 
@@ -90,13 +90,13 @@ void Repaint(benchmark::State& state, const std::string& fixture, const std::str
   }
   // The first repaint sizes the queues and the backend's buffers.
   Platform::BeginFrame();
-  Draw::DrawBlocks();
+  World::OnRepaint();
   Platform::EndFrame();
   long before = allocations.load();
   long repaints = 0;
   for (auto _ : state) {
     Platform::BeginFrame();
-    Draw::DrawBlocks();
+    World::OnRepaint();
     Platform::EndFrame();
     ++repaints;
   }

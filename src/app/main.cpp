@@ -37,11 +37,11 @@ int Usage(const char* message) {
                "       nestbox check FILE...\n"
                "       nestbox edit [FILE] [--moves SEQ] [--dump] [--user-dir DIR]\n"
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--sounds] [--user-dir DIR]\n"
-               "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune]\n"
+               "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune] [--threads N]\n"
                "       nestbox solve LEVEL --trace SEQ [--alternatives] [--max-states N]\n"
                "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS] [--user-dir DIR] [--edit]\n"
                "       nestbox render-audio LEVEL --out FILE.wav [--moves SEQ] [--seconds S]\n"
-               "       nestbox solve --prove-all [--out FILE] [--max-states N] [--max-memory MB]\n"
+               "       nestbox solve --prove-all [--out FILE] [--max-states N] [--max-memory MB] [--threads N]\n"
                "       nestbox generate --out DIR [--seed N] [--count K] [--size WxH] [--theme NAME]\n");
   return 2;
 }
@@ -569,6 +569,10 @@ int Solve(const std::vector<std::string>& args) {
       traceSeq = args[++i];
     } else if (args[i] == "--alternatives") {
       alts = true;
+    } else if (args[i] == "--threads" && i + 1 < args.size()) {
+      long long n = 0;
+      if (!ParseCount(args[++i], 0, 256, n)) return Usage("--threads needs a number from 0 (every core) to 256");
+      limits.threads = (int)n;
     } else if (args[i] == "--prove-all") {
       proveAll = true;
     } else if (args[i] == "--out" && i + 1 < args.size()) {

@@ -1,18 +1,20 @@
 // Positions that can never be won, found without searching them.
 //
 // A box stuck in a corner of two walls can never move again, as long as nothing else can
-// take it away: no block may eat it (the attempt order leaves eating out), no player may
-// take it over (nothing is possessable), and no level is pushed from inside or sheds. Walls
-// that are not players and not possessable never move. A stuck box pushed against one wall
-// fails, and no pusher can stand on the other side of a corner: it is a wall. Entering the
-// box moves the one who enters, not the box.
+// take it away: no block may eat it (eating is left out of the attempt order, or no block
+// can hold anything: a box of solid walls cannot eat), no player may take it over (it is
+// not possessable), and no level is pushed from inside or sheds. Walls that are not
+// players and not possessable never move. A stuck box pushed against one wall fails, and
+// no pusher can stand on the other side of a corner: it is a wall. Entering the box moves
+// the one who enters, not the box.
 //
 // Such a position is dead when the boxes that are not stuck are too few to cover the box
 // targets that no stuck box covers. Every block with an interior that is not a player and
-// not stuck counts as a box that may still cover a target, wherever it is, with one
-// exception: when no level is shown by two blocks of the level text (no references), a
-// block that shows a level holding every target, directly or further out, would have to
-// get inside itself to cover one.
+// not stuck counts as a box that may still cover a target, wherever it is (players too,
+// where a player may leave its body for a possessable block), with one exception: when no
+// level is shown by two blocks of the level text (no references), a block that shows a
+// level holding every target, directly or further out, would have to get inside itself to
+// cover one.
 
 #include <algorithm>
 
@@ -25,9 +27,11 @@ namespace {
 
 bool EternalWall(const Block* b) { return b && !b->SubLevel && !b->IsPlayer && !b->Possessable; }
 
-bool Stuck(const Block* b) {
+bool Stuck(const Block* b, const std::vector<const Block*>& eaters) {
   const Level* l = b->OuterLevel;
-  if (!l || l->InfZone || b->IsPlayer || !b->SubLevel || b->GeneratedInf) return false;
+  if (!l || l->InfZone || b->IsPlayer || b->Possessable || !b->SubLevel || b->GeneratedInf) return false;
+  for (const Block* e : eaters)
+    if (e->SubLevel != l) return false;
   bool horizontal = EternalWall(l->GetBlock(b->xpos - 1, b->ypos)) || EternalWall(l->GetBlock(b->xpos + 1, b->ypos));
   bool vertical = EternalWall(l->GetBlock(b->xpos, b->ypos - 1)) || EternalWall(l->GetBlock(b->xpos, b->ypos + 1));
   return horizontal && vertical;
@@ -49,19 +53,31 @@ std::vector<const Level*> Outer(const Level* level) {
 void Pruner::Init() {
   applies = false;
   holders.clear();
+  boxes.clear();
+  buttons.clear();
   if (World::shedEnabled || World::innerPushEnabled) return;
-  if (std::find(World::attemptOrder.begin(), World::attemptOrder.end(), World::Attempt::Eat) != World::attemptOrder.end())
-    return;
-  for (const Block* b : World::blocks)
-    if (b->Possessable) return;
-  applies = true;
+  // A block in a level that can hold something may eat a stuck box, when eating is tried
+  // at all (the blocks that hold the outermost levels stand in infinite zones).
+  eaters.clear();
+  eating = std::find(World::attemptOrder.begin(), World::attemptOrder.end(), World::Attempt::Eat) !=
+           World::attemptOrder.end();
+  if (eating)
+    for (const Block* b : World::blocks)
+      if (b->SubLevel && (b->OuterLevel || b->OuterLevelStart) && !HoldsNothing(b)) eaters.push_back(b);
+  bool possession = false;
+  for (const Block* b : World::blocks) possession = possession || b->Possessable;
 
-  // A level shown by two blocks of the level text (a reference) can hold itself.
+  // A level shown by two blocks of the level text (a reference) can hold itself. Without
+  // one, no block ever stands in its own interior, so it never eats a box stuck there.
+  bool references = false;
   for (const Level* l : World::levels) {
     int shown = 0;
     for (const Block* b : l->BlocksWithThisAsTheirSubLevel) shown += b->GeneratedInf ? 0 : 1;
-    if (shown > 1) return;
+    references = references || shown > 1;
   }
+  if (references && !eaters.empty()) return;
+  applies = true;
+  if (references) return;
   // The levels that hold every box target's level; their blocks stay outside them.
   std::vector<const Level*> common;
   bool first = true;
@@ -77,20 +93,33 @@ void Pruner::Init() {
   }
   for (const Block* b : World::blocks)
     if (b->SubLevel && std::find(common.begin(), common.end(), b->SubLevel) != common.end()) holders.push_back(b);
+  // The blocks that may come to cover a target, and the targets.
+  for (const Block* b : World::blocks)
+    if (b->SubLevel && std::find(holders.begin(), holders.end(), b) == holders.end()) boxes.push_back(b);
+  for (const Floor* f : World::floors)
+    if (f->Type == Floor::FloorType::Button) buttons.push_back(f);
+  baseBlocks = World::blocks.size();
+  playersCount = possession;
 }
 
 bool Pruner::Dead() const {
   if (!applies) return false;
-  int boxes = 0, uncovered = 0;
-  for (const Block* b : World::blocks)
-    if (b->SubLevel && !b->IsPlayer && !Stuck(b) && std::find(holders.begin(), holders.end(), b) == holders.end())
-      ++boxes;
-  for (const Floor* f : World::floors) {
-    if (f->Type != Floor::FloorType::Button) continue;
+  int free = 0, uncovered = 0;
+  for (const Floor* f : buttons) {
     const Block* b = f->OuterLevel ? f->OuterLevel->GetBlock(f->xpos, f->ypos) : nullptr;
-    if (!(b && b->SubLevel && !b->IsPlayer && Stuck(b))) ++uncovered;
+    if (!(b && b->SubLevel && !b->IsPlayer && Stuck(b, eaters))) ++uncovered;
   }
-  return uncovered > boxes;
+  if (uncovered == 0) return false;
+  // Blocks made during the search (in infinite zones) count as free boxes, and may eat.
+  for (size_t i = baseBlocks; i < World::blocks.size(); ++i) {
+    const Block* b = World::blocks[i];
+    if (!b->SubLevel) continue;
+    if (eating && !HoldsNothing(b)) return false;
+    ++free;
+  }
+  for (const Block* b : boxes)
+    if ((playersCount || !b->IsPlayer) && !Stuck(b, eaters) && ++free >= uncovered) return false;
+  return uncovered > free;
 }
 
 }  // namespace SolverInternal

@@ -1,10 +1,19 @@
 #include "solver/Solver.h"
 
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "core/LoadLevel.h"
 #include "core/World.h"
@@ -90,33 +99,97 @@ inline uint32_t GetVar(const uint8_t*& p) {
   v |= (uint32_t)(*p++) << shift;
   return v;
 }
-inline void PutBlock(uint8_t*& out, const Block* b) {
-  PutVar(out, (uint32_t)(LevelIndex(b->OuterLevel) + 1));
-  PutVar(out, Zig(b->xpos));
-  PutVar(out, Zig(b->ypos));
-  PutVar(out, (uint32_t)b->FlipH | (uint32_t)b->IsPlayer << 1 | Zig(b->PlayerOrder) << 2);
+// A block's place: its level (index + 1, 0 for none), x, y, and its mirror, player and
+// order flags. Written as (level << 1 | any flags), then the cell's number in the level's
+// grid + 1 (0: outside the grid, x and y follow), then the flags when there are any: two
+// bytes for a box in a room.
+struct Place {
+  uint32_t level;
+  int32_t x, y;
+  uint32_t flags;
+  auto operator<=>(const Place&) const = default;
+};
+inline Place PlaceOf(const Block* b) {
+  return {(uint32_t)(LevelIndex(b->OuterLevel) + 1), b->xpos, b->ypos,
+          (uint32_t)b->FlipH | (uint32_t)b->IsPlayer << 1 | Zig(b->PlayerOrder) << 2};
 }
+inline void PutPlace(uint8_t*& out, const Place& place) {
+  PutVar(out, place.level << 1 | (place.flags ? 1u : 0u));
+  const Level* l = place.level ? World::levels[place.level - 1] : nullptr;
+  if (l && l->InBounds(place.x, place.y)) {
+    PutVar(out, (uint32_t)(place.x * l->height + place.y) + 1);
+  } else {
+    PutVar(out, 0);
+    PutVar(out, Zig(place.x));
+    PutVar(out, Zig(place.y));
+  }
+  if (place.flags) PutVar(out, place.flags);
+}
+inline void PutBlock(uint8_t*& out, const Block* b) { PutPlace(out, PlaceOf(b)); }
 inline void GetBlock(const uint8_t*& p, Block* b) {
-  int level = (int)GetVar(p) - 1;
-  b->OuterLevel = level >= 0 && level < (int)World::levels.size() ? World::levels[(size_t)level] : nullptr;
-  b->xpos = Unzig(GetVar(p));
-  b->ypos = Unzig(GetVar(p));
-  uint32_t flags = GetVar(p);
+  const uint32_t head = GetVar(p);
+  const int level = (int)(head >> 1) - 1;
+  Level* l = level >= 0 && level < (int)World::levels.size() ? World::levels[(size_t)level] : nullptr;
+  b->OuterLevel = l;
+  const uint32_t cell = GetVar(p);
+  if (cell && l && l->height > 0) {
+    b->xpos = (int)((cell - 1) / (uint32_t)l->height);
+    b->ypos = (int)((cell - 1) % (uint32_t)l->height);
+  } else {
+    b->xpos = Unzig(GetVar(p));
+    b->ypos = Unzig(GetVar(p));
+  }
+  const uint32_t flags = head & 1 ? GetVar(p) : 0;
   b->FlipH = flags & 1;
   b->IsPlayer = (flags >> 1) & 1;
   b->PlayerOrder = Unzig(flags >> 2);
 }
 }  // namespace
 
+bool HoldsNothing(const Block* b) {
+  const Level* l = b->SubLevel;
+  if (!l || l->InfZone || World::innerPushEnabled) return false;
+  for (const Block* c : l->blocks)
+    if (!c || c->SubLevel || c->IsPlayer || c->IsPlayerStart || c->Possessable || c->OuterLevelStart != l ||
+        !AtStartPlace(c))
+      return false;
+  for (const Floor* f : l->floors)
+    if (f) return false;
+  return true;
+}
+
+namespace {
+// Boxes that no rule can tell apart from others of their kind: solid, shown by no other
+// block, not a player and never one. Two of them are alike when their interiors have the
+// same size and they carry the same effect; where they stand and how they face is their
+// place, not their kind. Returns a kind to sort by, or 0 for a block of its own.
+uint64_t Kind(const Block* b) {
+  if (!b->OuterLevelStart || b->IsPlayer || b->IsPlayerStart || b->Possessable || b->GeneratedInf ||
+      b->IsSomeInfExitBlock || !HoldsNothing(b))
+    return 0;
+  int shown = 0;
+  for (const Block* o : b->SubLevel->BlocksWithThisAsTheirSubLevel) shown += o == b ? 1 : 2;
+  if (shown != 1) return 0;
+  return 1 | (uint64_t)(uint32_t)b->SubLevel->width << 8 | (uint64_t)(uint32_t)b->SubLevel->height << 24 |
+         (uint64_t)(uint32_t)b->SpecialEffect << 40;
+}
+
+}  // namespace
+
 void Codec::Init() {
   baseCount = World::blocks.size();
   movers.clear();
   others.clear();
+  groupEnd.clear();
+  grouped = 0;
   isMover.assign(baseCount, 0);
+  std::vector<std::pair<uint64_t, uint32_t>> kinds;
   for (size_t i = 0; i < baseCount; ++i) {
     const Block* b = World::blocks[i];
     if (b->OuterLevelStart && MayMove(b)) {
-      movers.push_back((uint32_t)i);
+      // Blocks of their own first, in order; then each kind of alike boxes together.
+      uint64_t kind = Kind(b);
+      kinds.push_back({kind, (uint32_t)i});
       isMover[i] = 1;
     } else if (!MayMove(b) && AtStartPlace(b)) {
       // A plain wall: nothing in the rules moves it (it cannot be pushed, eaten or
@@ -125,16 +198,43 @@ void Codec::Init() {
       others.push_back((uint32_t)i);
     }
   }
+  std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& k : kinds) movers.push_back(k.second);
+  groupEnd.resize(movers.size());
+  for (size_t k = 0; k < kinds.size();) {
+    size_t end = k + 1;
+    if (kinds[k].first)
+      while (end < kinds.size() && kinds[end].first == kinds[k].first) ++end;
+    if (end - k > 1) grouped += end - k;
+    for (size_t j = k; j < end; ++j) groupEnd[j] = (uint32_t)end;
+    k = end;
+  }
+  keys.reserve(movers.size());
 }
 
 void Codec::Encode(std::vector<uint8_t>& buf) const {
-  // At most five bytes a field; room for every block is made first.
-  const size_t most = 1 + World::blocks.size() * 25;
+  // At most five bytes a field, six fields a block; room for every block is made first.
+  const size_t most = 1 + World::blocks.size() * 30;
   if (buf.size() < most) buf.resize(most);
   uint8_t* start = buf.data();
   uint8_t* out = start;
   *out++ = (uint8_t)Draw::FlipH;
-  for (uint32_t i : movers) PutBlock(out, World::blocks[i]);
+  for (size_t k = 0; k < movers.size();) {
+    const size_t end = groupEnd[k];
+    if (end == k + 1) {
+      PutBlock(out, World::blocks[movers[k]]);
+      k = end;
+      continue;
+    }
+    // A group of alike boxes: their places, sorted.
+    keys.clear();
+    for (; k < end; ++k) {
+      const Place p = PlaceOf(World::blocks[movers[k]]);
+      keys.push_back({p.level, p.x, p.y, p.flags});
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const auto& key : keys) PutPlace(out, {(uint32_t)key[0], (int32_t)key[1], (int32_t)key[2], (uint32_t)key[3]});
+  }
   // Every other block is written only when it is away from its start, with its number.
   for (uint32_t i : others) {
     const Block* b = World::blocks[i];
@@ -191,8 +291,14 @@ void Codec::Decode(const uint8_t* p, size_t n) {
       if (l->InBounds(b->xpos, b->ypos)) l->BlockAt(b->xpos, b->ypos) = b;
   }
   // The rules read the grids and the player list; the levels' block lists are for drawing
-  // and are made again by every turn (and by the snapshot when a slice ends).
-  World::ComputePlayerBlocks();
+  // and are made again by every turn (and by the snapshot when a slice ends). Only blocks
+  // that may move, or were made in play, can be players; the list is put in its order.
+  World::playerBlocks.clear();
+  for (uint32_t i : movers)
+    if (World::blocks[i]->IsPlayer) World::playerBlocks.push_back(World::blocks[i]);
+  for (size_t i = baseCount; i < World::blocks.size(); ++i)
+    if (World::blocks[i]->IsPlayer) World::playerBlocks.push_back(World::blocks[i]);
+  World::ComputePlayerBlocks(true);
   World::Winning = false;
 }
 
@@ -216,60 +322,123 @@ uint64_t Hash(const uint8_t* p, size_t n) {
   return h ^ (h >> 32);
 }
 
-template <class T>
-bool Store::Grow(std::vector<T>& v, size_t need) {
-  if (need <= v.capacity()) return true;
-  // While a list grows, its old and new blocks are both held.
-  size_t cap = std::max<size_t>(need, std::max<size_t>(v.capacity() + v.capacity() / 2, 1024));
-  if (Bytes() + (long long)(cap * sizeof(T)) > maxBytes) {
-    cap = need + need / 16;  // the last steps before the bound grow gently
-    if (Bytes() + (long long)(cap * sizeof(T)) > maxBytes) return false;
+bool Room::Reserve(size_t bytes, bool share) {
+  Free();
+  bytes = (bytes + 4095) & ~(size_t)4095;
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, (share ? MAP_SHARED : MAP_PRIVATE) | MAP_ANONYMOUS | MAP_NORESERVE,
+                 -1, 0);
+  if (p == MAP_FAILED) return false;
+  base = static_cast<uint8_t*>(p);
+  size = bytes;
+  used = 0;
+  shared = share;
+  return true;
+}
+
+void* Room::Take(size_t bytes) {
+  bytes = (bytes + 63) & ~(size_t)63;
+  if (!base || size - used < bytes) return nullptr;
+  void* p = base + used;
+  used += bytes;
+  return p;
+}
+
+void Room::Release(void* p, size_t bytes, bool soon) {
+  // Only whole pages inside the block go back. Many pages take milliseconds: with `soon`
+  // they go on a thread of their own, so a slice of the game's frame does not wait (the
+  // caller promises nothing writes the range again: a late release would wipe it).
+  uintptr_t from = ((uintptr_t)p + 4095) & ~(uintptr_t)4095, to = ((uintptr_t)p + bytes) & ~(uintptr_t)4095;
+  if (to <= from) return;
+  const int advice = shared ? MADV_REMOVE : MADV_DONTNEED;
+  if (soon && to - from >= ((size_t)1 << 20)) {
+    if (!releasing) releasing = std::make_shared<std::atomic<int>>(0);
+    releasing->fetch_add(1);
+    try {
+      std::thread([from, to, advice, busy = releasing] {
+        madvise((void*)from, to - from, advice);
+        busy->fetch_sub(1);
+      }).detach();
+      return;
+    } catch (const std::system_error&) {
+      releasing->fetch_sub(1);
+    }
   }
-  v.reserve(cap);
+  madvise((void*)from, to - from, advice);
+}
+
+void Room::Free() {
+  if (base) {
+    if (releasing && releasing->load() > 0) {
+      // Pages of it are still being given back: unmapped once they are.
+      try {
+        std::thread([b = base, n = size, busy = releasing] {
+          while (busy->load() > 0) std::this_thread::yield();
+          munmap(b, n);
+        }).detach();
+      } catch (const std::system_error&) {
+        while (releasing->load() > 0) std::this_thread::yield();
+        munmap(base, size);
+      }
+    } else {
+      munmap(base, size);
+    }
+  }
+  releasing.reset();
+  base = nullptr;
+  size = used = 0;
+}
+
+bool Store::Reserve(long long positions, long long bytes, bool share) {
+  Clear();
+  maxBytes = bytes;
+  capacity = (size_t)std::clamp<long long>(positions + 8, 16, (1LL << 30) - 1);
+  // The arena is addressed by 32-bit offsets.
+  const size_t arenaBytes = (size_t)std::clamp<long long>(bytes, 1 << 16, 0xFFFFFFFFLL);
+  size_t slots = 1024;
+  while (slots * 3 < capacity * 4) slots *= 2;
+  const size_t lists = capacity * (4 + 4) + (capacity / 64 + 1) * 8 + 4 * 64;
+  // Every table the search may make, each twice the last: less than twice the largest.
+  if (!arenaRoom.Reserve(arenaBytes, share) || !listRoom.Reserve(lists, share) ||
+      !tableRoom.Reserve(slots * 8 * 2 + 4096, share)) {
+    Clear();
+    return false;
+  }
+  arena = arenaRoom.base;
+  starts = static_cast<uint32_t*>(listRoom.Take(capacity * 4));
+  links = static_cast<uint32_t*>(listRoom.Take(capacity * 4));
+  dead = static_cast<uint64_t*>(listRoom.Take((capacity / 64 + 1) * 8));
   return true;
 }
 
 void Store::Clear() {
-  chunks.clear();
-  chunkBytes = lastChunkSize = lastChunkUsed = 0;
-  starts = {};
-  lengths = {};
-  links = {};
-  table.Free();
-  old.Free();
+  // Handing back the pages of a large search takes milliseconds: the game's frame does not
+  // wait for it.
+  if (Bytes() > (8 << 20)) {
+    auto rooms = std::make_shared<std::array<Room, 3>>();
+    (*rooms)[0] = std::move(arenaRoom);
+    (*rooms)[1] = std::move(listRoom);
+    (*rooms)[2] = std::move(tableRoom);
+    try {
+      std::thread([rooms] { rooms->at(0).Free(), rooms->at(1).Free(), rooms->at(2).Free(); }).detach();
+    } catch (const std::system_error&) {
+    }  // no thread to be had: the rooms go here
+  }
+  arenaRoom.Free();
+  listRoom.Free();
+  tableRoom.Free();
+  arena = nullptr;
+  arenaUsed = 0;
+  starts = links = nullptr;
+  dead = nullptr;
+  capacity = 0;
+  table = {};
+  old = {};
   migrated = 0;
-  dead = {};
   count = 0;
 }
 
 long long Store::Bytes() const {
-  return (long long)(chunkBytes + starts.capacity() * 4 + lengths.capacity() * 2 + links.capacity() * 4 + (table.size + old.size) * 8 +
-                     dead.capacity() * 8);
-}
-
-bool SlotTable::Make(size_t n) {
-  Free();
-  slots = static_cast<uint64_t*>(std::calloc(n, sizeof(uint64_t)));
-  if (!slots) return false;
-  size = n;
-  mask = n - 1;
-  bits = 0;
-  while (((size_t)1 << bits) < n) ++bits;
-  return true;
-}
-
-void SlotTable::Free() {
-  std::free(slots);
-  slots = nullptr;
-  size = mask = 0;
-  bits = 0;
-}
-
-void SlotTable::Swap(SlotTable& o) {
-  std::swap(slots, o.slots);
-  std::swap(size, o.size);
-  std::swap(mask, o.mask);
-  std::swap(bits, o.bits);
+  return (long long)(arenaUsed + (size_t)count * (4 + 4) + ((size_t)count / 64 + 1) * 8 + (table.size + old.size) * 8);
 }
 
 void Store::Insert(SlotTable& t, uint64_t slot) {
@@ -298,10 +467,14 @@ bool Store::Grow() {
   while (old.size) Migrate(old.size);  // a growth before the last one finished
   size_t slots = table.size ? table.size * 2 : 1024;
   if (Bytes() + (long long)(slots * 8) > maxBytes) return false;
-  SlotTable grown;
-  if (!grown.Make(slots)) return false;
-  old.Swap(table);
-  table.Swap(grown);
+  auto* room = static_cast<uint64_t*>(tableRoom.Take(slots * 8));
+  if (!room) return false;
+  old = table;
+  table.slots = room;
+  table.size = slots;
+  table.mask = slots - 1;
+  table.bits = 0;
+  while (((size_t)1 << table.bits) < slots) ++table.bits;
   migrated = 0;
   return true;
 }
@@ -311,7 +484,8 @@ void Store::Migrate(size_t n) {
   for (; migrated < end; ++migrated)
     if (uint64_t e = old.slots[migrated]) Insert(table, e);
   if (migrated >= old.size) {
-    old.Free();
+    tableRoom.Release(old.slots, old.size * 8, true);  // the room never hands it out again
+    old = {};
     migrated = 0;
   }
 }
@@ -323,33 +497,18 @@ int64_t Store::Find(const uint8_t* p, size_t n, uint64_t h) const {
 }
 
 int64_t Store::Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir) {
-  if (n > 0xFFFF || count >= (1u << 30) - 1) return -1;
+  if (n > 0xFFFF || count + 1 >= capacity || !arena) return -1;
   // Keep the table at most three quarters full: the tags keep long probes cheap. Eight old
   // slots move per new position, so the old table is gone after an eighth of its size in
   // new positions, long before the next growth.
   if ((size_t)(count + 1) * 4 > table.size * 3 && !Grow()) return -1;
   if (old.size) Migrate(8);
-  if (chunks.empty() || lastChunkUsed + n > lastChunkSize) {
-    // Chunks start small and double up to 1 MB, so a small search stays small and a large
-    // one wastes little at its end.
-    size_t size = chunks.empty() ? 16384 : std::min<size_t>(lastChunkSize * 2, (size_t)1 << 20);
-    size = std::max(size, n);
-    if (chunks.size() >= 4096 || Bytes() + (long long)size > maxBytes) return -1;
-    chunks.emplace_back(new uint8_t[size]);
-    chunkBytes += size;
-    lastChunkSize = size;
-    lastChunkUsed = 0;
-  }
-  if (!Grow(starts, starts.size() + 1) || !Grow(lengths, lengths.size() + 1) || !Grow(links, links.size() + 1) ||
-      !Grow(dead, (count >> 6) + 1))
-    return -1;
-  std::memcpy(chunks.back().get() + lastChunkUsed, p, n);
-  starts.push_back((uint32_t)((chunks.size() - 1) << 20 | lastChunkUsed));
-  lengths.push_back((uint16_t)n);
-  lastChunkUsed += n;
-  links.push_back(parent << 2 | dir);
-  if ((count >> 6) >= dead.size()) dead.push_back(0);
-  uint32_t id = count++;
+  if (arenaUsed + n > arenaRoom.size || Bytes() + (long long)(n + 16) > maxBytes) return -1;
+  std::memcpy(arena + arenaUsed, p, n);
+  const uint32_t id = count++;
+  starts[id] = (uint32_t)arenaUsed;
+  links[id] = parent << 2 | dir;
+  arenaUsed += n;
   Insert(table, Slot(h, id));
   return id;
 }
@@ -534,6 +693,16 @@ bool Solver::Step(int keyDx, int keyDy) {
   while (World::multiPlayerQueued && guard++ < 1000) World::DoNextMultiPlayerImpulse();
   Movement::SkipSounds = false;
   bool moved = UndoManager::past.size() > turnsBefore;
+  // The turns' records are dropped, but their room is kept for the next step's: a search
+  // steps millions of times and allocates nothing for it.
+  if (!UndoManager::past.empty() && UndoManager::CurrentTurn.moves.empty() &&
+      UndoManager::CurrentTurn.moves.capacity() == 0) {
+    UndoManager::Turn& last = UndoManager::past.back();
+    last.moves.clear();
+    last.playerSwitches.clear();
+    UndoManager::CurrentTurn.moves.swap(last.moves);
+    if (UndoManager::CurrentTurn.playerSwitches.empty()) UndoManager::CurrentTurn.playerSwitches.swap(last.playerSwitches);
+  }
   UndoManager::past.clear();
   UndoManager::future.clear();
   // While searching, every turn ends in the win check already.
@@ -577,6 +746,46 @@ long long WorldBytes() {
 }
 }  // namespace
 
+// Expands positions: steps all four ways from one, keeping each new place's bytes.
+struct Child {
+  bool moved = false, won = false, dead = false;
+  uint64_t hash = 0;
+  size_t size = 0;
+};
+
+// A helper process for a search on every core: a copy of the game's world made when the
+// search forked it, which expands the part of a breadth-first layer it is given and writes
+// what it found into room shared with the search. The store is shared too, so it drops
+// every child that was stored before the layer began.
+struct Worker {
+  pid_t pid = -1;
+  int cmd = -1, done = -1;  // pipes: layers to it, one word back when a layer is done
+};
+constexpr size_t kMostWorkers = 256;
+
+// What a worker is told for a layer: which positions, and the store as it is now.
+// First every worker expands its part; then each looks through every worker's children
+// whose hash falls to it, and marks each one that an earlier child (in the order one
+// process would have found them) already is.
+struct LayerOrder {
+  uint32_t from = 0, to = 0;
+  uint32_t count = 0;
+  size_t arenaUsed = 0, migrated = 0;
+  SolverInternal::SlotTable table, old;
+  bool quit = false;
+  bool marking = false;             // the second step
+  uint32_t workers = 0;             // for it: how many, and the part each expanded
+  uint32_t bounds[kMostWorkers + 1] = {};
+};
+constexpr uint8_t kAlreadyFound = 4;  // in a child's flags: an earlier child is the same
+
+// How a worker's layer ended. Not Done: the search expands that layer itself.
+enum WorkerEnd : uint32_t { kDone = 1, kWorldGrew = 2, kFull = 3, kFailed = 4 };
+struct WorkerHeader {
+  uint64_t used = 0;
+  uint32_t end = 0;
+};
+
 struct Solver::Search::Impl {
   SolverInternal::Codec codec;
   SolverInternal::Store store;
@@ -584,6 +793,7 @@ struct Solver::Search::Impl {
   Limits limits;
   Status status = Status::Idle;
   uint32_t cursor = 0;  // next position to expand; positions are numbered in breadth-first order
+  uint32_t layerEnd = 1;  // where the breadth-first layer being expanded ends
   int64_t goal = -1;
   long long explored = 0, pruned = 0;
   double seconds = 0;
@@ -593,6 +803,17 @@ struct Solver::Search::Impl {
   SolverInternal::Pruner pruner;
   long long worldBytesAtBegin = 0;
   unsigned long long world = 0;  // LoadLevel::worldsDropped at Begin: the world searched
+  std::vector<Worker> workers;
+  std::vector<SolverInternal::Room> outs;  // each worker's findings: a header, then its records
+  struct sigaction pipeAction {};           // what a write to a closed pipe did before the workers
+  bool pipeIgnored = false;
+  std::vector<const uint8_t*> records;  // the children a worker found, while they are taken in
+  Clock::duration usual{};  // how long an expansion takes in a timed slice, on average
+  // A position whose expansion a slice's end cut short: the next slice goes on from there.
+  bool pending = false;
+  uint32_t pendingAt = 0, pendingNext = 0;
+  Child pendingChildren[4];
+  bool parallel = false;  // layers may go to workers
   // Counts the world's growth since Begin against the bound; false when it is reached.
   bool WorldFits() {
     long long growth = std::max(0LL, WorldBytes() - worldBytesAtBegin);
@@ -620,24 +841,389 @@ struct Solver::Search::Impl {
     if (id >= 0) return id;
     return store.Add(buf.data(), n, h, parent, dir);
   }
+
+  // Steps all four ways from `at` (the world shows it when worldAt == at), keeping each
+  // new place's bytes in bufs and asking the memory for its table slot early.
+  // From direction `from` on; when `over` says the slice's time is up after a direction,
+  // stops there and returns the next direction (4: all done).
+  template <class Over>
+  uint32_t Expand(uint32_t at, int64_t& worldAt, Child children[4], uint32_t from, Over&& over) {
+    for (uint32_t d = from; d < 4; ++d) {
+      if (d > from && over()) return d;
+      children[d] = Child{};
+      if (worldAt != at) {
+        codec.Decode(store.Data(at), store.Size(at));
+        worldAt = at;
+      }
+      if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
+      Child& c = children[d];
+      c.moved = true;
+      codec.Encode(bufs[d]);
+      c.size = codec.encodedSize;
+      c.hash = SolverInternal::Hash(bufs[d].data(), c.size);
+      store.Prefetch(c.hash);
+      c.won = Won();
+      c.dead = pruner.applies && !c.won && pruner.Dead();
+      worldAt = -2;  // this child, whose number is not known yet
+    }
+    return 4;
+  }
+  uint32_t Expand(uint32_t at, int64_t& worldAt, Child children[4]) {
+    return Expand(at, worldAt, children, 0, [] { return false; });
+  }
+
+  // Takes a child of `at` in: stored when new (and the search ends when it wins or fills
+  // the store). Its number, or -1 when the search ended for want of room.
+  int64_t Take(uint32_t at, uint32_t d, const uint8_t* p, size_t n, uint64_t h, bool won, bool dead) {
+    int64_t id = store.Find(p, n, h);
+    if (id >= 0) return id;
+    id = store.Add(p, n, h, at, d);
+    if (id < 0) {
+      Finish(Status::MemoryLimit);
+      return -1;
+    }
+    if (won) {
+      goal = id;
+      Finish(Status::Solved);
+    } else {
+      if (dead) {
+        store.MarkDead((uint32_t)id);
+        pruned += 1;
+      }
+      if ((long long)store.count >= limits.maxPositions) Finish(Status::PositionLimit);
+    }
+    return id;
+  }
+
+  // Takes in a child known to be new.
+  void TakeNew(uint32_t at, uint32_t d, const uint8_t* p, size_t n, uint64_t h, bool won, bool dead) {
+    int64_t id = store.Add(p, n, h, at, d);
+    if (id < 0) {
+      Finish(Status::MemoryLimit);
+      return;
+    }
+    if (won) {
+      goal = id;
+      Finish(Status::Solved);
+      return;
+    }
+    if (dead) {
+      store.MarkDead((uint32_t)id);
+      pruned += 1;
+    }
+    if ((long long)store.count >= limits.maxPositions) Finish(Status::PositionLimit);
+  }
+
+  void StartWorkers(int n);
+  void StopWorkers();
+  bool ExpandLayerOnWorkers(uint32_t from, uint32_t to);
+  void RunWorker(Worker& w, size_t index);
+  void MarkFound(const LayerOrder& order, size_t index);
+  std::vector<const uint8_t*> marks;  // a worker's table of its children while it marks
 };
 
+void Solver::Search::Impl::StartWorkers(int n) {
+  std::fflush(nullptr);
+  // A worker that died must not take the search with it when it is written to.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  pipeIgnored = sigaction(SIGPIPE, &ignore, &pipeAction) == 0;
+  n = std::min<int>(n, (int)kMostWorkers);
+  // Every worker's findings are room made before the first one is forked, so each sees all.
+  outs.clear();
+  for (int i = 0; i < n; ++i) {
+    SolverInternal::Room room;
+    if (!room.Reserve((size_t)1 << 30, true)) break;
+    outs.push_back(std::move(room));
+  }
+  n = (int)outs.size();
+  for (int i = 0; i < n; ++i) {
+    Worker w;
+    int cmd[2], done[2];
+    if (pipe(cmd) != 0) break;
+    if (pipe(done) != 0) {
+      close(cmd[0]);
+      close(cmd[1]);
+      break;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+      close(cmd[0]), close(cmd[1]), close(done[0]), close(done[1]);
+      break;
+    }
+    if (pid == 0) {
+      close(cmd[1]);
+      close(done[0]);
+      for (Worker& o : workers) close(o.cmd), close(o.done);
+      w.cmd = cmd[0];
+      w.done = done[1];
+      RunWorker(w, (size_t)i);
+      _exit(0);
+    }
+    close(cmd[0]);
+    close(done[1]);
+    w.pid = pid;
+    w.cmd = cmd[1];
+    w.done = done[0];
+    workers.push_back(w);
+  }
+  if (workers.size() < 2) StopWorkers();
+}
+
+// The second step of a layer on worker `index`: of the children whose hash falls to it,
+// every one that an earlier one already is gets marked (reading the workers' findings in
+// order, part by part, is reading them in the order one process would have found them).
+void Solver::Search::Impl::MarkFound(const LayerOrder& order, size_t index) {
+  const size_t n = order.workers;
+  auto mine = [&](uint64_t h) { return (size_t)((h >> 8) % n) == index; };
+  auto walk = [&](auto&& visit) {
+    for (size_t w = 0; w < n; ++w) {
+      uint8_t* p = outs[w].base + 64;
+      for (uint32_t at = order.bounds[w]; at < order.bounds[w + 1]; ++at) {
+        const uint8_t mask = *p++;
+        for (uint32_t d = 0; d < 4; ++d)
+          if (mask >> d & 1) {
+            uint16_t len;
+            uint64_t h;
+            std::memcpy(&len, p + 1, 2);
+            std::memcpy(&h, p + 3, 8);
+            if (mine(h)) visit(p, len, h);
+            p += 11 + len;
+          }
+      }
+    }
+  };
+  size_t count = 0;
+  walk([&](uint8_t*, uint16_t, uint64_t) { ++count; });
+  size_t size = 64;
+  while (size < count * 2) size *= 2;
+  marks.assign(size, nullptr);
+  const size_t mask = size - 1;
+  walk([&](uint8_t* rec, uint16_t len, uint64_t h) {
+    size_t slot = (size_t)(h >> 32) & mask;
+    while (const uint8_t* other = marks[slot]) {
+      uint16_t otherLen;
+      uint64_t otherHash;
+      std::memcpy(&otherLen, other + 1, 2);
+      std::memcpy(&otherHash, other + 3, 8);
+      if (otherHash == h && otherLen == len && std::memcmp(other + 11, rec + 11, len) == 0) {
+        rec[0] |= kAlreadyFound;
+        return;
+      }
+      slot = (slot + 1) & mask;
+    }
+    marks[slot] = rec;
+  });
+}
+
+void Solver::Search::Impl::StopWorkers() {
+  for (Worker& w : workers) {
+    LayerOrder order;
+    order.quit = true;
+    if (write(w.cmd, &order, sizeof order) < 0) {
+    }
+    close(w.cmd);
+    close(w.done);
+  }
+  for (Worker& w : workers) waitpid(w.pid, nullptr, 0);
+  if (pipeIgnored) sigaction(SIGPIPE, &pipeAction, nullptr);
+  pipeIgnored = false;
+  workers.clear();
+  outs.clear();
+  parallel = false;
+}
+
+void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
+  SolverInternal::Room& out = outs[index];
+  auto* header = reinterpret_cast<WorkerHeader*>(out.base);
+  uint8_t* const records = out.base + 64;
+  const size_t room = out.size - 64 - 4096;
+  for (;;) {
+    LayerOrder order;
+    if (read(w.cmd, &order, sizeof order) != (ssize_t)sizeof order || order.quit) return;
+    if (order.marking) {
+      uint32_t end = kDone;
+      try {
+        MarkFound(order, index);
+      } catch (...) {
+        end = kFailed;
+      }
+      if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
+      continue;
+    }
+    store.count = order.count;
+    store.arenaUsed = order.arenaUsed;
+    store.table = order.table;
+    store.old = order.old;
+    store.migrated = order.migrated;
+    const size_t blocks = World::blocks.size(), levels = World::levels.size();
+    uint32_t end = kDone;
+    size_t used = 0;
+    try {
+      int64_t worldAt = -1;
+      Child children[4];
+      for (uint32_t at = order.from; at < order.to; ++at) {
+        // A record: which children follow (a bit for each way), then each child's flags
+        // (won, dead), length, hash and bytes.
+        if (used + 4 * (11 + 0x10000) + 1 > room) {
+          end = kFull;
+          break;
+        }
+        uint8_t& mask = records[used++];
+        mask = 0;
+        if (store.IsDead(at)) continue;
+        Expand(at, worldAt, children);
+        worldAt = -1;
+        if (World::blocks.size() != blocks || World::levels.size() != levels) {
+          end = kWorldGrew;
+          break;
+        }
+        for (uint32_t d = 0; d < 4; ++d) {
+          const Child& c = children[d];
+          if (!c.moved || store.Find(bufs[d].data(), c.size, c.hash) >= 0) continue;
+          mask |= (uint8_t)(1 << d);
+          uint8_t* o = records + used;
+          o[0] = (uint8_t)(c.won | c.dead << 1);
+          const uint16_t n = (uint16_t)c.size;
+          std::memcpy(o + 1, &n, 2);
+          std::memcpy(o + 3, &c.hash, 8);
+          std::memcpy(o + 11, bufs[d].data(), c.size);
+          used += 11 + c.size;
+        }
+      }
+    } catch (...) {
+      end = kFailed;
+    }
+    header->used = used;
+    header->end = end;
+    if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
+  }
+}
+
+// Expands the positions from..to on the workers, each a part in order, and takes their
+// children in the order one process would have: the same numbers, the same answer. False
+// when a worker could not do its part (the world grew in it, or its room ran out): then
+// nothing was taken, and the layer is expanded here.
+bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
+  const size_t n = workers.size();
+  std::vector<uint32_t> bounds(n + 1);
+  for (size_t i = 0; i <= n; ++i) bounds[i] = from + (uint32_t)((uint64_t)(to - from) * i / n);
+  for (size_t i = 0; i < n; ++i) {
+    LayerOrder order;
+    order.from = bounds[i];
+    order.to = bounds[i + 1];
+    order.count = store.count;
+    order.arenaUsed = store.arenaUsed;
+    order.table = store.table;
+    order.old = store.old;
+    order.migrated = store.migrated;
+    if (write(workers[i].cmd, &order, sizeof order) != (ssize_t)sizeof order) {
+      StopWorkers();
+      return false;
+    }
+  }
+  bool ok = true;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t end = 0;
+    if (read(workers[i].done, &end, sizeof end) != (ssize_t)sizeof end) end = kFailed;
+    ok = ok && end == kDone;
+  }
+
+  if (!ok) {
+    StopWorkers();
+    return false;
+  }
+  // The second step. Should it fail, every child is looked up here instead.
+  LayerOrder marking;
+  marking.marking = true;
+  marking.workers = (uint32_t)n;
+  for (size_t i = 0; i <= n; ++i) marking.bounds[i] = bounds[i];
+  bool marked = true;
+  for (size_t i = 0; i < n; ++i)
+    marked = marked && write(workers[i].cmd, &marking, sizeof marking) == (ssize_t)sizeof marking;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t end = 0;
+    if (read(workers[i].done, &end, sizeof end) != (ssize_t)sizeof end) end = kFailed;
+    marked = marked && end == kDone;
+  }
+
+  for (size_t i = 0; i < n && status == Status::Running; ++i) {
+    const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
+    // Where each child's record starts, so the table slots can be asked for well ahead.
+    records.clear();
+    const uint8_t* p = outs[i].base + 64;
+    for (uint32_t at = bounds[i]; at < bounds[i + 1]; ++at) {
+      const uint8_t mask = *p++;
+      for (uint32_t d = 0; d < 4; ++d)
+        if (mask >> d & 1) {
+          records.push_back(p);
+          uint16_t len;
+          std::memcpy(&len, p + 1, 2);
+          p += 11 + len;
+        }
+    }
+    p = outs[i].base + 64;
+    size_t next = 0;
+    for (uint32_t at = bounds[i]; at < bounds[i + 1] && status == Status::Running; ++at) {
+      cursor = at + 1;
+      const uint8_t mask = *p++;
+      if (store.IsDead(at)) continue;
+      explored += 1;
+      if ((explored & 255) == 0 && !WorldFits()) {
+        Finish(Status::MemoryLimit);
+        break;
+      }
+      for (uint32_t d = 0; d < 4 && status == Status::Running; ++d) {
+        if (!(mask >> d & 1)) continue;
+        constexpr size_t kAhead = 12;
+        if (next + kAhead < records.size()) {
+          uint64_t ahead;
+          std::memcpy(&ahead, records[next + kAhead] + 3, 8);
+          store.Prefetch(ahead);
+        }
+        ++next;
+        uint16_t len;
+        uint64_t h;
+        std::memcpy(&len, p + 1, 2);
+        std::memcpy(&h, p + 3, 8);
+        // Marked: the same as an earlier child. Not marked: new (the workers dropped every
+        // child stored before the layer).
+        if (!marked) Take(at, d, p + 11, len, h, p[0] & 1, p[0] >> 1 & 1);
+        else if (!(p[0] & kAlreadyFound)) TakeNew(at, d, p + 11, len, h, p[0] & 1, p[0] >> 1 & 1);
+        p += 11 + len;
+      }
+    }
+    // At once: the worker writes its next layer's findings here.
+    outs[i].Release(outs[i].base, 64 + header->used);
+  }
+  if (status == Status::Running) cursor = to;
+  return true;
+}
+
 Solver::Search::Search() : impl(std::make_unique<Impl>()) {}
-Solver::Search::~Search() = default;
+Solver::Search::~Search() { impl->StopWorkers(); }
 
 void Solver::Search::Begin() { Begin(Limits{}); }
 
 void Solver::Search::Begin(const Limits& limits) {
   Impl& s = *impl;
-  s.store.Clear();
-  s.store.maxBytes = limits.maxBytes;
+  s.StopWorkers();
   s.limits = limits;
+  if (s.limits.threads <= 0) s.limits.threads = (int)std::max(1u, std::thread::hardware_concurrency());
   s.cursor = 0;
+  s.layerEnd = 1;
+  s.usual = {};
+  s.pending = false;
   s.goal = -1;
   s.explored = s.pruned = 0;
   s.seconds = 0;
   s.solution.clear();
   s.status = Status::Running;
+  if (!s.store.Reserve(limits.maxPositions, limits.maxBytes, s.limits.threads > 1)) {
+    s.Finish(Status::MemoryLimit);
+    return;
+  }
   s.codec.Init();
   s.world = LoadLevel::worldsDropped;
   s.worldBytesAtBegin = WorldBytes();
@@ -668,86 +1254,101 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
   s.game.Save();
   Movement::Searching = true;
+  // The slice ends in time: it stops while there is still room for a slow expansion (four
+  // times the usual one, at most a quarter of the slice) and for giving the world back
+  // (about as long as taking it was).
+  const auto saved = Clock::now();
+  const auto giveBackCost = saved - t0;
+  const auto margin = [&] {
+    return std::min(s.usual * 4, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds / 4))) +
+           giveBackCost;
+  };
   // However the slice ends (an exception from the rules or from memory included), the game
-  // gets its world back.
+  // gets its world back, and the workers are gone.
   struct GiveBack {
     Impl& s;
     ~GiveBack() {
+      s.StopWorkers();
       Movement::Searching = false;
       s.game.Restore();
     }
   } giveBack{s};
+  // Only a whole search goes to every core; a slice for the game stays in its process.
+  s.parallel = s.limits.threads > 1 && maxPositions <= 0 && maxSeconds <= 0;
   int64_t worldAt = -1;  // the stored position the world shows now, -1 when unknown
   long long done = 0;
+  bool progressed = false;  // a way out of some position was tried in this slice
   try {
     while (s.status == Status::Running) {
-      if (s.cursor >= s.store.count) {
-        s.Finish(Status::NoSolution);
-        break;
-      }
-      if ((maxPositions > 0 && done >= maxPositions) || (maxSeconds > 0 && Clock::now() >= deadline)) break;
-      uint32_t at = s.cursor++;
-      if (s.store.IsDead(at)) continue;
-      done += 1;
-      s.explored += 1;
-      if ((s.explored & 255) == 0 && !s.WorldFits()) {
-        s.Finish(Status::MemoryLimit);
-        break;
-      }
-      // Step all four ways first, keeping each new place's bytes and asking the memory for
-      // its table slot early; then look them up in order (numbers stay in breadth-first order).
-      struct Child {
-        bool moved = false, won = false, dead = false;
-        uint64_t hash = 0;
-        size_t size = 0;
-      } children[4];
-      for (uint32_t d = 0; d < 4; ++d) {
-        if (worldAt != at) {
-          s.codec.Decode(s.store.Data(at), s.store.Size(at));
-          worldAt = at;
+      uint32_t at = 0, from = 0;
+      Child children[4];
+      Clock::time_point expandFrom{};
+      if (s.pending) {
+        // The position the last slice did not finish: on from its next direction.
+        s.pending = false;
+        at = s.pendingAt;
+        from = s.pendingNext;
+        for (int d = 0; d < 4; ++d) children[d] = s.pendingChildren[d];
+      } else {
+        if (s.cursor >= s.store.count) {
+          s.Finish(Status::NoSolution);
+          break;
         }
-        if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
-        Child& c = children[d];
-        c.moved = true;
-        s.codec.Encode(s.bufs[d]);
-        c.size = s.codec.encodedSize;
-        c.hash = SolverInternal::Hash(s.bufs[d].data(), c.size);
-        s.store.Prefetch(c.hash);
-        c.won = Won();
-        c.dead = s.pruner.applies && !c.won && s.pruner.Dead();
-        worldAt = -2;  // this child, whose number is not known yet
-      }
-      for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
-        const Child& c = children[d];
-        if (!c.moved) continue;
-        int64_t id = s.store.Find(s.bufs[d].data(), c.size, c.hash);
-        bool isNew = id < 0;
-        if (isNew) id = s.store.Add(s.bufs[d].data(), c.size, c.hash, at, d);
-        if (id < 0) {
+        if (s.cursor >= s.layerEnd) s.layerEnd = s.store.count;
+        // A large layer is shared out among the workers (made when the first one comes).
+        constexpr uint32_t kLargeLayer = 4096;
+        if (s.parallel && s.cursor < s.layerEnd && s.layerEnd - s.cursor >= kLargeLayer) {
+          if (s.workers.empty()) s.StartWorkers(s.limits.threads);
+          if (s.parallel && s.ExpandLayerOnWorkers(s.cursor, s.layerEnd)) {
+            worldAt = -1;
+            continue;
+          }
+        }
+        if (maxPositions > 0 && done >= maxPositions) break;
+        // Every slice gets somewhere, however short it is or however long taking the
+        // world was.
+        if (maxSeconds > 0) {
+          expandFrom = Clock::now();
+          if (progressed && expandFrom + margin() >= deadline) break;
+        }
+        at = s.cursor++;
+        if (s.store.IsDead(at)) continue;
+        done += 1;
+        s.explored += 1;
+        if ((s.explored & 255) == 0 && !s.WorldFits()) {
           s.Finish(Status::MemoryLimit);
           break;
         }
+      }
+      // Step all four ways first; then look them up in order (numbers stay in breadth-first
+      // order). A timed slice may stop between two ways, and the next one goes on.
+      // (Between two ways, the room kept is for about a usual way: a quarter expansion.)
+      const uint32_t next = s.Expand(at, worldAt, children, from, [&] {
+        return maxSeconds > 0 && Clock::now() + (margin() - giveBackCost) / 4 + giveBackCost >= deadline;
+      });
+      progressed = true;
+      if (next < 4) {
+        s.pending = true;
+        s.pendingAt = at;
+        s.pendingNext = next;
+        for (int d = 0; d < 4; ++d) s.pendingChildren[d] = children[d];
+        break;
+      }
+      for (uint32_t d = 0; d < 4; ++d)
+        if (children[d].moved) s.store.PrefetchData(children[d].hash);
+      for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
+        const Child& c = children[d];
+        if (!c.moved) continue;
+        int64_t id = s.Take(at, d, s.bufs[d].data(), c.size, c.hash, c.won, c.dead);
+        if (id < 0) break;
         if (worldAt == -2) {
           bool last = true;
           for (uint32_t e = d + 1; e < 4; ++e) last = last && !children[e].moved;
           if (last) worldAt = id;
         }
-        if (!isNew) continue;
-        if (c.won) {
-          s.goal = id;
-          s.Finish(Status::Solved);
-          break;
-        }
-        if (c.dead) {
-          s.store.MarkDead((uint32_t)id);
-          s.pruned += 1;
-        }
-        if ((long long)s.store.count >= s.limits.maxPositions) {
-          s.Finish(Status::PositionLimit);
-          break;
-        }
       }
       if (worldAt == -2) worldAt = -1;
+      if (maxSeconds > 0 && from == 0) s.usual += (Clock::now() - expandFrom - s.usual) / 16;
     }
   } catch (const std::bad_alloc&) {
     s.Finish(Status::MemoryLimit);  // the machine refused memory before the bound was reached
@@ -798,6 +1399,8 @@ char Solver::Search::FirstMove() const {
 }
 
 void Solver::Search::Cancel() {
+  impl->StopWorkers();
+  impl->pending = false;
   impl->store.Clear();
   impl->status = Status::Idle;
   impl->solution.clear();

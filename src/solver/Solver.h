@@ -5,9 +5,15 @@
 //
 // Stored positions are packed into one flat byte arena: only the blocks that can move
 // (boxes, players, possessable blocks) are written, each in a few bytes, plus any other
-// block that is not where it started. An open-addressing table of position numbers finds
-// equal positions; a position's parent and move take four bytes. Nothing is allocated
-// per position.
+// block that is not where it started; boxes that no rule can tell apart are written as a
+// sorted set, so it does not matter which of them stands where. An open-addressing table
+// of position numbers finds equal positions; a position's parent and move take four bytes.
+// Nothing is allocated per position.
+//
+// A whole search (`Solve`) may share each large breadth-first layer among worker
+// processes (Limits::threads), each with its own copy of the world; their findings are
+// taken in the order one process would find them, so the answer and every count are the
+// same.
 //
 // The search runs either whole (`Solve`) or in slices (`Search`), so a game can think
 // between frames: `Begin` takes the world's position, `Advance` works for a budget of
@@ -23,6 +29,7 @@ struct Solver {
     long long maxPositions = 2000000;      // positions stored before giving up
     long long maxBytes = 1024LL << 20;     // bytes of the position store before giving up
     bool prune = true;                     // skip positions that can never be won
+    int threads = 1;                       // processes for a whole search; 0: one per core
   };
 
   enum class Status {

@@ -3,6 +3,7 @@
 // they live in, and the snapshot of the game's world taken around a slice of search.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,10 +18,18 @@ namespace SolverInternal {
 // written in a fixed order (level, x, y, and mirror, player and order flags as small
 // varints, usually four bytes a block); any other block only when it is away from its
 // start, after its number. Equal positions give equal bytes.
+//
+// Boxes that no rule can tell apart (solid, alike, not players, not possessable) form a
+// group, written as the sorted list of its members' places: a position where two of them
+// swapped places is the same position. Reading such a list back hands the places to the
+// group's members in order.
 struct Codec {
   size_t baseCount = 0;
   std::vector<uint32_t> movers, others;
+  std::vector<uint32_t> groupEnd;  // for each place in `movers`: where its group ends
   std::vector<uint8_t> isMover;
+  size_t grouped = 0;  // movers that share their group with another
+  mutable std::vector<std::array<int64_t, 4>> keys;
   void Init();
   void Encode(std::vector<uint8_t>& buf) const;  // the first encodedSize bytes of buf
   mutable size_t encodedSize = 0;
@@ -30,46 +39,79 @@ struct Codec {
 
 uint64_t Hash(const uint8_t* p, size_t n);
 
-// An open-addressing table of 64-bit slots (0: empty) in memory the system hands out zeroed,
-// so making a large one costs nothing until it is written.
+// A block whose interior is plain walls in every cell and nothing else: nothing can enter
+// it, so it can eat nothing, and nothing inside it can ever change.
+bool HoldsNothing(const Block* b);
+
+// An open-addressing table of 64-bit slots (0: empty), in room the store hands it.
 struct SlotTable {
   uint64_t* slots = nullptr;
   size_t size = 0, mask = 0;
   int bits = 0;  // size == 1 << bits
-  SlotTable() = default;
-  SlotTable(const SlotTable&) = delete;
-  SlotTable& operator=(const SlotTable&) = delete;
-  ~SlotTable() { Free(); }
-  bool Make(size_t n);  // n a power of two; false when the memory is refused
-  void Free();
-  void Swap(SlotTable& o);
   size_t Home(uint64_t tag) const { return (size_t)(tag >> (32 - bits)); }
 };
 
-// Positions numbered in the order they were found: bytes in an arena of chunks that never
-// move (growing never copies them), where each starts in `starts` (chunk << 20 | offset)
-// and how long it is in `lengths`, parent and move in `links`, and an open-addressing table
-// whose slots hold a position's number + 1 and the high half of its hash (so most probes
-// never touch the arena). Every allocation is checked against the byte bound first,
-// counting the old and the new block of a growing list together.
-// Every growth is checked against the byte bound first.
+// Address space taken from the system at once, handed out front to back. The system gives
+// its pages zeroed and only when first written, so reserving room for the largest search
+// costs nothing until it is used. Shared room stays shared with processes forked later:
+// they see every later write.
+struct Room {
+  uint8_t* base = nullptr;
+  size_t size = 0, used = 0;
+  bool shared = false;
+  Room() = default;
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
+  Room(Room&& o) noexcept : base(o.base), size(o.size), used(o.used), shared(o.shared), releasing(std::move(o.releasing)) {
+    o.base = nullptr;
+  }
+  Room& operator=(Room&& o) noexcept {
+    if (this != &o) {
+      Free();
+      base = o.base, size = o.size, used = o.used, shared = o.shared;
+      releasing = std::move(o.releasing);
+      o.base = nullptr;
+      o.size = o.used = 0;
+    }
+    return *this;
+  }
+  ~Room() { Free(); }
+  bool Reserve(size_t bytes, bool shared);
+  void* Take(size_t bytes);        // null when the room is used up
+  // Gives the pages back (the address range stays taken). `soon`: many pages may go on a
+  // thread of their own, for a range that is never written again.
+  void Release(void* p, size_t bytes, bool soon = false);
+  void Free();
+  // Pages being given back on threads of their own: the room is unmapped after them.
+  std::shared_ptr<std::atomic<int>> releasing;
+};
+
+// Positions numbered in the order they were found: bytes one after another in an arena,
+// where each starts in `starts` (it ends where the next one starts), parent and move in `links`,
+// and an open-addressing table whose slots hold a position's number + 1 and the high half
+// of its hash (so most probes never touch the arena). All of it lives in room reserved
+// for the largest search allowed, so nothing ever moves and growing never copies (but the
+// table, which doubles). Every growth is checked against the byte bound first.
 struct Store {
-  std::vector<std::unique_ptr<uint8_t[]>> chunks;
-  size_t chunkBytes = 0, lastChunkSize = 0, lastChunkUsed = 0;
-  std::vector<uint32_t> starts;
-  std::vector<uint16_t> lengths;
-  std::vector<uint32_t> links;    // parent << 2 | move
+  Room arenaRoom, listRoom, tableRoom;
+  uint8_t* arena = nullptr;
+  size_t arenaUsed = 0;
+  uint32_t* starts = nullptr;
+  uint32_t* links = nullptr;  // parent << 2 | move
+  uint64_t* dead = nullptr;   // positions that can never be won, one bit each
+  size_t capacity = 0;        // positions there is room for
   SlotTable table;
   SlotTable old;        // while the table grows: the previous one, moved over bit by bit
   size_t migrated = 0;  // slots of `old` moved so far
-  std::vector<uint64_t> dead;     // positions that can never be won, one bit each
   uint32_t count = 0;
   long long maxBytes = 0;
 
+  // Room for up to `positions` positions within `bytes`; shared with processes forked later.
+  bool Reserve(long long positions, long long bytes, bool shared);
   void Clear();
   long long Bytes() const;
-  const uint8_t* Data(uint32_t id) const { return chunks[starts[id] >> 20].get() + (starts[id] & 0xFFFFF); }
-  size_t Size(uint32_t id) const { return lengths[id]; }
+  const uint8_t* Data(uint32_t id) const { return arena + starts[id]; }
+  size_t Size(uint32_t id) const { return (id + 1 < count ? starts[id + 1] : arenaUsed) - starts[id]; }
   uint32_t Parent(uint32_t id) const { return links[id] >> 2; }
   uint32_t Dir(uint32_t id) const { return links[id] & 3; }
   bool IsDead(uint32_t id) const { return dead[id >> 6] >> (id & 63) & 1; }
@@ -78,12 +120,23 @@ struct Store {
   void Prefetch(uint64_t h) const {
     if (table.size) __builtin_prefetch(&table.slots[table.Home(h >> 32)]);
   }
+  // Once the slot is at hand: asks for the bytes of the position it probably holds.
+  void PrefetchData(uint64_t h) const {
+    if (!table.size) return;
+    const uint64_t tag = h >> 32;
+    for (size_t s = table.Home(tag), probes = 0; probes < 8; s = (s + 1) & table.mask, ++probes) {
+      const uint64_t e = table.slots[s];
+      if (!e) return;
+      if ((e >> 32) == tag) {
+        __builtin_prefetch(Data((uint32_t)e - 1));
+        return;
+      }
+    }
+  }
   int64_t Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir);  // -1: full
 
  private:
   static uint64_t Slot(uint64_t h, uint32_t id) { return (h >> 32) << 32 | (uint64_t)(id + 1); }
-  template <class T>
-  bool Grow(std::vector<T>& v, size_t need);
   bool Grow();          // starts moving to a table twice the size
   void Migrate(size_t n);  // moves n more slots of `old`
   static void Insert(SlotTable& t, uint64_t slot);
@@ -124,6 +177,12 @@ struct GameSnapshot {
 struct Pruner {
   bool applies = false;                // the loaded level's rules let stuck boxes be recognised
   std::vector<const Block*> holders;   // blocks that can never cover any box target
+  std::vector<const Block*> boxes;     // the blocks that may
+  std::vector<const Floor*> buttons;   // box targets
+  size_t baseBlocks = 0;               // blocks of the level text; later ones were made in play
+  bool playersCount = false;           // a player may leave its body (possession)
+  bool eating = false;                 // eating is in the attempt order
+  std::vector<const Block*> eaters;    // then: the blocks that can hold something
   void Init();                         // for the loaded level
   bool Dead() const;                   // for the world's position
 };

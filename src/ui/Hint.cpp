@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "audio/AudioDirector.h"
 #include "core/Time.h"
@@ -25,6 +26,7 @@ double Hint::sliceSeconds = 0.0015;
 long long Hint::maxPositions = 2000000;
 long long Hint::maxBytes = 256LL << 20;
 double Hint::longestSlice = 0;
+double Hint::lastSliceOnProcessor = 0;
 
 namespace {
 
@@ -48,6 +50,14 @@ bool Calm() {
         b->Anim != Block::AnimType::SQUISH_IN_PLACE)
       return false;
   return true;
+}
+
+// This thread's processor time, in seconds: a slice the system paused is long on the wall
+// clock only.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
 // One slice of the search; the answer once it is finished.
@@ -113,9 +123,11 @@ void Hint::Update() {
   // The frame that asks sets the search up; thinking starts with the next one.
   if (state == State::Searching && !askedNow && Calm()) {
     auto t0 = Clock::now();
+    const double cpu0 = ThreadSeconds();
     Advance(sliceSeconds);
     double took = std::chrono::duration<double>(Clock::now() - t0).count();
     if (took > longestSlice) longestSlice = took;
+    lastSliceOnProcessor = ThreadSeconds() - cpu0;
     if (state != State::Searching) shownT = 0;
   }
 }

@@ -24,6 +24,7 @@ struct Hint {
   static long long maxPositions;  // positions stored before the search gives up
   static long long maxBytes;      // bytes of stored block places before it gives up
   static double longestSlice; // the longest slice so far (benchmarks)
+  static double lastSliceOnProcessor;  // the last slice's processor time (benchmarks)
 
   // The Hint action was pressed (or "h" in a script). Ignored outside a puzzle.
   static void Request();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
@@ -26,31 +27,38 @@ struct Answer {
   size_t length = 0;
 };
 
-// A position as text, for an ordered map.
-std::string Key(const Solver::State& s) {
+// A position as text, for an ordered map. With `alike` given, the blocks it names are
+// written without their numbers and in sorted order, so it does not matter which of them
+// stands where.
+std::string Key(const Solver::State& s, const std::vector<bool>* alike = nullptr) {
   std::string k = s.cameraFlipH ? "F" : "-";
-  for (const auto& b : s.blocks)
-    k += std::to_string(b.index) + ":" + std::to_string(b.level) + "," + std::to_string(b.x) + "," +
-         std::to_string(b.y) + "," + std::to_string(b.flipH) + std::to_string(b.isPlayer) + "," +
-         std::to_string(b.playerOrder) + ";";
+  std::vector<std::string> merged;
+  for (const auto& b : s.blocks) {
+    std::string place = std::to_string(b.level) + "," + std::to_string(b.x) + "," + std::to_string(b.y) + "," +
+                        std::to_string(b.flipH) + std::to_string(b.isPlayer) + "," + std::to_string(b.playerOrder) + ";";
+    if (alike && (size_t)b.index < alike->size() && (*alike)[(size_t)b.index]) merged.push_back(place);
+    else k += std::to_string(b.index) + ":" + place;
+  }
+  std::sort(merged.begin(), merged.end());
+  for (const auto& m : merged) k += "=" + m;
   return k;
 }
 
-Answer PlainBfs(size_t cap) {
+Answer PlainBfs(size_t cap, const std::vector<bool>* alike = nullptr, size_t* positions = nullptr) {
   static const int dirs[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
   Solver::State start = Solver::Capture();
-  std::map<std::string, size_t> depth{{Key(start), 0}};
+  std::map<std::string, size_t> depth{{Key(start, alike), 0}};
   std::deque<Solver::State> queue{start};
   Answer a;
   while (!queue.empty()) {
     Solver::State at = queue.front();
     queue.pop_front();
-    size_t d = depth[Key(at)];
+    size_t d = depth[Key(at, alike)];
     for (const auto& dir : dirs) {
       Solver::Restore(at);
       if (!Solver::Step(dir[0], dir[1])) continue;
       Solver::State next = Solver::Capture();
-      std::string key = Key(next);
+      std::string key = Key(next, alike);
       if (depth.count(key)) continue;
       depth[key] = d + 1;
       if (Solver::Won()) {
@@ -66,6 +74,7 @@ Answer PlainBfs(size_t cap) {
   }
   Solver::Restore(start);
   a.finished = true;
+  if (positions) *positions = depth.size();
   return a;
 }
 
@@ -232,6 +241,7 @@ TEST(SearchEquivalence, RandomLevelsOfEveryThemeAgreeWithPlainBreadthFirstSearch
 TEST(SearchEquivalence, RoomsWithStuckBoxesAgreeWithPlainBreadthFirstSearch) {
   int compared = 0, solved = 0;
   prunedTotal = 0;
+  long long prunedWhileEating = 0;
   uint64_t rng = 77;
   auto next = [&rng](int n) {
     rng = rng * 6364136223846793005ull + 1442695040888963407ull;
@@ -259,8 +269,10 @@ TEST(SearchEquivalence, RoomsWithStuckBoxesAgreeWithPlainBreadthFirstSearch) {
         return;
       }
     };
-    std::string text = "version 4\nattempt_order push,enter\n#\nBlock 0 0 0 " + std::to_string(w) + " " +
-                       std::to_string(h) + " 0 0 0.8 1 0 0 0 0 0 0 0\n";
+    // Odd rooms keep eating in the attempt order: their boxes are solid and eat nothing.
+    const bool eating = level % 2 == 1;
+    std::string text = std::string("version 4\n") + (eating ? "" : "attempt_order push,enter\n") + "#\nBlock 0 0 0 " +
+                       std::to_string(w) + " " + std::to_string(h) + " 0 0 0.8 1 0 0 0 0 0 0 0\n";
     int walls = next(3), boxes = 1 + next(2);
     for (int i = 0; i < walls; ++i) place("W");
     place("P");
@@ -281,11 +293,48 @@ TEST(SearchEquivalence, RoomsWithStuckBoxesAgreeWithPlainBreadthFirstSearch) {
       floorAt[(size_t)(x * h + y)] = "F";
       text += "\tFloor " + std::to_string(x) + " " + std::to_string(y) + (i < boxes ? " Button\n" : " PlayerButton\n");
     }
+    const long long before = prunedTotal;
     Compare(text, "room " + std::to_string(level), 20000, compared, solved);
     if (HasFatalFailure()) return;
+    if (eating) prunedWhileEating += prunedTotal - before;
   }
   EXPECT_GE(compared, 120);
   EXPECT_GE(solved, 10);
   EXPECT_GT(prunedTotal, 300);
+  EXPECT_GT(prunedWhileEating, 100) << "solid boxes in corners are dead with eating in the order too";
   std::printf("compared %d rooms, %d solvable, %lld positions dropped as dead\n", compared, solved, prunedTotal);
+}
+
+// Three solid boxes alike and one hollow box: the search stores a position once whichever
+// of the alike boxes stands where, and keeps the hollow one (and the player) apart. Its
+// count is a plain search's whose key sorts the alike boxes' places, and far below the
+// count of one that tells them apart.
+TEST(SearchEquivalence, AlikeBoxesAreStoredOnceWhicheverStandsWhere) {
+  const char* text = R"(version 4
+#
+Block 0 0 0 5 3 0 0 0.8 1 0 0 0 0 0 0 0
+	Block 0 0 1 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0
+	Block 1 1 2 1 1 0.1 0.8 1 1 1 0 0 0 0 0 0
+	Block 2 1 3 1 1 0.1 0.8 1 1 1 0 0 0 0 0 0
+	Block 3 1 4 1 1 0.1 0.8 1 1 1 0 0 0 0 0 0
+	Block 4 2 5 2 2 0.6 0.8 1 1 0 0 0 0 0 0 0
+)";
+  ASSERT_TRUE(Load(text));
+  std::vector<bool> alike(World::blocks.size());
+  int alikeCount = 0;
+  for (size_t i = 0; i < World::blocks.size(); ++i) {
+    const Block* b = World::blocks[i];
+    alike[i] = b->SubLevel && b->SubLevel->FilledWithWalls && b->SubLevel->width == 1 && !b->IsPlayerStart;
+    alikeCount += alike[i] ? 1 : 0;
+  }
+  ASSERT_EQ(alikeCount, 3);
+  size_t merged = 0, apart = 0;
+  ASSERT_TRUE(PlainBfs(1000000, &alike, &merged).finished);
+  ASSERT_TRUE(PlainBfs(1000000, nullptr, &apart).finished);
+  Solver::Limits limits;
+  limits.prune = false;
+  Solver::Result r = Solver::Solve(limits);
+  EXPECT_EQ(r.status, Solver::Status::NoSolution) << r.reason;
+  EXPECT_EQ(r.statesSeen, (long long)merged);
+  EXPECT_GT(apart, merged * 2) << merged;
 }

@@ -79,6 +79,18 @@ TEST(Solver, SearchInSlicesLeavesTheGameAsItWasAndAgreesWithAWholeSearch) {
   EXPECT_EQ(r.solution, whole.solution);
   EXPECT_EQ(search.FirstMove(), whole.solution[0]);
   EXPECT_EQ(Solver::Capture(), before);
+  // Slices shorter than taking the world takes: each still tries one way out of one
+  // position, most end between two ways, and the answer and counts are the same.
+  Solver::Search timed;
+  timed.Begin();
+  int timedSlices = 0;
+  while (timed.Advance(0, 1e-9) == Solver::Status::Running) ++timedSlices;
+  EXPECT_GT(timedSlices, 10);
+  EXPECT_EQ(timed.result().solution, whole.solution);
+  EXPECT_EQ(timed.result().statesSeen, whole.statesSeen);
+  EXPECT_EQ(timed.result().statesExplored, whole.statesExplored);
+  EXPECT_EQ(Solver::Capture(), before);
+
   // The answer is a shortest solution from where the player stands, not from the start.
   ASSERT_TRUE(ScriptedRun::Play(r.solution, err)) << err;
   EXPECT_TRUE(World::Winning);
@@ -188,4 +200,63 @@ TEST(Solver, PackedPositionsRoundTripOnEveryShippedPuzzle) {
     ++puzzles;
   }
   EXPECT_GE(puzzles, 20);
+}
+
+// A whole search shared among processes, one breadth-first layer at a time, gives what one
+// process gives: the same shortest solution, the same positions stored, expanded and found
+// dead, and the same limit. Rooms with layers large enough to be shared, one won and one
+// that cannot be, and a cycle of levels that refer to each other, cut by the position limit.
+TEST(Solver, SearchOnSeveralProcessesAgreesWithOne) {
+  auto walledRoom = [](const std::string& inside) {
+    std::string t = "version 4\n#\nBlock 0 0 0 9 8 0 0 0.8 1 0 0 0 0 0 0 0\n";
+    for (int x = 0; x < 9; ++x)
+      for (int y = 0; y < 8; ++y)
+        if (x == 0 || y == 0 || x == 8 || y == 7) t += "\tWall " + std::to_string(x) + " " + std::to_string(y) + " 0 0 0\n";
+    return t + inside;
+  };
+  const std::string boxes = "\tBlock 4 4 1 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0\n"
+                            "\tBlock 3 3 2 1 1 0.1 0.8 1 1 1 0 0 0 0 0 0\n"
+                            "\tBlock 5 5 3 1 1 0.1 0.8 1 1 1 0 0 0 0 0 0\n"
+                            "\tBlock 6 3 4 1 1 0.1 0.8 1 1 1 0 0 0 0 0 0\n";
+  std::string cycle = "version 4\n#\n";
+  for (int k = 0; k < 40; ++k) {
+    cycle += "Block 0 0 " + std::to_string(k) + " 3 3 0.5 0.8 1 1 0 0 0 0 0 0 0\n";
+    cycle += "\tRef 1 1 " + std::to_string((k + 1) % 40) + " 1 0 0 0 0 0 0 0 0 0 0 0\n";
+    if (k == 0) cycle += "\tBlock 0 0 41 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0\n\tFloor 2 1 Button\n\tWall 2 1 0 0 0\n";
+  }
+  const struct {
+    const char* name;
+    std::string text;
+    long long maxPositions;
+  } levels[] = {
+      {"won room", walledRoom(boxes + "\tFloor 1 1 Button\n\tFloor 7 6 Button\n\tFloor 1 6 Button\n\tFloor 7 1 PlayerButton\n"),
+       5000000},
+      {"room that cannot be won", walledRoom(boxes + "\tFloor 1 1 Button\n\tFloor 1 2 Button\n"), 5000000},
+      {"cycle of references", cycle, 60000},
+  };
+  for (const auto& level : levels) {
+    SCOPED_TRACE(level.name);
+    // Two workers get parts large enough that their findings fill megabytes a layer.
+    Solver::Result one;
+    for (int threads : {1, 2, 5}) {
+      SCOPED_TRACE(std::to_string(threads) + " processes");
+      custom::LoadText(level.text);
+      Solver::State before = Solver::Capture();
+      Solver::Limits limits;
+      limits.maxPositions = level.maxPositions;
+      limits.threads = threads;
+      Solver::Result r = Solver::Solve(limits);
+      EXPECT_EQ(Solver::Capture(), before);
+      if (threads == 1) {
+        one = r;
+        EXPECT_GT(one.statesSeen, 20000);
+        continue;
+      }
+      EXPECT_EQ(r.status, one.status) << one.reason;
+      EXPECT_EQ(r.solution, one.solution);
+      EXPECT_EQ(r.statesSeen, one.statesSeen);
+      EXPECT_EQ(r.statesExplored, one.statesExplored);
+      EXPECT_EQ(r.pruned, one.pruned);
+    }
+  }
 }
