@@ -49,6 +49,9 @@ if(NOT wavSize EQUAL 288044)
   message(FATAL_ERROR "render-audio wrote ${wavSize} bytes, expected 44 + 1.5 s x 48000 x 4")
 endif()
 file(REMOVE "${wav}")
+# Without --seconds the file is as long as the run: ten half-second waits, five seconds.
+expect_output("render-audio;first_puzzle;--out;${wav};--moves;__________" 0 "cli_render_audio.wav: 5.00 s\n")
+file(REMOVE "${wav}")
 expect_output("render-audio;hub" 2 "render-audio needs --out")
 expect_output("render-audio;hub;--out;${wav};--seconds;-3" 2 "bad --seconds")
 

@@ -132,7 +132,6 @@ void ScriptedRun::Frame() {
   World::Update();
   if (afterFrame) afterFrame();
   if (painting) Paint();
-  if (afterFrame) afterFrame();
 }
 
 void ScriptedRun::Paint() {
