@@ -131,11 +131,13 @@ TEST(Hint, OnEveryShippedPuzzleStartsAShortestSolution) {
     proofPositions[n] = positions;
   }
   // Searches past the cheap ones take seconds each; those puzzles are proven by the stored
-  // proofs, and the hint on them runs the same search.
+  // proofs, and the hint on them runs the same search. Under the sanitizers, where every
+  // search is many times slower, a bigger search only repeats the same code.
+  const long long cheap = sweep::kSanitized ? 20000 : 100000;
   std::vector<std::string> names;
   for (std::string name, solution; in >> name >> solution;) {
     auto proof = proofPositions.find(name);
-    if (proof == proofPositions.end() || proof->second <= 100000) names.push_back(name);
+    if (proof == proofPositions.end() || proof->second <= cheap) names.push_back(name);
   }
   const std::vector<std::string> taken = sweep::Take(names);
   for (const auto& name : taken) {
