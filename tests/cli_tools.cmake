@@ -34,6 +34,17 @@ expect_output("run;tests/fixtures/no_such_file.txt" 1 "cannot read file")
 # A level drawn in the text style plays like any other.
 expect_output("run;tests/fixtures/tui_box_in_box.txt;--moves;RRRRRRDRULLLLDR;--dump" 0 "result 1 1 1 15\n$")
 
+# edit: the editor played by a script; its line follows the current line. A new level with
+# a player, a box and both targets, saved as custom_levels/mine.txt, passes check.
+set(EDIT_DIR "${WORK_DIR}/cli_edit_user_dir")
+file(REMOVE_RECURSE "${EDIT_DIR}")
+expect_output("edit;--user-dir;${EDIT_DIR};--moves;{4} c {2} RR c {6} R c {7} UL c {F2} {Backspace}+++++++ {m}{i}{n}{e} c;--dump" 0
+              "^current custom_level Playing\neditor ptarget 0 3 2 0\ninspect 0\n")
+expect_output("check;${EDIT_DIR}/custom_levels/mine.txt" 0 "mine.txt: ok\n$")
+expect_output("edit;${EDIT_DIR}/custom_levels/mine.txt;--user-dir;${EDIT_DIR};--moves;{1} c;--dump" 0 "\neditor wall 0 1 1 1\n")
+expect_output("edit;--moves;{Bogus}" 2 "bad key input")
+file(REMOVE_RECURSE "${EDIT_DIR}")
+
 # run --sounds: one line per sound started, with its frame; the hub's music from the start.
 expect_output("run;hub;--moves;_;--sounds" 0 "^sound 0 snapshot:/Pause\nsound 0 snapshot:/Reverse\nsound 0 event:/Music/Area_00_Intro\n$")
 expect_output("run;hub;--sounds" 0 "^sound 0 snapshot:/Pause\nsound 0 snapshot:/Reverse\nsound 0 event:/Music/Area_00_Intro\n$")

@@ -86,10 +86,11 @@ class Room:
 
 
 def hsv(area):
-    # the room's own colour, spread round the wheel in teaching order
+    # the room's own colour, spread round the wheel in teaching order; the pinks from hue
+    # 0.805 round to 0.005 are the player's, and no room takes them
     names = [a[0] for a in AREAS]
     i = names.index(area)
-    return ((i * 0.381966) % 1.0, 0.5, 0.9)
+    return (0.005 + 0.8 * ((i * 0.381966) % 1.0), 0.5, 0.9)
 
 
 def portal_spots(n):

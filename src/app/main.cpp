@@ -17,9 +17,11 @@
 #include "core/ScriptedRun.h"
 #include "core/Time.h"
 #include "core/World.h"
+#include "editor/Editor.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "render/Draw.h"
 #include "solver/Generator.h"
 #include "solver/Solver.h"
 #include "ui/Prefs.h"
@@ -32,9 +34,10 @@ int Usage(const char* message) {
   std::fprintf(stderr,
                "usage: nestbox [--user-dir DIR]\n"
                "       nestbox check FILE...\n"
+               "       nestbox edit [FILE] [--moves SEQ] [--dump] [--user-dir DIR]\n"
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--sounds] [--user-dir DIR]\n"
                "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune]\n"
-               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS] [--user-dir DIR]\n"
+               "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS] [--user-dir DIR] [--edit]\n"
                "       nestbox render-audio LEVEL --out FILE.wav [--moves SEQ] [--seconds S]\n"
                "       nestbox solve --prove-all [--out FILE] [--max-states N] [--max-memory MB]\n"
                "       nestbox generate --out DIR [--seed N] [--count K] [--size WxH] [--theme NAME]\n");
@@ -62,7 +65,7 @@ bool LoadFailed() {
   return true;
 }
 
-int Play(const std::vector<std::string>& args) {
+int Play(const std::vector<std::string>& args, bool edit = false, const std::string& editFile = "") {
   std::string userDir;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--user-dir" && i + 1 < args.size()) userDir = args[++i];
@@ -85,9 +88,13 @@ int Play(const std::vector<std::string>& args) {
   bool fullScreen = Prefs::FullScreen;
   Platform::SetVSyncCount(vsync);
   Platform::SetFullScreen(fullScreen);
+  if (edit) {
+    World::skipLanguageStartup = true;
+    Editor::Open(editFile);
+  }
   double last = Platform::Seconds();
   bool focus = Platform::HasFocus();
-  while (Platform::PumpEvents()) {
+  while (Platform::PumpEvents() && !Editor::quitRequested) {
     if (Platform::HasFocus() != focus) {
       focus = Platform::HasFocus();
       World::OnFocus(focus);
@@ -116,6 +123,42 @@ int Play(const std::vector<std::string>& args) {
   AudioEvents::Shutdown();
   Platform::Shutdown();
   return 0;
+}
+
+// The level editor: in a window, or scripted without one when given inputs or --dump.
+int Edit(const std::vector<std::string>& args) {
+  std::string file, moves, userDir;
+  bool dump = false, scripted = false;
+  std::vector<std::string> playArgs;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i], scripted = true;
+    else if (args[i] == "--dump") dump = scripted = true;
+    else if (args[i] == "--user-dir" && i + 1 < args.size()) userDir = args[++i], playArgs = {"--user-dir", userDir};
+    else if (file.empty() && args[i].rfind("--", 0) != 0) file = args[i];
+    else return Usage(("unknown argument: " + args[i]).c_str());
+  }
+  if (!file.empty() && Files::Exists(file)) {
+    std::string text, reason;
+    if (!LoadLevel::ReadFile(file, text, reason)) {
+      std::fprintf(stderr, "%s:0: error: %s\n", file.c_str(), reason.c_str());
+      return 1;
+    }
+  }
+  if (!scripted) return Play(playArgs, true, file);
+  QuietLog();
+  ScriptedRun::Begin(userDir);
+  SaveFile::writesEnabled = !userDir.empty();
+  Editor::Open(file);
+  std::string error;
+  int status = 0;
+  if (!ScriptedRun::Play(moves, error)) {
+    std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+    status = ScriptedRun::playCut ? 1 : 2;
+  }
+  if (dump) std::fputs(ScriptedRun::Dump().c_str(), stdout);
+  if (!Editor::message.empty()) std::fprintf(stderr, "nestbox: editor: %s\n", Editor::message.c_str());
+  World::OnQuit();
+  return status;
 }
 
 int Check(const std::vector<std::string>& files) {
@@ -550,8 +593,10 @@ int Screenshot(const std::vector<std::string>& args) {
   std::string level, out, moves, userDir;
   int width = 1280, height = 720;
   double after = -1;  // seconds after the last press; negative: once everything has settled
+  bool edit = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
+    if (args[i] == "--edit") edit = true;
+    else if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
     else if (args[i] == "--moves" && i + 1 < args.size()) moves += args[++i];
     else if (args[i] == "--user-dir" && i + 1 < args.size()) userDir = args[++i];
     else if (args[i] == "--size" && i + 1 < args.size()) {
@@ -561,7 +606,7 @@ int Screenshot(const std::vector<std::string>& args) {
     } else if (level.empty() && args[i].rfind("--", 0) != 0) level = args[i];
     else return Usage(("unknown argument: " + args[i]).c_str());
   }
-  if (level.empty()) return Usage("screenshot needs a LEVEL");
+  if (level.empty() && !edit) return Usage("screenshot needs a LEVEL");
   if (out.empty()) return Usage("screenshot needs --out FILE.png");
   QuietLog();
   PlatformOptions options;
@@ -581,7 +626,10 @@ int Screenshot(const std::vector<std::string>& args) {
   auto waitForFade = [] {
     for (int i = 0; i < 600 && World::PostInitializingT < World::initFadeLength; ++i) ScriptedRun::Frame();
   };
-  if (!ScriptedRun::Open(level, error)) {
+  bool opened = true;
+  if (edit) Editor::Open(level);  // a missing file is a new level
+  else opened = ScriptedRun::Open(level, error);
+  if (!opened) {
     PrintOpenError(error);
     status = 1;
   } else if (LoadFailed()) {
@@ -593,6 +641,8 @@ int Screenshot(const std::vector<std::string>& args) {
       status = ScriptedRun::playCut ? 1 : 2;
     }
     waitForFade();
+    Repaint();
+    Draw::SettleVoidUnderText();  // as a player watching the settled picture would see it
     Repaint();
   } else {
     // Mid-animation: the fade is over before the last press, and every frame from then on
@@ -658,6 +708,7 @@ int Main(int argc, char** argv) {
   std::string cmd = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (cmd == "check") return Check(rest);
+  if (cmd == "edit") return Edit(rest);
   if (cmd == "run") return Run(rest);
   if (cmd == "solve") return Solve(rest);
   if (cmd == "generate") return Generate(rest);

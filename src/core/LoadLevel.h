@@ -93,6 +93,9 @@ struct LoadLevel {
   static void CreateInfEnterZone(Level* level, int infEnterNum);
   static void FillLevelWithWalls(Level* level);
   static void MaybeFillDonut(Level* level);
+  // The level editor shows a room closed all round as the room it is being drawn as,
+  // not filled in; play and the solver always fill it.
+  static bool keepEmptyRooms;
   static void MaybeFillDonuts();  // MaybeFillDonut for every level, tidying the world once
   static void ComputeLevelBorders(Level* level);
   static void ApplyPalette(int paletteIndex);

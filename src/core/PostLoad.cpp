@@ -112,7 +112,10 @@ void LoadLevel::FillLevelWithWalls(Level* level) {
   level->floorList.clear();
 }
 
+bool LoadLevel::keepEmptyRooms = false;
+
 void LoadLevel::MaybeFillDonut(Level* level) {
+  if (keepEmptyRooms) return;
   if (level->FilledWithWalls || level->InfZone || !level->floorList.empty()) return;
   int w = level->width, h = level->height;
   for (int i = (int)level->blockList.size() - 1; i >= 0; --i) {

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Time.h"
 #include "core/World.h"
+#include "editor/Editor.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
@@ -235,11 +236,41 @@ static bool KeyFor(char c, Key& key) {
   }
 }
 
+// A key by the name a script gives it in braces: a letter or digit ("{t}", "{1}"), a named
+// key ("{Tab}", "{F2}", "{PageUp}", "{Delete}", "{Space}", "{Backspace}", "{Enter}",
+// "{Escape}", "{Up}" ...), with "Shift+" or "Ctrl+" before it to hold a modifier as well.
+static bool NamedKey(std::string name, Key& key, Key& modifier) {
+  modifier = Key::Count;
+  if (name.rfind("Shift+", 0) == 0) modifier = Key::LeftShift, name = name.substr(6);
+  else if (name.rfind("Ctrl+", 0) == 0) modifier = Key::LeftCtrl, name = name.substr(5);
+  if (name.size() == 1) {
+    char c = name[0];
+    if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') return key = (Key)((int)Key::A + (c - 'A')), true;
+    if (c == '0') return key = Key::Num0, true;
+    if (c >= '1' && c <= '9') return key = (Key)((int)Key::Num1 + (c - '1')), true;
+    if (c == '-') return key = Key::Minus, true;
+    if (c == '.') return key = Key::Period, true;
+    if (c == ',') return key = Key::Comma, true;
+  }
+  static const std::pair<const char*, Key> names[] = {
+      {"Tab", Key::Tab},         {"Space", Key::Space},       {"Enter", Key::Return},   {"Escape", Key::Escape},
+      {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
+      {"Up", Key::Up},           {"Down", Key::Down},         {"Left", Key::Left},      {"Right", Key::Right},
+      {"F1", Key::F1},           {"F2", Key::F2},             {"F5", Key::F5}};
+  for (auto& [n, k] : names)
+    if (name == n) return key = k, true;
+  return false;
+}
+
 bool ScriptedRun::Play(const std::string& seq, std::string& error) {
   playCut = false;
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   int inputs = 0, number = 0;
-  for (char c : seq) inputs += (blank(c) || c == '+') ? 0 : 1;
+  for (size_t k = 0; k < seq.size(); ++k) {
+    if (seq[k] == '{' && seq.find('}', k) != std::string::npos) k = seq.find('}', k);  // one input
+    inputs += (blank(seq[k]) || seq[k] == '+') ? 0 : 1;
+  }
   for (size_t i = 0; i < seq.size(); ++i) {
     char c = seq[i];
     if (World::QuitExecuted) break;  // the game has ended; later inputs reach nothing
@@ -251,6 +282,35 @@ bool ScriptedRun::Play(const std::string& seq, std::string& error) {
     }
     if (c == 'm' || c == 'k' || c == 'w' || c == 'h') {
       if (!PointerOrHint(seq, i, error)) return false;
+      continue;
+    }
+    if (c == '{') {
+      size_t close = seq.find('}', i + 1);
+      Key key, modifier;
+      if (close == std::string::npos || !NamedKey(seq.substr(i + 1, close - i - 1), key, modifier)) {
+        error = "bad key input at " + std::to_string(i) + " (use {NAME}, for example {t}, {Tab} or {Shift+Right})";
+        return false;
+      }
+      i = close;
+      int frames = 1;
+      while (i + 1 < seq.size() && seq[i + 1] == '+') {
+        frames += holdStep;
+        ++i;
+      }
+      if (modifier != Key::Count) Input::SetKey(modifier, true);
+      Input::SetKey(key, true);
+      for (int k = 0; k < frames; ++k) Frame();
+      Input::SetKey(key, false);
+      if (modifier != Key::Count) Input::SetKey(modifier, false);
+      Frame();
+      // An editor key may glide the camera into or out of a box: wait for it as well.
+      for (int k = 0; k < maxSettleFrames && Editor::active && Draw::cameraMoving; ++k) Frame();
+      if (!Settle()) {
+        playCut = true;
+        error = "input " + std::to_string(number) + " of " + std::to_string(inputs) + " was still moving after " +
+                std::to_string(settleFrameLimit) + " frames; the run was cut there";
+        return false;
+      }
       continue;
     }
     // Each '+' right after a key holds it holdStep frames longer.
@@ -313,6 +373,7 @@ size_t ScriptedRun::LastPress(const std::string& seq, int& frames) {
 std::string ScriptedRun::Dump() {
   std::ostringstream out;
   out << "current " << World::currentLevelName << " " << StateName(World::State) << "\n";
+  if (Editor::active) out << Editor::DumpLine() << "\n";
   if (World::State == World::WS::Paused) {
     out << "menu " << PauseMenu::MenuName(PauseMenu::Menu);
     if (!PauseMenu::SelectedOption().empty()) out << " " << PauseMenu::SelectedOption();

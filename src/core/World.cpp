@@ -23,6 +23,7 @@
 #include "ui/Achievements.h"
 #include "ui/Hint.h"
 #include "ui/Localization.h"
+#include "editor/Editor.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
@@ -318,6 +319,7 @@ void World::UpdateInner() {
   if (State == WS::Initializing) Log::Warning("State is Initializing in Update. This should not happen");
   UpdateCount += 1;
   Controls::Update();
+  if (Editor::Frame()) return;  // the level editor takes the frame while editing
   KeyboardShortcuts();
   AudioUndoMode = false;
   if (windowFocus) SaveFile::Current.Playtime += dt;
@@ -621,6 +623,10 @@ void World::PlayingSteps(bool firstHubFrame) {
 }
 
 void World::WinCompletion() {
+  if (Editor::playTesting) {
+    Editor::PlayTestWon();
+    return;
+  }
   if (currentLevelName == "custom_level") {
     // The file is read again: it may have changed, or grown past what a level may be.
     bool loaded = LoadLevel::LoadFileWithFailsafe(lastLoadedCustomLevelPath);

@@ -62,7 +62,18 @@ bool Draw::UseGridOrTUIDrawStyle() {
   return (World::State == World::WS::Playing || World::State == World::WS::Paused) && !World::EndZoom;
 }
 
+bool Draw::StackedPauseLayout() { return !World::OnMobilePlatform() && screenWidth < screenHeight; }
+
+double Draw::PauseSceneCenterY() {
+  if (!StackedPauseLayout()) return screenHeight / 2;
+  return 0.04 * screenHeight + 0.5 * GetFocusFractPause() * std::min(screenWidth, screenHeight);
+}
+
 float Draw::GetFocusFractPause() {
+  // Stacked, the square takes most of the width but leaves the lower part of the screen
+  // to the menu's rows.
+  if (StackedPauseLayout())
+    return std::min(0.62f, 0.34f * (float)screenHeight / (float)std::max(1, screenWidth));
   float q = 0.335f;
   if (World::OnMobilePlatform()) q = screenHeight >= screenWidth ? 0.5f : 0.335f;
   float aspect = screenHeight > 0 ? (float)screenWidth / (float)screenHeight : 1.7777778f;
@@ -318,6 +329,8 @@ void Draw::ComputeFocus(Focus& focus) {
       W = H = Util::Lerp(f0, 0.15f, M) * m;
       cx = halfW + Util::Lerp(0, 1.19f, M) * m * 0.15;
       cy = halfH + 0.3 * M * m * 0.15;
+      // From the pause square, wherever the menu had put it.
+      if (World::CreditsFromPause) cy += Util::LerpDouble(PauseSceneCenterY() - halfH, 0, M);
       a = std::min(0.5f, (creditsT / (float)L * 2.25f - 0.9f) * 0.5f);
     } else {
       W = H = 0.15 * m;
@@ -348,7 +361,8 @@ void Draw::ComputeFocus(Focus& focus) {
       a = 0;
     if (paused && !World::LanguageStartupAnim) {
       float z = Util::QuadOut(Util::QuadOut(Util::QuadOut(PauseMenu::zoomT)));
-      cx += -Util::Lerp(0, 0.15f * (float)m, z) + PauseMenu::GetControlsOffset();
+      if (StackedPauseLayout()) cy += Util::LerpDouble(0, PauseSceneCenterY() - halfH, z);
+      else cx += -Util::Lerp(0, 0.15f * (float)m, z) + PauseMenu::GetControlsOffset();
       cy += PauseMenu::GetLanguageStartupOffset(false);
     }
   } else if ((paused || (cameraUnpause && World::State == World::WS::Playing)) &&
@@ -358,7 +372,7 @@ void Draw::ComputeFocus(Focus& focus) {
     cameraUnpauseLastY = K;
     W = H = Util::Lerp(f, GetFocusFractPause(), K) * m * zf;
     cx = halfW + PauseMenu::GetControlsOffset();
-    cy = halfH;
+    cy = Util::LerpDouble(halfH, PauseSceneCenterY(), K);
     if (World::OnMobilePlatform() && screenHeight >= screenWidth)
       cx = Util::Lerp((float)screenWidth / 2, 0.3f * screenWidth, K);
   } else if (CameraMode == CM::PerpetualZoomOut) {
@@ -379,7 +393,7 @@ void Draw::ComputeFocus(Focus& focus) {
       if (W > z) W = 1 / Util::LerpDouble(1 / W, 1 / z, M);
       if (H > z) H = 1 / Util::LerpDouble(1 / H, 1 / z, M);
       cx = Util::LerpDouble(cx, halfW, M);
-      cy = Util::LerpDouble(cy, halfH, M);
+      cy = Util::LerpDouble(cy, PauseSceneCenterY(), M);
     }
   } else {
     float k = Prefs::InstantZoom ? 1.0f : newCamT;

@@ -80,6 +80,19 @@ void Draw::DrawControlsText(double focusX, double focusY, double focusW, double 
   const double x = screenSpace ? (screenWidth - centeredSize) / 4 : focusX - focusW / 2 - 2 * 0.14 * focusH;
   const int f = PauseMenuFontSize();
   const std::string& level = World::currentLevelName;
+  // On a window taller than wide the band beside the level is too narrow for a word: the
+  // hints go under the level instead, in rows of up to three across the width.
+  const bool below = screenSpace && screenWidth < screenHeight;
+  const double belowTop = screenHeight / 2.0 + centeredSize / 2 + 0.08 * screenHeight;
+  // Where hint k of n goes: down the column, or in the rows under the level.
+  auto place = [&](int k, int n, double columnY, double& hx, double& hy) {
+    hx = x;
+    hy = columnY;
+    if (!below) return;
+    const int columns = std::min(n, 3), row = k / columns, inRow = std::min(columns, n - row * columns);
+    hx = screenWidth / 2.0 + ((k % columns) - (inRow - 1) / 2.0) * screenWidth / columns;
+    hy = belowTop + row * 0.11 * screenHeight;
+  };
 
   // An open sign may reach out over the hints' band: they make way while it is read.
   float sign = 0;
@@ -89,8 +102,11 @@ void Draw::DrawControlsText(double focusX, double focusY, double focusW, double 
   if (level == "first_puzzle" || (World::InHub() && SaveFile::IsEmpty(SaveFile::Current))) {
     float a = (CameraMode == CM::Title ? Util::Lerp(-8, 1, TitleT) : 1.0f) * (1 - sign);
     if (a <= 0) return;
-    DrawControl("MoveNR", "", "", x, y - 0.4 * s, f, Color{1, 1, 1, a});
-    DrawControl("Move", _("Control_Move"), "", x, y - 0.4 * s + 0.8 * s, f, Color{1, 1, 1, a});
+    double hx, hy;
+    place(0, 2, y - 0.4 * s, hx, hy);
+    DrawControl("MoveNR", "", "", hx, hy, f, Color{1, 1, 1, a});
+    place(1, 2, y - 0.4 * s + 0.8 * s, hx, hy);
+    DrawControl("Move", _("Control_Move"), "", hx, hy, f, Color{1, 1, 1, a});
     return;
   }
   if (!World::InHub() && World::NexusAreaCameFrom == "Area_Intro" && level != "custom_level") {
@@ -98,21 +114,26 @@ void Draw::DrawControlsText(double focusX, double focusY, double focusW, double 
       const char* action;
       const char* label;
     };
-    static const Hint hints[5] = {{"Undo", "Control_Undo"},
-                                  {"Redo", "Control_Redo"},
-                                  {"Restart", "Control_ResetPuzzle"},
-                                  {"Pause", "Control_Menu"},
-                                  {"", "Control_UndoAReset"}};
+    static const Hint hints[] = {{"Undo", "Control_Undo"},  {"Redo", "Control_Redo"},
+                                 {"Restart", "Control_ResetPuzzle"}, {"Hint", "Control_Hint"},
+                                 {"Pause", "Control_Menu"}, {"", "Control_UndoAReset"}};
+    constexpr int count = (int)(sizeof hints / sizeof hints[0]);
+    const double step = s;
     const bool fadeIn = level == "second_puzzle" && !SaveFile::IsLevelWon(level);
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < count; ++k) {
       float a = (fadeIn ? std::clamp(World::ControlsFadeT - 1 - 2.5f * (float)k, 0.0f, 1.0f) : 1.0f) * (1 - sign);
       if (a <= 0) continue;
-      DrawControl(hints[k].action, _(hints[k].label), "", x, y - 2 * s + s * k, f, Color{1, 1, 1, a});
+      double hx, hy;
+      place(k, count, y - step * (count - 1) / 2.0 + step * k, hx, hy);
+      DrawControl(hints[k].action, _(hints[k].label), "", hx, hy, f, Color{1, 1, 1, a});
     }
     return;
   }
-  if (std::find(zoomHintPuzzles.begin(), zoomHintPuzzles.end(), level) != zoomHintPuzzles.end())
-    DrawControl("ZoomIn", _("Control_ZoomInOut"), "", x, y, f, Color{1, 1, 1, 1});
+  if (std::find(zoomHintPuzzles.begin(), zoomHintPuzzles.end(), level) != zoomHintPuzzles.end()) {
+    double hx, hy;
+    place(0, 1, y, hx, hy);
+    DrawControl("ZoomIn", _("Control_ZoomInOut"), "", hx, hy, f, Color{1, 1, 1, 1});
+  }
 }
 
 // Buttons hidden inside boxes that are drawn one cell large: two boxes holding one each,

@@ -44,12 +44,16 @@ void Draw::Init() {
 // the hub.
 std::vector<Level*> Draw::ComputeTUILevels() {
   std::vector<Level*> list;
+  // The room the player stands in shows in every style, whatever the hub has opened.
+  Block* player = World::FindPlayerBlock();
+  const Level* playerRoom = player ? player->OuterLevel : nullptr;
   for (Level* l : World::levels) {
     if (l->FilledWithWalls) continue;
     if (World::LevelIsInfZone(l) && (!World::WentToInfZone || l->blockList.size() < 2)) continue;
     Block* exit = l->GetExitBlock();
     if (!exit || exit->SpecialEffect == 11) continue;
-    if (World::InHub() && !SaveFile::Current.NexusUnlocked && !SaveFile::Current.UnlockPuzzles && !l->hubShowInTUI)
+    if (World::InHub() && !SaveFile::Current.NexusUnlocked && !SaveFile::Current.UnlockPuzzles && !l->hubShowInTUI &&
+        l != playerRoom)
       continue;
     if (World::currentLevelName == "no_walls_seven" && exit->startSat == 0) continue;
     list.push_back(l);

@@ -198,6 +198,11 @@ struct Draw {
   };
 
   static float GetFocusFractPause();
+  // A desktop window taller than wide: the paused scene sits at the top and the menu
+  // under it, across the width, since beside the scene there is no room for its rows.
+  static bool StackedPauseLayout();
+  // The centre height of the pause square (the screen's middle unless stacked).
+  static double PauseSceneCenterY();
   static bool UseGridOrTUIDrawStyle();
   // The glide fraction of the camera animation, 0 when no glide runs.
   static float CameraGlideFraction();
@@ -362,6 +367,7 @@ struct Draw {
     Color color{0, 0, 0, 1};
     float dDirection = 0, sizeT = 0, dSizeT = 0, maxSizeScale = 1;
     float nextChange = 0;
+    float hidden = 0;  // 1: faded away under text
   };
   static std::vector<VoidParticle> voidParticles;
   static constexpr int numVoidParticles = 55;
@@ -371,6 +377,15 @@ struct Draw {
   static void UpdateVoid();
   static void DrawVoid();
   static void DrawVoidOld();
+  // Text is read above the void: where a square drifts under text written over the void it
+  // fades out, and comes back once past. The ink of the texts written after the void in the
+  // last repaint, and in this one so far.
+  static std::vector<Rect> voidKeepOut, voidKeepOutNext;
+  static bool voidDrawn;  // this repaint painted the void: texts after it keep it away
+  static void KeepVoidFromText(const std::string& text, float size, bool wrap);
+  // A picture painted once, with no frames before it (screenshots): the squares under the
+  // text of the last repaint are out of the way at once.
+  static void SettleVoidUnderText();
   static float RandomDDirection();
   static float RandomDSizeT();
   static float RandomChangeTime();

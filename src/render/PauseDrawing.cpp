@@ -48,6 +48,7 @@ const char* LabelKey(const std::string& r) {
       {"Quit", "Menu_Quit"},
       {"Credits", "Menu_Credits"},
       {"Custom levels", "Menu_CustomLevels"},
+      {"Level editor", "Menu_LevelEditor"},
       {"Tips", "Menu_Tips"},
       {"Links", "Menu_Links"},
       {"Recurse", "Menu_Recurse"},
@@ -163,25 +164,95 @@ std::string ResolutionText() {
 
 bool TitleShowing() { return Draw::TitleStuck && World::FirstLevelSinceStartup; }
 
-// A font size at which the text fits the width, down to 70 % of the size asked for; longer
-// texts wrap at that size.
-int FitSize(const std::string& text, int size, double width) {
+// While set, rows scrolled out of the menu's band are laid out but not drawn.
+bool hidden = false;
+
+double Measure(const std::string& text, int size) {
   PlatformText t;
   t.text = text;
   t.size = (float)size;
   t.language = Draw::textLanguage.empty() ? Prefs::Language : Draw::textLanguage;
-  double w = Platform::MeasureText(t);
-  if (w <= width || w <= 0) return size;
-  return std::max((int)(size * 0.7), (int)(size * width / w));
+  return Platform::MeasureText(t);
+}
+
+// One line that fits its box: written smaller, down to 60 % of the size asked for, and
+// past that cut at a character with an ellipsis. It never wraps onto the row below.
+struct Line {
+  std::string text;
+  int size;
+};
+Line FitLine(const std::string& text, int size, double width) {
+  std::string s = text;
+  for (char& c : s)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  double w = Measure(s, size);
+  if (w <= width || w <= 0) return {s, size};
+  int smaller = std::max(1, std::max((int)(size * 0.6), (int)(size * width / w)));
+  // Sizes are whole pixels: the one found may still be a hair too wide.
+  while (smaller > 1 && smaller > (int)(size * 0.6) && Measure(s, smaller) > width) --smaller;
+  if (Measure(s, smaller) <= width) return {s, smaller};
+  // Cut at a character boundary, keeping as much as fits with the ellipsis.
+  const std::string ellipsis = "\u2026";
+  std::vector<size_t> bound;  // bound[k]: the byte length of the first k characters
+  for (size_t i = 0; i < s.size(); ++i)
+    if (((unsigned char)s[i] & 0xC0) != 0x80) bound.push_back(i);
+  bound.push_back(s.size());
+  size_t lo = 0, hi = bound.size() - 2;  // the whole text is known not to fit
+  while (lo < hi) {
+    size_t mid = (lo + hi + 1) / 2;
+    if (Measure(s.substr(0, bound[mid]) + ellipsis, smaller) <= width) lo = mid;
+    else hi = mid - 1;
+  }
+  std::string cut = s.substr(0, bound[lo]);
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return {cut + ellipsis, smaller};
 }
 
 void Text(double x, double y, double w, double h, const std::string& s, Color c, TA a, int size) {
+  if (hidden) return;
   Draw::SetDrawRect(x, y, w, h);
   Draw::DrawText(s, c, a, size);
 }
 
+// A single line in its box (FitLine), written without wrapping.
+void LineText(double x, double y, double w, double h, const std::string& s, Color c, TA a, int size) {
+  if (hidden || s.empty()) return;
+  // A box still beyond the window's right edge (the controls menu sliding in) is not fitted.
+  if (x >= Draw::screenWidth) return Text(x, y, w, h, s, c, a, size);
+  Line line = FitLine(s, size, w);
+  Draw::textguiStyle.wordWrap = false;
+  Text(x, y, w, h, line.text, c, a, line.size);
+  Draw::textguiStyle.wordWrap = true;
+}
+
+// A title too long for one line even written smaller goes on two, broken at the space
+// nearest its middle (or at the middle character, in scripts written without spaces), both
+// at one size. Returns how much lower the rows start.
+double TitleText(double x, double y, double w, double m, const std::string& title, int size) {
+  Line one = FitLine(title, size, w);
+  if (one.size >= (int)(size * 0.7) && one.text == title) {
+    LineText(x, y, w, 2 * m, title, kWhite, TA::UpperLeft, size);
+    return 0;
+  }
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < title.size(); ++i)
+    if (((unsigned char)title[i] & 0xC0) != 0x80) starts.push_back(i);
+  size_t middle = starts.empty() ? 0 : starts[starts.size() / 2], cut = std::string::npos;
+  for (size_t i = 0; i < title.size(); ++i)
+    if (title[i] == ' ' && (cut == std::string::npos || (i > middle ? i - middle : middle - i) <
+                                                         (cut > middle ? cut - middle : middle - cut)))
+      cut = i;
+  std::string a = title.substr(0, cut == std::string::npos ? middle : cut);
+  std::string b = title.substr(cut == std::string::npos ? middle : cut + 1);
+  int both = std::min(FitLine(a, size, w).size, FitLine(b, size, w).size);
+  double lineH = 1.25 * both;
+  LineText(x, y, w, lineH, a, kWhite, TA::UpperLeft, both);
+  LineText(x, y + lineH, w, lineH, b, kWhite, TA::UpperLeft, both);
+  return std::max(0.0, 2 * lineH - 1.25 * m);
+}
+
 void Picture(double x, double y, double w, double h, int texture, Color tint) {
-  if (!texture) return;
+  if (!texture || hidden) return;
   Draw::SetDrawRect(x, y, w, h);
   Draw::DrawTexture(texture, tint);
 }
@@ -287,15 +358,29 @@ void Draw::DrawPauseMenu() {
   // The picture of the selected level file stands in the value column beside the list.
   const int customThumb = menu == M::CustomLevels ? PM::CustomLevelThumbnail() : 0;
 
+  // Stacked (a tall desktop window): the rows start under the scene and its caption and
+  // take the width; scrolled lists stay inside their band.
+  const bool stacked = StackedPauseLayout() && !languageScreen;
+  const double sceneY = PauseSceneCenterY();
   double X = screenWidth / 2 + 0.65 * P + PM::GetControlsOffset();
   if (W < H) X = 0.63 * W;
   double Y = screenHeight / 2 - 0.5 * P;
+  if (stacked) {
+    X = 0.1 * W;
+    Y = sceneY + 0.56 * P + 2.8 * f;
+  }
   if (languageScreen) {
     X = 0.42 * W;
     Y = 0.15 * H + PM::GetLanguageStartupOffset(true);
   }
   // The value column moves right as far as the menu slides left.
-  const double Nbase = 0.52 * P - PM::GetControlsOffset();
+  double Nbase = 0.52 * P - PM::GetControlsOffset();
+  // Stacked: about half the width for the labels, and room after the value column for a
+  // slider with its arrows.
+  if (stacked) Nbase = std::min(0.55 * (W - X), W - X - 4.3 * m);
+  const double controlsN = stacked ? 0.36 * (W - X) : 0.55 * P;
+  const double secondN = stacked ? 0.3 * (W - X) : 0.4 * P;
+  const double rowsBottom = stacked ? (controlsMenu ? 0.84 : 0.92) * H : 1e30;
   const double textW = std::max(1.0, W - X - 0.02 * S);
 
   // Title and subtitle.
@@ -334,25 +419,29 @@ void Draw::DrawPauseMenu() {
       break;
     case M::Show: break;
   }
-  if (menu == M::CustomLevels) {
+  if (stacked) {
+    // Scrolled below, by rows only.
+  } else if (menu == M::CustomLevels) {
     if (PM::Select > 6) Y -= m * (PM::Select - 6);
     if (PM::Select == n - 1 && n > 0) Y += m;
   } else if (menu == M::BreakMusic && PM::Select >= 7) {
     Y -= m * (PM::Select - 6);
   }
   if (menu != M::Show) {
-    Text(X, Y, textW, 2 * m, title, kWhite, TA::UpperLeft, FitSize(title, (int)(1.55 * f), textW));
+    Y += TitleText(X, Y, textW, m, title, (int)(1.55 * f));
     if (!subtitle.empty()) {
-      Text(X, Y + 1.5 * m, textW, 2 * m, subtitle, kWhite, TA::UpperLeft, f);
+      // The instructions are a paragraph by design; a folder name is one line.
+      if (customRootEmpty) Text(X, Y + 1.5 * m, textW, 2 * m, subtitle, kWhite, TA::UpperLeft, f);
+      else LineText(X, Y + 1.5 * m, textW, m, subtitle, kWhite, TA::UpperLeft, f);
       Y += 3.25 * m;
     } else {
       Y += 2 * m;
     }
   }
   if (menu == M::Bonus) {
-    Text(X, Y, textW, m, "7 - " + _("Menu_ChangeVisualStyle"), kWhite, TA::UpperLeft, f);
-    Text(X, Y + m, textW, m, "8 - " + _("Menu_ChangeColors"), kWhite, TA::UpperLeft, f);
-    Text(X, Y + 2 * m, textW, m, "9 - " + Format(_("Menu_SlowMotion"), {"10x"}), kWhite, TA::UpperLeft, f);
+    LineText(X, Y, textW, m, "7 - " + _("Menu_ChangeVisualStyle"), kWhite, TA::UpperLeft, f);
+    LineText(X, Y + m, textW, m, "8 - " + _("Menu_ChangeColors"), kWhite, TA::UpperLeft, f);
+    LineText(X, Y + 2 * m, textW, m, "9 - " + Format(_("Menu_SlowMotion"), {"10x"}), kWhite, TA::UpperLeft, f);
     Y += 4 * m;
   } else if (customRootEmpty) {
     Y += 4 * m;
@@ -363,7 +452,20 @@ void Draw::DrawPauseMenu() {
     double tx = X + Nbase, side = std::min(0.45 * P, W - tx - 0.02 * S);
     // Stays beside the rows on screen however far the list has scrolled.
     double ty = std::max(Y, screenHeight / 2 - 0.5 * P + 2 * m);
+    if (stacked) side = std::min(side, rowsBottom - Y);
     if (side > m) Picture(tx, ty, side, side, customThumb, Draw::neutralColor);
+  }
+  // Stacked, a list longer than its band scrolls its rows and keeps the selected one in it.
+  const double rowsTop = stacked ? Y : 0;
+  // A row that would be cut by the edge of its band (or of the window) is left out whole.
+  const bool banded = stacked || menu == M::CustomLevels || menu == M::BreakMusic;
+  auto OutOfBand = [&](double y) {
+    return banded && (y < rowsTop - 0.5 || y + m > std::min(rowsBottom, H) + 0.5);
+  };
+  if (stacked && n > 0) {
+    int visible = std::max(1, (int)((rowsBottom - rowsTop) / m) - 1);
+    int first = std::clamp(PM::Select - visible + 2, 0, std::max(0, n - visible));
+    Y -= m * first;
   }
 
   // Rows.
@@ -380,7 +482,7 @@ void Draw::DrawPauseMenu() {
       label = _("Menu_ThisLanguageName", r);
     } else if (controlsMenu && ControlLabelKey(r)) {
       label = _(ControlLabelKey(r));
-      N = 0.55 * P;
+      N = controlsN;
       bool rebinding = Controls::rebindOp && Controls::rebindOp->action && Controls::rebindOp->action->name == r &&
                        Controls::rebindOp->group == group;
       if (r == "Zoom In") {
@@ -404,8 +506,9 @@ void Draw::DrawPauseMenu() {
       if (rebinding) {
         // The prompt blinks until a control is pressed.
         float blink = Util::QuadOscillate(PM::rebindT);
-        Text(X, Y, N - 0.2 * m, m, label, White(alpha), TA::UpperLeft, FitSize(label, f, N - 0.2 * m));
-        Text(X + N, Y, std::max(1.0, W - X - N), m, value, White(blink), TA::UpperLeft, f);
+        hidden = OutOfBand(Y);
+        LineText(X, Y, N - 0.2 * m, m, label, White(alpha), TA::UpperLeft, f);
+        LineText(X + N, Y, std::max(1.0, W - X - N - 0.01 * S), m, value, White(blink), TA::UpperLeft, f);
         if (i == PM::Select) Picture(X - m, Y + 0.19 * m, 0.68 * m, 0.68 * m, Textures::FullWhiteTex, Draw::neutralColor);
         Y += m;
         continue;
@@ -452,6 +555,7 @@ void Draw::DrawPauseMenu() {
     if (r == "Return to title" && TitleShowing()) alpha = 0.5f;
     if (r == "Reset controls") Y += m;
     if (menu == M::CustomLevels && i == n - 1 && !customRootEmpty) Y += n == 1 ? 2 * m : m;
+    hidden = OutOfBand(Y);
 
     // Label.
     if (r == "Back") {
@@ -460,20 +564,23 @@ void Draw::DrawPauseMenu() {
       Text(X, Y, std::max(1.0, W - 0.08 * P - X), 8 * m, label, White(alpha), TA::UpperLeft, f);
     } else {
       double labelW = hasTick || slider || !value.empty() || icon ? std::max(1.0, N - 0.2 * m) : textW;
+      // Room for the left arrow of a slider row, drawn before its value once selected.
+      if (IsSliderRow(r) && r != "Tip") labelW = std::max(1.0, N - 0.9 * m);
       if (menu == M::SaveSlot || menu == M::EraseChoose) labelW = std::max(labelW, 15 * m);
       if (customThumb > 0) labelW = std::max(1.0, Nbase - 0.2 * m);
       // Each language names itself in its own script.
       if (menu == M::Language || menu == M::LanguageStartup) Draw::textLanguage = r;
-      Text(X, Y, labelW, m, label, White(alpha), TA::UpperLeft, FitSize(label, f, labelW));
+      LineText(X, Y, labelW, m, label, White(alpha), TA::UpperLeft, f);
       Draw::textLanguage.clear();
     }
 
     // Value.
     const double vx = X + N;
-    double valueW = !second.empty() || secondIcon ? 0.4 * P - 0.2 * m : std::max(1.0, W - vx - 0.01 * S);
+    double valueW = !second.empty() || secondIcon ? secondN - 0.2 * m : std::max(1.0, W - vx - 0.01 * S);
     // The screen size leaves room for its right arrow, which follows the text.
     if (r == "Resolution") valueW = std::max(1.0, valueW - 0.8 * m);
-    const int valueSize = value.empty() ? f : FitSize(value, f, valueW);
+    const Line valueLine = value.empty() ? Line{"", f} : FitLine(value, f, valueW);
+    const int valueSize = valueLine.size;
     if (hasTick) {
       Picture(vx, Y + 0.19 * m, 0.7 * m, 0.7 * m, ticked ? Textures::CheckedTex : Textures::UncheckedTex,
               Draw::neutralColor);
@@ -488,16 +595,16 @@ void Draw::DrawPauseMenu() {
       double fill = (bw - 2 * t) * v / 100.0;
       if (fill > 0) Picture(bx + t, by, fill, bh, Textures::FullWhiteTex, Draw::neutralColor);
     } else if (icon) {
-      Picture(vx, Y + 0.05 * m, m, m, icon, Draw::neutralColor);
+      Picture(vx, Y + 0.05 * m, 0.9 * m, 0.9 * m, icon, Draw::neutralColor);
     } else if (!value.empty()) {
       float va = r == "Zoom In" || (!PM::LinkKey(r).empty() && menu == M::Links) ? 0.5f : alpha;
-      Text(vx, Y, valueW, m, value, White(va), TA::UpperLeft, valueSize);
+      LineText(vx, Y, valueW, m, value, White(va), TA::UpperLeft, f);
     }
     if (!second.empty()) {
-      double sw = std::max(1.0, W - (vx + 0.4 * P) - 0.01 * S);
-      Text(vx + 0.4 * P, Y, sw, m, second, White(0.5f), TA::UpperLeft, FitSize(second, f, sw));
+      double sw = std::max(1.0, W - (vx + secondN) - 0.01 * S);
+      LineText(vx + secondN, Y, sw, m, second, White(0.5f), TA::UpperLeft, f);
     }
-    if (secondIcon) Picture(vx + 0.4 * P, Y + 0.05 * m, m, m, secondIcon, Draw::neutralColor);
+    if (secondIcon) Picture(vx + secondN, Y + 0.05 * m, 0.9 * m, 0.9 * m, secondIcon, Draw::neutralColor);
 
     // Selection square and slider arrows.
     if (i == PM::Select) {
@@ -510,7 +617,7 @@ void Draw::DrawPauseMenu() {
         double rx = ax + 3.9 * m;
         if (r == "Resolution") {
           PlatformText t;
-          t.text = value;
+          t.text = valueLine.text;
           t.size = (float)valueSize;
           t.language = Prefs::Language;
           rx = vx + std::min(valueW, (double)Platform::MeasureText(t)) + 0.12 * m;
@@ -526,11 +633,12 @@ void Draw::DrawPauseMenu() {
     if (r == "Random orientation") Y += m;
     if (r == "Random music") {
       std::string info = _("Setting_RandomizeInfo");
-      Text(X, Y, textW, 2 * m, info, White(0.75f), TA::UpperLeft, FitSize(info, f, textW));
+      LineText(X, Y, textW, m, info, White(0.75f), TA::UpperLeft, f);
       Y += m;
     }
     if (r == "Tip") Y += (Prefs::Language == "ES" ? 5 : Prefs::Language == "RU" ? 7 : 4) * m;
   }
+  hidden = false;
 
   // Hints below the rows.
   if (languageScreen) {
@@ -549,9 +657,13 @@ void Draw::DrawPauseMenu() {
 
   // Caption.
   if (!languageScreen && !PM::InBreakMenu() && !PM::InShowMenu()) {
-    double cx = W / 4 + PM::GetControlsOffset(), cy = H / 2 + 0.555 * P;
+    double cx = W / 4 + PM::GetControlsOffset(), cy = sceneY + 0.555 * P, cw = W / 2;
+    if (stacked) {
+      cx = 0.05 * W;
+      cw = 0.9 * W;
+    }
     std::string caption = Caption();
-    if (!caption.empty()) Text(cx, cy, W / 2, 0.2 * H, caption, kWhite, TA::UpperCenter, f);
+    if (!caption.empty()) Text(cx, cy, cw, 2.6 * f, caption, kWhite, TA::UpperCenter, f);
     if (menu == M::CustomLevels && Time::time < PM::CLErrorT) {
       // The error line, and the loader's own words about what is wrong with the file.
       Text(cx, cy + 0.08 * H, W / 2, 0.2 * H, _("Menu_CustomLevelsError"), kWhite, TA::UpperCenter, f);

@@ -10,6 +10,7 @@
 #include "core/Time.h"
 #include "core/Util.h"
 #include "core/World.h"
+#include "editor/Editor.h"
 #include "extras/Break.h"
 #include "hub/FastTravel.h"
 #include "render/Draw.h"
@@ -30,6 +31,9 @@ static void PaintScreen(Color tint) {
 
 void Draw::DrawEverything() {
   ReadScreenSize();
+  voidKeepOut.swap(voidKeepOutNext);
+  voidKeepOutNext.clear();
+  voidDrawn = false;
   if (World::State == World::WS::Initializing) return;
   if (!textguiStyleCreated) CreateTextStyle();
   PaintScreen(blackColor);
@@ -47,6 +51,7 @@ void Draw::DrawEverything() {
   } else {
     DrawBlocks();
     Hint::DrawOverlay();
+    Editor::DrawOverlay();
   }
 
   if (World::State == World::WS::Paused) {

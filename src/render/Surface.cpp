@@ -163,6 +163,7 @@ void Draw::DrawText(const std::string& text, Color color, TextAnchor alignment, 
   t.a = color.a;
   t.language = textLanguage.empty() ? Prefs::Language : textLanguage;
   Platform::DrawText(t);
+  if (voidDrawn) KeepVoidFromText(text, t.size, t.wrap);
 }
 
 void Draw::DrawLine(Vector2 start, Vector2 end, float width, Color color) {

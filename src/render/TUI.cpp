@@ -208,6 +208,7 @@ void Draw::FlatStyleArea(double share, double& centerX, double& centerY, double&
   const float K = Util::QuadOut(Util::QuadOut(Util::QuadOut(PauseMenu::zoomT)));
   const double side = GetFocusFractPause() * std::min(sw, sh);
   centerX = Util::Lerp((float)centerX, (float)(sw / 2 + PauseMenu::GetControlsOffset()), K);
+  centerY = Util::LerpDouble(centerY, PauseSceneCenterY(), K);
   width = Util::Lerp((float)width, (float)side, K);
   height = Util::Lerp((float)height, (float)side, K);
 }

@@ -1,6 +1,7 @@
 // The void: a field of slowly drifting grey squares over the black behind the world,
 // in screen coordinates. They wander, turn, pulse in size and wrap around the screen.
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -10,11 +11,35 @@
 #include "extras/Break.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
+#include "platform/Platform.h"
 #include "ui/Prefs.h"
 
 std::vector<Draw::VoidParticle> Draw::voidParticles;
 int Draw::screenWidthLast = 0, Draw::screenHeightLast = 0;
 bool Draw::recordedResolution = false;
+std::vector<Draw::Rect> Draw::voidKeepOut, Draw::voidKeepOutNext;
+bool Draw::voidDrawn = false;
+
+void Draw::KeepVoidFromText(const std::string& text, float size, bool wrap) {
+  if (!voidDrawn || text.empty() || !(size > 0) || voidKeepOutNext.size() >= 256) return;
+  PlatformText t;
+  t.text = text;
+  t.size = size;
+  t.language = textLanguage.empty() ? Prefs::Language : textLanguage;
+  const Rect& box = drawRect;
+  double width = Platform::MeasureText(t);
+  int lines = 1;
+  for (char c : text) lines += c == '\n';
+  if (wrap && width > box.width && box.width > 0) {
+    lines += (int)(width / box.width);
+    width = box.width;
+  }
+  double height = 1.25 * size * lines;
+  int column = (int)textguiStyle.alignment % 3, row = (int)textguiStyle.alignment / 3;
+  double x = column == 0 ? box.x : column == 1 ? box.x + (box.width - width) / 2 : box.xMax() - width;
+  double y = row == 0 ? box.y : row == 1 ? box.y + (box.height - height) / 2 : box.yMax() - height;
+  voidKeepOutNext.push_back({(float)x, (float)y, (float)width, (float)height});
+}
 
 float Draw::RandomDDirection() {
   float magnitude = Random::Range(0.3f, 0.6f);
@@ -44,6 +69,19 @@ void Draw::InitVoid() {
   UpdateVoid();
 }
 
+// Under text, with a margin so that the fade is done before the square reaches the ink.
+static bool UnderText(const Draw::VoidParticle& v, const std::vector<Draw::Rect>& keepOut) {
+  const float m = (float)std::min(Draw::screenWidth, Draw::screenHeight);
+  const float half = v.size * m / 2 + 0.012f * m;
+  for (const Draw::Rect& r : keepOut)
+    if (v.x + half > r.x && v.x - half < r.xMax() && v.y + half > r.y && v.y - half < r.yMax()) return true;
+  return false;
+}
+
+void Draw::SettleVoidUnderText() {
+  for (VoidParticle& v : voidParticles) v.hidden = UnderText(v, voidKeepOutNext) ? 1.0f : 0.0f;
+}
+
 void Draw::UpdateVoid() {
   const float dt = Time::deltaTime;
   const float sw = (float)screenWidth, sh = (float)screenHeight;
@@ -58,6 +96,7 @@ void Draw::UpdateVoid() {
     }
   }
   for (VoidParticle& v : voidParticles) {
+    v.hidden = std::clamp(v.hidden + (UnderText(v, voidKeepOut) ? 5.0f : -1.5f) * dt, 0.0f, 1.0f);
     v.direction += v.dDirection * dt;
     v.sizeT += dt * v.dSizeT;
     float q = Util::QuadOscillate(v.sizeT) * v.maxSizeScale;
@@ -82,6 +121,7 @@ void Draw::UpdateVoid() {
 
 void Draw::DrawVoid() {
   if (Prefs::DisableParticles) return;
+  voidDrawn = true;
   if (DrawStyle == DS::QUICK_ANIM) {
     DrawVoidOld();
     return;
@@ -90,7 +130,8 @@ void Draw::DrawVoid() {
   for (const VoidParticle& v : voidParticles) {
     double s = v.size * m;
     SetDrawRect(v.x - s / 2, v.y - s / 2, s, s);
-    DrawTexture(Textures::FullWhiteTex, v.color);
+    const float k = 1 - v.hidden;  // over the black, darker is fainter
+    DrawTexture(Textures::FullWhiteTex, Color{v.color.r * k, v.color.g * k, v.color.b * k, v.color.a});
   }
 }
 

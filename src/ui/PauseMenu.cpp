@@ -9,6 +9,7 @@
 #include "core/Time.h"
 #include "core/Util.h"
 #include "core/World.h"
+#include "editor/Editor.h"
 #include "extras/Break.h"
 #include "input/Controls.h"
 #include "movement/Movement.h"
@@ -158,7 +159,7 @@ void PauseMenu::UpdateOptionNames() {
       o = {"No", "Yes"};
       break;
     case M::Extras:
-      o = {"Custom levels", "Tips", "Credits", "Links", "Recurse", "Back"};
+      o = {"Custom levels", "Tips", "Credits", "Links", "Recurse", "Level editor", "Back"};
       break;
     case M::Links:
       o = {"Game website", "Dev website", "Dev mailing list", "Composer website", "Buy soundtrack",
@@ -514,6 +515,9 @@ void Confirm() {
   } else if (row == "Custom levels") {
     GoTo(M::CustomLevels);
     PM::CLRefreshT = 0;
+  } else if (row == "Level editor") {
+    AudioDirector::PlayMenuSelect();
+    Editor::OpenFromMenu();
   } else if (row == "Tips") {
     GoTo(M::Tips);
     PM::tipIndex = 0;
@@ -802,6 +806,8 @@ bool PauseMenu::LangExpandMenu() {
 
 float PauseMenu::GetControlsOffset() {
   if (World::State != World::WS::Paused) return 0;
+  // Stacked under the scene the menu has the width already: nothing slides aside.
+  if (Draw::StackedPauseLayout()) return 0;
   return Util::Lerp(0, -0.25f * (float)Platform::ScreenHeight(), Util::QuadInOut(controlsZoomT));
 }
 

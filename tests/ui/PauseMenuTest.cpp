@@ -91,7 +91,7 @@ TEST_F(MenuTest, OptionListsFollowTheirContext) {
       {M::SaveSlot, false, false, 0, {"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Erase a save file", "Back"}},
       {M::EraseChoose, false, false, 0, {"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Back"}},
       {M::EraseConfirm2, false, false, 0, {"No", "Yes"}},
-      {M::Extras, false, false, 0, {"Custom levels", "Tips", "Credits", "Links", "Recurse", "Back"}},
+      {M::Extras, false, false, 0, {"Custom levels", "Tips", "Credits", "Links", "Recurse", "Level editor", "Back"}},
       {M::Links, false, false, 0,
        {"Game website", "Dev website", "Dev mailing list", "Composer website", "Buy soundtrack",
         PauseMenu::ItchForumOption, "Steam forum", "Back"}},

@@ -10,6 +10,7 @@
 
 std::vector<PlatformQuad> Headless::quads;
 std::vector<PlatformText> Headless::texts;
+std::vector<size_t> Headless::quadsBeforeText;
 std::vector<Headless::Texture> Headless::textures;
 std::vector<Headless::Sound> Headless::sounds;
 std::vector<std::string> Headless::logLines;
@@ -42,6 +43,7 @@ static void Batch(int texture) {
 void Headless::Clear() {
   quads.clear();
   texts.clear();
+  quadsBeforeText.clear();
   sounds.clear();
   logLines.clear();
 }
@@ -111,6 +113,7 @@ int Platform::CreateTexture(int width, int height, const uint8_t*, bool smooth) 
 void Platform::BeginFrame() {
   Headless::quads.clear();
   Headless::texts.clear();
+  Headless::quadsBeforeText.clear();
   batchTexture = 0;
   drawCalls = 0;
   clipDepth = 0;
@@ -121,6 +124,7 @@ void Platform::DrawQuad(const PlatformQuad& quad) {
 }
 void Platform::DrawText(const PlatformText& text) {
   Headless::texts.push_back(text);
+  Headless::quadsBeforeText.push_back(Headless::quads.size());
   if (!text.text.empty()) Batch(kTextBatch);
 }
 

@@ -20,6 +20,8 @@ struct Headless {
   };
   static std::vector<PlatformQuad> quads;   // the quads of the current or last repaint
   static std::vector<PlatformText> texts;
+  // Painting order: for each text, how many quads of the repaint came before it.
+  static std::vector<size_t> quadsBeforeText;
   static std::vector<Texture> textures;     // every texture created, id - 1 is the index
   static std::vector<Sound> sounds;         // every sound event since the last Clear
   static std::vector<std::string> logLines;

@@ -18,6 +18,7 @@
 #include "platform/TextEstimate.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Text.h"
+#include "platform/sdl/WindowSize.h"
 
 namespace {
 
@@ -36,10 +37,22 @@ double lastFrameEnd = 0;
 std::string tempUserDir;
 std::vector<SDL_GameController*> pads;
 
+// The picture is laid out from these, read again every frame: SDL's figures follow what
+// was asked for, and a request the display ignores (full screen without a window manager)
+// would leave the picture laid out for a screen the window does not have.
 void UpdateSizes() {
   if (!window || offscreen) return;
   SDL_GetWindowSize(window, &windowW, &windowH);
   SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+  int realW = 0, realH = 0;
+  if (RealWindowPixels(window, realW, realH) && (realW != windowW || realH != windowH)) {
+    // The X server counts in drawable pixels; the window's own units keep SDL's ratio.
+    double kx = drawableW > 0 ? (double)windowW / drawableW : 1, ky = drawableH > 0 ? (double)windowH / drawableH : 1;
+    drawableW = realW;
+    drawableH = realH;
+    windowW = std::max(1, (int)std::lround(realW * kx));
+    windowH = std::max(1, (int)std::lround(realH * ky));
+  }
 }
 
 // Window coordinates to drawable pixels (they differ on high-density screens).
@@ -317,7 +330,10 @@ bool Platform::PumpEvents() {
         break;
     }
   }
-  if (!offscreen) ReadPads();
+  if (!offscreen) {
+    ReadPads();
+    if (!minimized) UpdateSizes();
+  }
   return !quitRequested;
 }
 

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "core/LoadLevel.h"
+#include "core/Log.h"
+#include "core/ScriptedRun.h"
+#include "core/Time.h"
+#include "core/World.h"
+#include "editor/Editor.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Platform.h"
+#include "ui/PauseMenu.h"
+
+namespace {
+
+class EditorTest : public ::testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    char name[] = "/tmp/nestbox_editor_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = std::string(name) + "/";
+    Log::echo = false;
+    ScriptedRun::Begin(dir);
+  }
+  void TearDown() override {
+    Editor::active = false;
+    Editor::playTesting = false;
+    Editor::modal = Editor::Modal::None;
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+  void Play(const std::string& seq) {
+    std::string error;
+    ASSERT_TRUE(ScriptedRun::Play(seq, error)) << error;
+  }
+  std::string Line() { return Editor::DumpLine(); }
+  // Player at (1,1), box at (3,1), box target at (4,1), player target at (3,2): R R pushes
+  // the box home and U steps onto the player target. The cursor ends on the box.
+  void SmallPuzzle() { Play("{4} c {2} RR c {6} R c {7} UL c D"); }
+};
+
+TEST_F(EditorTest, KeysPlaceUndoRedoAndTheDumpLineFollows) {
+  Editor::Open("");
+  EXPECT_EQ(Line(), "editor wall 0 1 1 0");
+  Play("{4} c");
+  EXPECT_EQ(Line(), "editor player 0 1 1 1");
+  Play("{1} R c RU c");
+  EXPECT_EQ(Editor::undoStack.size(), 3u);
+  std::string two = Editor::doc.Text();
+  Play("z z");
+  ASSERT_NE(Editor::doc.BlockAt(0, 1, 1), nullptr);
+  EXPECT_EQ(Editor::doc.BlockAt(0, 2, 1), nullptr);
+  Play("y y");
+  EXPECT_EQ(Editor::doc.Text(), two);
+  // Held undo repeats, as in play: everything goes back to the empty level.
+  Play("z++++++++");
+  EXPECT_TRUE(Editor::undoStack.empty());
+  EXPECT_EQ(Editor::doc, EditorDoc::NewLevel());
+  // The dump names the editor right after the current line.
+  std::string dump = ScriptedRun::Dump();
+  EXPECT_EQ(dump.substr(0, dump.find('\n', dump.find('\n') + 1)), "current custom_level Playing\n" + Line());
+}
+
+TEST_F(EditorTest, StepsIntoABoxAndBackOut) {
+  Editor::Open("");
+  Play("{3} RR UU c {Tab}");
+  int inner = Editor::room;
+  EXPECT_NE(inner, 0);
+  EXPECT_EQ(Line(), "editor room " + std::to_string(inner) + " 2 2 1");
+  ASSERT_NE(World::InspectBlock, nullptr);
+  EXPECT_EQ(World::InspectBlock->SubLevel, LoadLevel::levelIDs[inner]);
+  // An edit inside is made in the inner room and keeps the view there.
+  Play("{1} c");
+  EXPECT_NE(Editor::doc.BlockAt(inner, 2, 2), nullptr);
+  EXPECT_EQ(Editor::room, inner);
+  Play("{q}");
+  EXPECT_EQ(Line(), "editor wall 0 3 3 1");  // back on the box's own cell
+  Play("{PageUp}");  // already outermost: nothing to leave
+  EXPECT_EQ(Editor::room, 0);
+}
+
+TEST_F(EditorTest, ReferencesShowTheRoomChosenFromTheListOrPicked) {
+  Editor::Open("");
+  Play("{3} RR c");  // a box with room 1 at (3,1)
+  Play("{5} U c");   // a reference at (3,2): to the main room, until another is chosen
+  EXPECT_EQ(Editor::doc.BlockAt(0, 3, 2)->f[2], "0");
+  Play("{b} D c");   // the list: room 0, room 1; the reference under the cursor follows
+  EXPECT_EQ(Editor::refTarget, 1);
+  EXPECT_EQ(Editor::doc.BlockAt(0, 3, 2)->f[2], "1");
+  Play("R c");
+  EXPECT_EQ(Editor::doc.BlockAt(0, 4, 2)->f[2], "1");
+  Play("{x} {n} {f}");  // infinite exit, infinite enter (into this room), mirrored
+  const auto& f = Editor::doc.BlockAt(0, 4, 2)->f;
+  EXPECT_EQ(f[4] + f[6] + f[8] + f[12], "1101");
+  Play("{1} LLLLL c {i}");  // a wall has no room to pick: nothing changes
+  EXPECT_EQ(Editor::refTarget, 1);
+  Play("{b} U c");
+  EXPECT_EQ(Editor::refTarget, 0);
+  Play("RRR {i}");  // picked from the scene: the reference at (3,2) shows room 1
+  EXPECT_EQ(Editor::refTarget, 1);
+}
+
+TEST_F(EditorTest, PlayTestPlaysTheRealRulesAndComesBackWhereItWas) {
+  Editor::Open("");
+  SmallPuzzle();
+  std::string text = Editor::doc.Text();
+  std::string before = Line();
+  Play("{t} R");
+  ASSERT_TRUE(Editor::playTesting);
+  Block* p = World::FindPlayerBlock();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->xpos, 2);
+  Play("z");  // undo is the game's own
+  EXPECT_EQ(World::FindPlayerBlock()->xpos, 1);
+  Play("{t}");
+  EXPECT_FALSE(Editor::playTesting);
+  EXPECT_EQ(Line(), before);
+  EXPECT_EQ(Editor::doc.Text(), text);
+  // Winning the play-test comes back to the editor too.
+  Play("{t} RRU ______");
+  EXPECT_FALSE(Editor::playTesting);
+  EXPECT_EQ(Line(), before);
+}
+
+TEST_F(EditorTest, SolveInSlicesAndWatchTheSolution) {
+  Editor::Open("");
+  Play("{h}");
+  EXPECT_EQ(Editor::solveState, Editor::SolveState::None);  // no player: nothing to solve
+  SmallPuzzle();
+  Play("{h} __");
+  ASSERT_EQ(Editor::solveState, Editor::SolveState::Solved);
+  EXPECT_EQ(Editor::solution, "RRU");
+  EXPECT_GT(Editor::solvePositions, 0);
+  Play("{j} ________");
+  EXPECT_FALSE(Editor::playTesting);  // the playback won, and the editor is back
+  // A box with no way to its target: no solution.
+  Play("{1} L c {h} __");  // a wall where the player must stand to push
+  EXPECT_EQ(Editor::solveState, Editor::SolveState::NoSolution);
+}
+
+TEST_F(EditorTest, LeavingWithUnsavedChangesAsksFirst) {
+  Editor::Open("");
+  Play("{1} c e");
+  EXPECT_TRUE(Editor::active);
+  EXPECT_EQ(Editor::modal, Editor::Modal::LeaveUnsaved);
+  Play("e");  // stay
+  EXPECT_EQ(Editor::modal, Editor::Modal::None);
+  // Saving needs a player first, and says so.
+  Play("e c");
+  EXPECT_TRUE(Editor::active);
+  EXPECT_NE(Editor::message.find("no player"), std::string::npos);
+  Play("e {l}");  // leave without saving: the autosave goes too
+  EXPECT_FALSE(Editor::active);
+  EXPECT_FALSE(Files::Exists(Editor::AutosavePath()));
+}
+
+TEST_F(EditorTest, AFileTheGameCannotLoadIsNotEditedNorOverwritten) {
+  std::string path = std::string(NESTBOX_FIXTURE_DIR) + "/check_bad.txt";
+  Editor::Open(path);
+  EXPECT_EQ(Editor::path, "");
+  EXPECT_NE(Editor::message.find("check_bad.txt: Wall at (7, 1) lies outside"), std::string::npos) << Editor::message;
+  EXPECT_EQ(Editor::doc, EditorDoc::NewLevel());
+  Editor::Open(std::string(NESTBOX_FIXTURE_DIR) + "/check_version.txt");
+  EXPECT_EQ(Editor::path, "");
+  EXPECT_NE(Editor::message.find("Unsupported level version 5"), std::string::npos) << Editor::message;
+  EXPECT_EQ(World::currentLevelName, "custom_level");
+}
+
+TEST_F(EditorTest, SavesANewLevelIntoCustomLevelsAndItLoads) {
+  Editor::Open("");
+  SmallPuzzle();
+  Play("{F2}");
+  ASSERT_EQ(Editor::modal, Editor::Modal::Text);  // a new level is named first
+  Play("{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace} {m}{i}{n}{e} c");
+  std::string path = Editor::CustomLevelsDir() + "mine.txt";
+  EXPECT_EQ(Editor::path, path);
+  EXPECT_EQ(Line().back(), '0');
+  std::string error;
+  EXPECT_TRUE(ScriptedRun::LoadFile(path, error)) << error;
+  EXPECT_FALSE(Files::Exists(Editor::AutosavePath()));
+  // The browser lists it.
+  PauseMenu::CustomLevelSubdirs.clear();
+  std::vector<std::string> rows = PauseMenu::BuildCustomLevelsOptions();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "mine"), rows.end());
+}
+
+TEST_F(EditorTest, AutosaveIsOfferedAtTheNextStartAndAFileChangedOnDiskIsNotOverwritten) {
+  std::string path = dir + "level.txt";
+  EditorDoc start = EditorDoc::NewLevel();
+  start.PlacePlayer(0, 1, 1);
+  start.PlaceFloor(0, 3, 3, "PlayerButton");
+  ASSERT_TRUE(Files::WriteTextAtomic(path, start.Text()));
+  Editor::Open(path);
+  Play("{1} RR c");
+  std::string edited = Editor::doc.Text();
+  // A crash here: the next start offers the copy, and restores it with its file name.
+  Editor::active = false;
+  Editor::Open(path);
+  ASSERT_EQ(Editor::modal, Editor::Modal::Autosave);
+  Play("c");
+  EXPECT_EQ(Editor::doc.Text(), edited);
+  EXPECT_EQ(Editor::path, path);
+  EXPECT_EQ(Line().back(), '1');
+
+  // Someone else writes the file meanwhile: saving asks, and Escape keeps their text.
+  EditorDoc other = start;
+  other.PlaceWall(0, 5, 5);
+  ASSERT_TRUE(Files::WriteTextAtomic(path, other.Text()));
+  Play("{F2}");
+  EXPECT_EQ(Editor::modal, Editor::Modal::DiskChanged);
+  Play("e");
+  std::string text, reason;
+  ASSERT_TRUE(LoadLevel::ReadFile(path, text, reason));
+  EXPECT_EQ(text, other.Text());
+  Play("{F2} c");
+  ASSERT_TRUE(LoadLevel::ReadFile(path, text, reason));
+  EXPECT_EQ(text, edited);
+  EXPECT_EQ(Line().back(), '0');
+}
+
+TEST_F(EditorTest, PointerPlacesPicksToolsAndTheWheelStepsInAndOut) {
+  Editor::Open("");
+  // The main room fills the screen's middle.
+  Play("m640,360;");  // centre cell (3,3)
+  EXPECT_EQ(Line(), "editor wall 0 3 3 0");
+  Play("k");
+  EXPECT_NE(Editor::doc.BlockAt(0, 3, 3), nullptr);
+  Play("m200,16; k");  // the tool bar: the second tool
+  EXPECT_EQ(Editor::tool, Editor::Tool::Box);
+  // The wheel goes into the room of the box under the pointer, and back out.
+  Play("m320,16; k m640,440; k");
+  ASSERT_NE(Editor::doc.BlockAt(0, 3, 2), nullptr);
+  Play("w+");
+  EXPECT_NE(Editor::room, 0);
+  Play("w-");
+  EXPECT_EQ(Editor::room, 0);
+}
+
+TEST_F(EditorTest, DraggingPaintsACellAtATimeAndTheRightButtonErases) {
+  Editor::Open("");
+  Play("m470,360;");  // cell (1,3); every frame is painted from here on
+  Input::mouseHeld[0] = true;
+  for (int x = 470; x <= 810; x += 20) {  // across to cell (5,3), on a 1280-wide screen
+    Input::mouseX = (float)x * (float)Platform::ScreenWidth() / 1280.0f;
+    ScriptedRun::Frame();
+  }
+  Input::mouseHeld[0] = false;
+  ScriptedRun::Frame();
+  for (int x = 1; x <= 5; ++x) EXPECT_NE(Editor::doc.BlockAt(0, x, 3), nullptr) << x;
+  EXPECT_EQ(Editor::undoStack.size(), 5u);  // one step per cell
+  Input::mouseHeld[1] = true;
+  ScriptedRun::Frame();
+  Input::mouseHeld[1] = false;
+  ScriptedRun::Frame();
+  EXPECT_EQ(Editor::doc.BlockAt(0, 5, 3), nullptr);
+}
+
+TEST_F(EditorTest, ATapPlaces) {
+  Editor::Open("");
+  Play("m640,360;");  // paints the picture the tap lands on
+  float x = 640.0f * (float)Platform::ScreenWidth() / 1280.0f, y = 360.0f * (float)Platform::ScreenHeight() / 720.0f;
+  Input::lastDeviceKind = 2;
+  auto frame = [] {
+    Time::Advance(ScriptedRun::frameTime);
+    World::Update();
+  };
+  Input::touches = {TouchPoint{1, x, y, true, false}};
+  frame();
+  EXPECT_EQ(Editor::doc.BlockAt(0, 3, 3), nullptr);  // a finger places when it lifts
+  Input::touches[0].began = false;
+  Input::touches[0].ended = true;
+  frame();
+  Input::touches.clear();
+  frame();
+  Input::lastDeviceKind = 0;
+  EXPECT_NE(Editor::doc.BlockAt(0, 3, 3), nullptr);
+}
+
+TEST_F(EditorTest, ThePadMovesPlacesAndChangesTools) {
+  Editor::Open("");
+  auto press = [](PadButton b) {
+    Input::padHeld[(size_t)b] = true;
+    ScriptedRun::Frame();
+    Input::padHeld[(size_t)b] = false;
+    ScriptedRun::Frame();
+  };
+  press(PadButton::RightShoulder);
+  press(PadButton::RightShoulder);
+  press(PadButton::RightShoulder);
+  EXPECT_EQ(Editor::tool, Editor::Tool::Player);
+  press(PadButton::DpadRight);
+  press(PadButton::A);
+  EXPECT_EQ(Line(), "editor player 0 2 1 1");
+  press(PadButton::X);
+  EXPECT_EQ(Editor::doc.BlockAt(0, 2, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorFromThePauseMenu, EditsTheCustomLevelBeingPlayedAndLeavesToTheHub) {
+  Log::echo = false;
+  ScriptedRun::Begin("");
+  std::string path = std::string(NESTBOX_FIXTURE_DIR) + "/extras_floors.txt";
+  std::string error;
+  ASSERT_TRUE(ScriptedRun::Open(path, error)) << error;
+  ASSERT_TRUE(ScriptedRun::Play("e DDD c DDDDD c", error)) << error;
+  ASSERT_TRUE(Editor::active);
+  EXPECT_EQ(Editor::path, path);
+  EXPECT_EQ(World::State, World::WS::Playing);
+  ASSERT_TRUE(ScriptedRun::Play("e", error)) << error;  // nothing changed: no question
+  EXPECT_FALSE(Editor::active);
+  EXPECT_EQ(World::currentLevelName, "hub");
+  std::remove(Editor::AutosavePath().c_str());
+}
+
+}  // namespace
