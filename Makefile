@@ -37,9 +37,11 @@ play: build
 test: build test-unit test-sanitize test-fuzz
 
 # Before shipping: proves every puzzle's recorded solution shortest with the full solver
-# and rewrites data/proofs.txt (left as it was when a solution is not shortest).
+# and rewrites data/proofs.txt (left as it was when a solution is not shortest), then runs
+# the designers' check over every puzzle and writes its figures into data/PUZZLES.md.
 prove: build
 	./build/nestbox solve --prove-all --max-states 100000000 --max-memory 8192 --out data/proofs.txt
+	python3 tools/check.py --write --jobs 4
 
 test-unit:
 	cd build && ctest --output-on-failure -j $(JOBS)

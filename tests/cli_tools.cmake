@@ -108,6 +108,12 @@ expect_output("solve;packing;--max-memory;0" 2 "--max-memory needs a number")
 expect_output("solve;--prove-all;--max-states;2000" 1
               "^first_puzzle [0-9a-f]+ 7 [0-9]+\n.*\npacking: unsolved: position limit 2000 reached\n")
 expect_output("solve;packing;--prove-all" 2 "--prove-all takes no LEVEL")
+# solve --trace: the designers' replay. The rooms' cells, the blocks that move, the place of
+# each after every move; with --alternatives, per position the other moves that lose (here
+# pushing the box against the top wall), win or stay unknown; exit 1 when it does not win.
+expect_output("solve;tests/fixtures/trace_corner.txt;--trace;LUR;--alternatives" 0
+              "^room 0 6 5 ###### #[.][.][.][.]# #[.]=_[.]# #[.][.][.][.]# ######\n.*block 19 p 1\nblock 21 b 2\nat 0 19:0,2,1,0,1 21:0,2,2,0,0\n.*at 3 19:0,2,2,0,1 21:0,3,2,0,0\nalts 0 1 1 0\nalts 1 0 1 0\nalts 2 0 2 0\nwon 1\n$")
+expect_output("solve;tests/fixtures/trace_corner.txt;--trace;U" 1 "at 1 19:0,2,2,0,1 21:0,2,3,0,0\nwon 0\n$")
 # A file that fails to load is an error for every tool, named as `check` names it; no tool
 # plays or solves another level in its place.
 foreach(tool run solve)
@@ -180,7 +186,7 @@ expect_output("run;first_puzzle;--moves;m5,5\;kq;--dump" 2 "unknown input 'q'")
 expect_output("run;first_puzzle;--moves;m5,5k;--dump" 2 "bad pointer input")
 
 # The custom levels browser: Extras -> Custom levels lists a sub-folder and the files, opens
-# a good level behind the menu and sends a broken one to the hub.
+# a good level behind the menu and keeps the puzzle being played when a broken one fails.
 set(CL_DIR "${CMAKE_CURRENT_BINARY_DIR}/cli_custom_levels")
 file(REMOVE_RECURSE "${CL_DIR}")
 file(MAKE_DIRECTORY "${CL_DIR}/custom_levels/pack")
@@ -192,5 +198,6 @@ expect_output("run;first_puzzle;--moves;eDDDccD;--dump;--user-dir;${CL_DIR}" 0 "
 expect_output("run;first_puzzle;--moves;eDDDccDD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels good\n")
 expect_output("run;first_puzzle;--moves;eDDDcccD;--dump;--user-dir;${CL_DIR}" 0 "menu CustomLevels inner\n")
 expect_output("run;first_puzzle;--moves;eDDDccDDceee;--dump;--user-dir;${CL_DIR}" 0 "^current custom_level Playing\n")
-expect_output("run;first_puzzle;--moves;eDDDccDc;--dump;--user-dir;${CL_DIR}" 0 "^current hub Paused\nmenu CustomLevels broken\n")
+# A file that does not load leaves the puzzle being played as it was.
+expect_output("run;first_puzzle;--moves;eDDDccDc;--dump;--user-dir;${CL_DIR}" 0 "^current first_puzzle Paused\nmenu CustomLevels broken\n")
 file(REMOVE_RECURSE "${CL_DIR}")

@@ -2,14 +2,27 @@
 """Raw material for puzzles: random rooms around a fixed idea, solved by the real solver.
 
     tools/gen.py THEME_FILE COUNT OUTDIR [--seed N] [--max-states N] [--jobs J]
+                 [--needs AREA] [--backward] [--judge] [--tries N] [--boxes-move]
 
-With --needs AREA only candidates that need the idea of AREA are kept (tools/needs.py).
+COUNT candidates are kept: raw ones are made until COUNT pass (at most --tries, by
+default 100 times COUNT). Candidates with fewer pushes than --min-pushes (default 5) are
+dropped (and with --boxes-move those with a box that never moves), and floor of the outermost room that the solution never comes near is walled up.
+
+With --needs AREA only candidates that need the idea of AREA are kept: taken away as
+tools/check.py takes it away (tools/README.md), the candidate has no solution or needs at
+least 8 moves more. With --backward each candidate is also built backward: its boxes start
+on their targets (the player on its own target) and a walker pulls them away, room by room,
+before the solver proves it forward. With --judge every kept candidate is put through the
+designers' checks 1 to 4 (idea, work, copy against the shipped puzzles, tidy) and the
+candidates that pass come first. Each kept candidate is printed with its necessity result,
+pushes, longest walk and first push.
 THEME_FILE is a Python dict literal:
     {'size': (7, 7), 'walls': (2, 6), 'place': ['p', 'o', '_', '='],
      'rooms': {'B': {'size': (3, 3), 'rows': None or [...], 'walls': (0, 2), 'place': [...]}},
      'fixed': {(x, y): 'B'}, 'header': [], 'sets': ['B 0 0 flip'], 'extra': ''}
 Placed tokens go to random free inside cells; rooms without rows get a wall ring with one
-random gap per side listed in 'open' (default all four sides) and random inside walls.
+random gap per side listed in 'open' (default all four sides; '*' one to three sides at
+random) and random inside walls. 'sizes': [(w, h), ...] in place of 'size' draws the size.
 The candidates that the solver can do are written as boxmap sources with their length and
 positions; the best by length come first in OUTDIR/index.txt.
 """
@@ -56,17 +69,24 @@ def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None, edge=()):
     return [''.join(r) for r in g]
 
 
+def sides(spec, rnd):
+    """'*': one to three sides at random (a gap in each), else the sides as written."""
+    if spec != '*':
+        return spec
+    return ''.join(rnd.sample('UDLR', rnd.randint(1, 3)))
+
+
 def make(theme, rnd):
-    w, h = theme['size']
+    w, h = rnd.choice(theme['sizes']) if 'sizes' in theme else theme['size']
     lines = ['header: ' + x for x in theme.get('header', [])]
-    rows = ring(w, h, rnd, theme.get('walls', (0, 0)), theme.get('open', ''), theme.get('place', []),
+    rows = ring(w, h, rnd, theme.get('walls', (0, 0)), sides(theme.get('open', ''), rnd), theme.get('place', []),
                 theme.get('rows'), theme.get('edge', ()))
     if rows is None: return None
     lines.append('level A %dx%d' % (w, h))
     lines += rows
     for L, r in theme.get('rooms', {}).items():
-        rw, rh = r['size']
-        rr = ring(rw, rh, rnd, r.get('walls', (0, 0)), r.get('open', 'UDLR'), r.get('place', []), r.get('rows'))
+        rw, rh = rnd.choice(r['sizes']) if 'sizes' in r else r['size']
+        rr = ring(rw, rh, rnd, r.get('walls', (0, 0)), sides(r.get('open', 'UDLR'), rnd), r.get('place', []), r.get('rows'))
         if rr is None: return None
         opts = ' '.join(r.get('opts', []))
         lines.append('level %s %dx%d %s' % (L, rw, rh, opts))
@@ -74,6 +94,136 @@ def make(theme, rnd):
     lines += ['set ' + s for s in theme.get('sets', [])]
     lines.append(theme.get('extra', ''))
     return '\n'.join(lines) + '\n'
+
+
+CELL = {'.': ('.', None), '_': ('_', None), '=': ('=', None), 'p': ('.', 'p'), '+': ('=', 'p'),
+        'o': ('.', 'o'), '*': ('_', 'o'), 'q': ('=', 'o'), '%': ('.', '%'), '^': ('.', '^')}
+
+
+def split_cell(c):
+    if c in CELL:
+        return CELL[c]
+    if c.isalpha() and c.isupper():
+        return ('.', c)
+    if c.isalpha() and c not in 'opq':
+        return ('_', c.upper())
+    return None  # a wall or something that stays
+
+
+def join_cell(floor, obj):
+    if obj is None:
+        return floor
+    if obj == 'p':
+        return {'.': 'p', '=': '+'}.get(floor)
+    if obj == 'o':
+        return {'.': 'o', '_': '*', '=': 'q'}.get(floor)
+    if obj in '%^':
+        return obj if floor == '.' else None
+    return {'.': obj, '_': obj.lower()}.get(floor)
+
+
+def backward(src, rnd, steps=(25, 70)):
+    """The candidate built backward: in every room the boxes are put on the room's targets
+    (the player on its own target) and a walker pulls them away; None when nothing moved."""
+    lines = src.split('\n')
+    rooms, cur = [], None
+    for i, l in enumerate(lines):
+        if l.startswith('level '):
+            cur = [i + 1, []]
+            rooms.append(cur)
+        elif cur is not None and l and l[0] in '#._=po*q%^+$!' or (cur is not None and l[:1].isalpha() and not l.startswith(('set ', 'raw ', 'header:', 'name:'))):
+            if cur is not None:
+                cur[1].append(i)
+    pulls = 0
+    for ri, (first, idx) in enumerate(rooms):
+        g = [list(lines[i]) for i in idx]
+        h = len(g)
+        if h < 3:
+            continue
+        w = len(g[0])
+        cells = {(x, y): split_cell(g[y][x]) for y in range(1, h - 1) for x in range(1, w - 1)}
+        cells = {k: list(v) for k, v in cells.items() if v is not None}
+        targets = [k for k, v in cells.items() if v[0] == '_' and v[1] is None]
+        boxes = [k for k, v in cells.items() if v[1] not in (None, 'p') and v[0] != '_']
+        rnd.shuffle(targets)
+        for b, t in zip(boxes, targets):
+            cells[b][1], cells[t][1] = None, cells[b][1]
+        walker = next((k for k, v in cells.items() if v[1] == 'p'), None)
+        if walker:
+            home = next((k for k, v in cells.items() if v[0] == '=' and v[1] is None), None)
+            if home:
+                cells[walker][1], cells[home][1] = None, 'p'
+                walker = home
+        else:
+            free = [k for k, v in cells.items() if v[1] is None]
+            if not free:
+                continue
+            walker = rnd.choice(free)
+        real = cells[walker][1] == 'p'
+        dirs = ((1, 0), (-1, 0), (0, 1), (0, -1))
+        for _ in range(rnd.randint(*steps)):
+            dx, dy = rnd.choice(dirs)
+            # a walker beside a box mostly steps away from it, pulling it along
+            beside = [(-ex, -ey) for ex, ey in dirs if cells.get((walker[0] + ex, walker[1] + ey), [0, None])[1] not in (None, 'p')]
+            if beside and rnd.random() < 0.6:
+                dx, dy = rnd.choice(beside)
+            to = (walker[0] + dx, walker[1] + dy)
+            if to not in cells or cells[to][1] is not None:
+                continue
+            back = (walker[0] - dx, walker[1] - dy)
+            pull = back in cells and cells[back][1] not in (None, 'p') and rnd.random() < 0.75
+            if real and join_cell(cells[to][0], 'p') is None:
+                continue
+            if pull and join_cell(cells[walker][0], cells[back][1]) is None:
+                pull = False
+            if real:
+                cells[to][1], cells[walker][1] = 'p', None
+            if pull:
+                cells[walker][1], cells[back][1] = cells[back][1], None
+                pulls += 1
+            walker = to
+        joined = {k: join_cell(*v) for k, v in cells.items()}
+        if any(c is None for c in joined.values()):
+            continue  # a room the walker left in a state the drawing has no cell for
+        for (x, y), c in joined.items():
+            g[y][x] = c
+        for j, i in enumerate(idx):
+            lines[i] = ''.join(g[j])
+    return '\n'.join(lines) if pulls else None
+
+
+def tidied(src, seq):
+    """The candidate with walls on the floor of its outermost room that the solution never
+    comes near (no block stands on the cell or beside it). The solution still works, but a
+    new wall can open a shorter way (a push that fails tries the next attempt), so the
+    caller solves it again."""
+    import check
+    _, text = boxmap.build(src)
+    with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
+        f.write(text)
+        path = f.name
+    try:
+        tr = check.trace(path, seq, False)
+    finally:
+        os.unlink(path)
+    if not tr['won']:
+        return src
+    _, far = check.tidy(tr)
+    far = [tuple(int(v) for v in c.replace(':', ',').split(',')) for c in far]
+    far = [(x, y) for r, x, y in far if r == 0]
+    if not far:
+        return src
+    lines = src.split('\n')
+    start = next(i for i, l in enumerate(lines) if l.startswith('level ')) + 1
+    h = tr['rooms'][0][1]
+    if len(lines) < start + h or any(len(lines[start + j]) != tr['rooms'][0][0] for j in range(h)):
+        return src  # the drawing was padded square: leave it
+    for x, y in far:
+        row = list(lines[start + h - 1 - y])
+        if row[x] in '._=':
+            row[x] = '#'
+        lines[start + h - 1 - y] = ''.join(row)
+    return '\n'.join(lines)
 
 
 def solve(src, max_states):
@@ -96,11 +246,14 @@ def solve(src, max_states):
 
 def main():
     args = sys.argv[1:]
-    opt = {'--seed': '1', '--max-states': '300000', '--jobs': '4', '--min': '8', '--needs': ''}
+    opt = {'--seed': '1', '--max-states': '300000', '--jobs': '4', '--min': '8', '--needs': '', '--tries': '', '--min-pushes': '5'}
+    flags = {'--backward': False, '--judge': False, '--boxes-move': False}
     pos = []
     i = 0
     while i < len(args):
-        if args[i] in opt:
+        if args[i] in flags:
+            flags[args[i]] = True; i += 1
+        elif args[i] in opt:
             opt[args[i]] = args[i + 1]; i += 2
         else:
             pos.append(args[i]); i += 1
@@ -108,32 +261,80 @@ def main():
     count, outdir = int(pos[1]), pos[2]
     os.makedirs(outdir, exist_ok=True)
     rnd = random.Random(int(opt['--seed']))
-    srcs = [s for s in (make(theme, rnd) for _ in range(count)) if s]
     ms = int(opt['--max-states'])
+    limit = int(opt['--tries']) if opt.get('--tries') else count * 100
+
+    def raw():
+        # forward and, with --backward, every second one built backward
+        s = make(theme, rnd)
+        if s and flags['--backward'] and len(srcs) % 2 == 0:
+            s = backward(s, rnd) or s
+        return s
+    import check
+    ideas = check.AREA_IDEAS.get(opt['--needs'], []) if opt['--needs'] else []
+    shipped = check.shipped_traces(int(opt['--jobs'])) if flags['--judge'] else {}
+
     def judged(s):
         r = solve(s, ms)
-        if r and opt['--needs'] and r[0] >= int(opt['--min']):
-            import needs
-            changed = needs.ablate(opt['--needs'], s)
-            q = solve(changed, ms) if changed else None
-            if q and q[0] <= r[0]:
-                return None  # the puzzle does not need its idea
-        return r
+        if not r or r[0] < int(opt['--min']):
+            return None
+        t = tidied(s, r[2])
+        if t != s:
+            r = solve(t, ms)
+            if not r or r[0] < int(opt['--min']):
+                return None
+            s = t
+        _, text = boxmap.build(s)
+        if flags['--judge']:
+            j = check.judge_candidate(text, r[2], ideas, shipped)
+        else:
+            j, _ = check.candidate_figures(text, r[2])
+            j['ideas'] = {}
+            for idea in ideas:
+                changed = check.ablate(text, idea)
+                if changed != text:
+                    n, status = check.solve_text(changed, ms * 4)
+                    j['ideas'][idea] = 'none' if status == 'none' else ('?' if status == 'unknown' else '+%d' % (n - r[0]))
+        # the necessity check is a hard filter
+        for v in j['ideas'].values():
+            if v != 'none' and not (v.startswith('+') and int(v[1:]) >= check.LONGER_BY):
+                return None
+        if ideas and not j['ideas']:
+            return None
+        if j['pushes'] < int(opt['--min-pushes']):
+            return None
+        if flags['--boxes-move'] and j['idle_boxes']:
+            return None
+        return s, r, j
+    # Raw candidates in batches until COUNT of them are kept (or the tries run out): the
+    # necessity check is a hard filter, so COUNT is the number that need their idea.
+    srcs, found, seen = [], [], set()
     with ThreadPoolExecutor(int(opt['--jobs'])) as ex:
-        res = list(ex.map(judged, srcs))
-    found = []
-    for n, (s, r) in enumerate(zip(srcs, res)):
-        if r and r[0] >= int(opt['--min']):
-            found.append((r[0], r[1], n, s, r[2]))
-    found.sort(key=lambda t: (-t[0], -t[1]))
+        while len(found) < count and len(srcs) < limit:
+            batch = []
+            while len(batch) < 4 * int(opt['--jobs']) and len(srcs) < limit:
+                s = raw()
+                srcs.append(s)
+                if s and s not in seen:
+                    seen.add(s)
+                    batch.append((len(srcs) - 1, s))
+            for (n, s), rj in zip(batch, ex.map(lambda t: judged(t[1]), batch)):
+                if rj and len(found) < count:
+                    s, r, j = rj
+                    found.append((len(j['fails']) if flags['--judge'] else 0, -r[0], -r[1], n, s, r, j))
+    found.sort(key=lambda t: t[:3])
     with open(os.path.join(outdir, 'index.txt'), 'w') as idx:
-        for ln, ps, n, s, sol in found:
+        for _, _, _, n, s, r, j in found:
             open(os.path.join(outdir, 'c%04d.txt' % n), 'w').write(s)
-            idx.write('c%04d length %d positions %d %s\n' % (n, ln, ps, sol))
-    print('%d of %d solvable and long enough' % (len(found), len(srcs)))
-    for ln, ps, n, s, sol in found[:5]:
-        print('c%04d length %d positions %d' % (n, ln, ps))
-        print(s)
+            idx.write('c%04d length %d positions %d %s\n' % (n, r[0], r[1], r[2]))
+    passing = sum(1 for f in found if f[0] == 0)
+    print('%d of %d raw candidates solvable, long enough and needing their idea%s' % (
+        len(found), len(srcs), '; %d pass checks 1 to 4' % passing if flags['--judge'] else ''))
+    for _, _, _, n, s, r, j in found:
+        nec = ' '.join('%s %s' % kv for kv in j['ideas'].items()) or '-'
+        print('c%04d length %d positions %d necessity %s pushes %d longest_walk %d first_push %s%s' % (
+            n, r[0], r[1], nec, j['pushes'], j['longest_walk'], j['first_work'],
+            ('  ok' if not j['fails'] else '  ' + '; '.join(j['fails'])) if flags['--judge'] else ''))
 
 
 if __name__ == '__main__':

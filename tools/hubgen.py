@@ -53,9 +53,10 @@ if os.path.exists(EXTRA):
         if len(f) == 3 and not f[0].startswith(';'):
             by[f[0]][3].append((f[1], int(f[2])))
 
-# Inside each area the core puzzles run from the gentlest to the hardest: by their proven
-# shortest length, then by the positions their proof needs (data/proofs.txt, written by
-# `make prove`); challenge and side puzzles come after them. The game's first puzzle stays first.
+# Inside each area the core puzzles run from the gentlest to the hardest: by their knots
+# (data/checks.txt) when the check has measured them all as they are, else by their proven shortest
+# length, then by the positions their proof needs (data/proofs.txt, written by `make
+# prove`); challenge and side puzzles come after them. The game's first puzzle stays first.
 PROOFS = os.path.join(ROOT, 'proofs.txt')
 if os.path.exists(PROOFS):
     cost = {}
@@ -63,8 +64,27 @@ if os.path.exists(PROOFS):
         f = line.split()
         if len(f) == 4 and not f[0].startswith('#'):
             cost[f[0]] = (int(f[2]), int(f[3]))
+    # With the designers' check's figures (data/checks.txt, written by tools/check.py --write)
+    # for every puzzle of an area, the area climbs by its difficulty measure (knots) instead.
+    # A figure counts only for the level text it was measured on.
+    def text_hash(text):
+        h = 1469598103934665603
+        for b in text.replace('\r', '').encode():
+            h = ((h ^ b) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+        return '%016x' % h
+    knots = {}
+    CHECKS = os.path.join(ROOT, 'checks.txt')
+    if os.path.exists(CHECKS):
+        for line in open(CHECKS):
+            f = line.split()
+            level = os.path.join(ROOT, 'levels', f[0] + '.txt') if f else ''
+            if len(f) >= 6 and not f[0].startswith('#') and os.path.exists(level) and \
+                    text_hash(open(level).read()) == f[5]:
+                knots[f[0]] = float(f[3])
     for a in AREAS:
-        a[3].sort(key=lambda pc: (pc[1] != C, pc[1] == S, pc[0] == 'iii', pc[0] != 'first_puzzle', cost.get(pc[0], (999, 0))))
+        by_knots = a[3] and all(pc[0] in knots for pc in a[3])
+        a[3].sort(key=lambda pc: (pc[1] != C, pc[1] == S, pc[0] == 'iii', pc[0] != 'first_puzzle',
+                                  (knots[pc[0]],) if by_knots else (), cost.get(pc[0], (999, 0))))
 
 
 class Room:

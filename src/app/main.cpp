@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,7 @@ int Usage(const char* message) {
                "       nestbox edit [FILE] [--moves SEQ] [--dump] [--user-dir DIR]\n"
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--sounds] [--user-dir DIR]\n"
                "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune]\n"
+               "       nestbox solve LEVEL --trace SEQ [--alternatives] [--max-states N]\n"
                "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS] [--user-dir DIR] [--edit]\n"
                "       nestbox render-audio LEVEL --out FILE.wav [--moves SEQ] [--seconds S]\n"
                "       nestbox solve --prove-all [--out FILE] [--max-states N] [--max-memory MB]\n"
@@ -80,6 +82,7 @@ int Play(const std::vector<std::string>& args, bool edit = false, const std::str
   Files::userDir = userDir.empty() ? Platform::DefaultUserDir() : userDir;
   if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
   Files::MakeDirectories(Files::userDir);
+  SaveFile::ClaimUserFolder();
   Random::Seed((uint32_t)(Platform::Seconds() * 1000.0));
   AudioEvents::output = AudioEvents::Output::Device;
   World::Start();
@@ -444,11 +447,111 @@ int ProveAll(const Solver::Limits& limits, const std::string& outPath) {
   return ok ? 0 : 1;
 }
 
+
+// Replays SEQ on the solver's rules and prints what each move did, for the designers'
+// tools: every room's cells, the blocks that move, the position after each move, and
+// (with a budget) how many of the other moves from each position lose the puzzle.
+//   room I W H ROW...        rows from the top: # wall, _ button, = player button, . floor
+//   block I KIND SUB         a block that moves: p player, b box, w wall; SUB its room or -1
+//   at K I:ROOM,X,Y,FLIP,PLAYER ...   after K moves (K = 0: the start)
+//   alts K DEAD LIVE UNKNOWN          other first moves from the position after K moves
+//   won 0|1
+int Trace(const std::string& seq, const Solver::Limits& limits, bool alts) {
+  for (size_t li = 0; li < World::levels.size(); ++li) {
+    const Level* l = World::levels[li];
+    std::string line = "room " + std::to_string(li) + " " + std::to_string(l->width) + " " + std::to_string(l->height);
+    for (int y = l->height - 1; y >= 0; --y) {
+      std::string row;
+      for (int x = 0; x < l->width; ++x) {
+        const Block* b = l->GetBlock(x, y);
+        const Floor* f = l->GetFloor(x, y);
+        char c = '.';
+        if (b && !b->SubLevel && !b->IsPlayer && !b->Possessable) c = '#';
+        else if (f && f->Type == Floor::FloorType::Button) c = '_';
+        else if (f && f->Type == Floor::FloorType::PlayerButton) c = '=';
+        row += c;
+      }
+      line += " " + row;
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  auto key = [](char k, int& dx, int& dy) {
+    dx = k == 'L' ? -1 : k == 'R' ? 1 : 0;
+    dy = k == 'U' ? 1 : k == 'D' ? -1 : 0;
+    return dx || dy;
+  };
+  const Solver::State start = Solver::Capture();
+  std::vector<Solver::State> states{start};
+  std::string keys;
+  for (char k : seq) {
+    int dx, dy;
+    if (!key(k, dx, dy)) continue;
+    Solver::Step(dx, dy);
+    states.push_back(Solver::Capture());
+    keys += k;
+  }
+  const bool won = Solver::Won();
+  // Blocks by their index: a position lists only the blocks that are part of it.
+  std::map<int32_t, const Solver::BlockState*> first;
+  for (const auto& b : start.blocks) first[b.index] = &b;
+  std::set<int32_t> moving;
+  for (const auto& s : states)
+    for (const auto& b : s.blocks) {
+      auto it = first.find(b.index);
+      if (it == first.end() || !(*it->second == b)) moving.insert(b.index);
+    }
+  for (const auto& b : start.blocks) {
+    const Block* blk = World::blocks[(size_t)b.index];
+    if (blk->SubLevel || blk->IsPlayer || blk->Possessable) moving.insert(b.index);
+  }
+  for (int32_t i : moving) {
+    const Block* blk = World::blocks[(size_t)i];
+    auto it = first.find(i);
+    char kind = it != first.end() && it->second->isPlayer ? 'p' : blk->SubLevel ? 'b' : 'w';
+    std::printf("block %d %c %d\n", i, kind, blk->SubLevel ? blk->SubLevel->index : -1);
+  }
+  for (size_t k = 0; k < states.size(); ++k) {
+    std::string line = "at " + std::to_string(k);
+    for (const auto& b : states[k].blocks) {
+      if (!moving.count(b.index)) continue;
+      line += " " + std::to_string(b.index) + ":" + std::to_string(b.level) + "," + std::to_string(b.x) + "," +
+              std::to_string(b.y) + "," + std::to_string((int)b.flipH) + "," + std::to_string((int)b.isPlayer);
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  if (alts) {
+    static const char dirs[4] = {'U', 'D', 'L', 'R'};
+    for (size_t k = 0; k + 1 < states.size(); ++k) {
+      int dead = 0, live = 0, unknown = 0;
+      for (char d : dirs) {
+        if (d == keys[k]) continue;
+        int dx, dy;
+        key(d, dx, dy);
+        Solver::Restore(states[k]);
+        if (!Solver::Step(dx, dy)) continue;
+        if (Solver::Capture() == states[k + 1]) continue;
+        if (Solver::Won()) { ++live; continue; }
+        Solver::Search search;
+        search.Begin(limits);
+        Solver::Status st = search.Advance(0, 0);
+        if (st == Solver::Status::NoSolution) ++dead;
+        else if (st == Solver::Status::Solved) ++live;
+        else ++unknown;
+      }
+      std::printf("alts %zu %d %d %d\n", k, dead, live, unknown);
+    }
+  }
+  Solver::Restore(start);
+  std::printf("won %d\n", won ? 1 : 0);
+  return won ? 0 : 1;
+}
+
 int Solve(const std::vector<std::string>& args) {
   std::string level, outPath;
   Solver::Limits limits;
   limits.maxPositions = 2000000;
-  bool stats = false, proveAll = false;
+  bool stats = false, proveAll = false, trace = false, alts = false;
+  std::string traceSeq;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--max-states" && i + 1 < args.size()) {
       if (!ParseCount(args[++i], 1, 1000000000, limits.maxPositions))
@@ -461,6 +564,11 @@ int Solve(const std::vector<std::string>& args) {
       stats = true;
     } else if (args[i] == "--no-prune") {
       limits.prune = false;
+    } else if (args[i] == "--trace" && i + 1 < args.size()) {
+      trace = true;
+      traceSeq = args[++i];
+    } else if (args[i] == "--alternatives") {
+      alts = true;
     } else if (args[i] == "--prove-all") {
       proveAll = true;
     } else if (args[i] == "--out" && i + 1 < args.size()) {
@@ -490,6 +598,7 @@ int Solve(const std::vector<std::string>& args) {
     return 1;
   }
   ScriptedRun::Settle();
+  if (trace) return Trace(traceSeq, limits, alts);
   Solver::Result r = Solver::Solve(limits);
   if (r.solved) std::printf("%s\n", r.solution.c_str());
   else std::printf("unsolved: %s\n", r.reason.c_str());
@@ -700,6 +809,7 @@ int Screenshot(const std::vector<std::string>& args) {
 
 int Main(int argc, char** argv) {
   Files::LocateDataDir(argc > 0 ? argv[0] : nullptr);
+  ScriptedRun::claimUserFolder = true;  // a tool given a user folder keeps it as the game does
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0].rfind("--", 0) == 0) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(nullptr);

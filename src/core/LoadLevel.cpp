@@ -17,6 +17,7 @@
 #include "render/Draw.h"
 #include "turns/UndoManager.h"
 #include "ui/Hint.h"
+#include "ui/Notice.h"
 #include "ui/PauseMenu.h"
 #include "ui/SaveFile.h"
 
@@ -600,6 +601,18 @@ bool LoadLevel::LoadFileWithFailsafe(const std::string& path) {
   return false;
 }
 
+bool LoadLevel::ReloadFile(const std::string& path) {
+  std::string text, error;
+  int line = 0;
+  if (ReadFile(path, text, error) && Check(text, line, error)) return LoadWithFailsafe(text);
+  // The level played stays as it was, and so does the save: the author fixes the file and
+  // tries again.
+  const std::string where = path + ":" + std::to_string(line) + ": error: " + error;
+  Log::Warning("The level file did not reload, the level stays as it was: " + where);
+  Notice::Show("Notice_ReloadFailed", where, 6);
+  return false;
+}
+
 static void ResetForLoad() {
   ++LoadLevel::worldsDropped;
   // Everything that points into the old world first, then the world itself.
@@ -755,6 +768,164 @@ void LoadLevel::Load(const std::string& data) {
 
   World::ControlsFadeT = 0;
   if (name == "possess_ii_block_v2") Draw::infPossessableHack = true;
+}
+
+namespace {
+
+// What reading a level text changes outside the records it makes, kept while a text is
+// checked in a scratch world and put back after it.
+struct WorldAside {
+  std::vector<std::unique_ptr<Level>> ownedLevels;
+  std::vector<std::unique_ptr<Block>> ownedBlocks;
+  std::vector<std::unique_ptr<Floor>> ownedFloors;
+  std::vector<Level*> levels;
+  std::vector<Block*> blocks;
+  std::vector<Floor*> floors;
+  std::vector<Block*> playerBlocks;
+  std::vector<Floor*> fastTravelFloors;
+  std::vector<Block*> blockStack;
+  std::map<int, Level*> levelIDs;
+  std::vector<LoadLevel::RefLine> refLines;
+  bool header, randomize, transformFlipH;
+  int transformRotation, customLevelPalette;
+  Block* multiplePlayerFocusBlock;
+  std::vector<World::Attempt> attemptOrder;
+  bool showAttemptOrder, shedEnabled, innerPushEnabled;
+  Draw::DS drawStyle;
+  int customLevelMusic, debugIDCounter;
+  int line;
+  long long cells;
+  int records;
+  bool replaced;
+  int contextLine;
+  bool echo, capture;
+  size_t captured;
+  long long errorCount;
+  Log::Line lastError;
+  std::string levelName;
+
+  void Swap() {
+    std::swap(ownedLevels, World::ownedLevels);
+    std::swap(ownedBlocks, World::ownedBlocks);
+    std::swap(ownedFloors, World::ownedFloors);
+    std::swap(levels, World::levels);
+    std::swap(blocks, World::blocks);
+    std::swap(floors, World::floors);
+    std::swap(playerBlocks, World::playerBlocks);
+    std::swap(fastTravelFloors, World::fastTravelFloors);
+    std::swap(blockStack, LoadLevel::blockStack);
+    std::swap(levelIDs, LoadLevel::levelIDs);
+    std::swap(refLines, LoadLevel::refLines);
+  }
+  WorldAside() {
+    Swap();
+    header = LoadLevel::header;
+    randomize = LoadLevel::randomize;
+    transformFlipH = LoadLevel::transformFlipH;
+    transformRotation = LoadLevel::transformRotation;
+    customLevelPalette = LoadLevel::customLevelPalette;
+    multiplePlayerFocusBlock = Draw::MultiplePlayerFocusBlock;
+    attemptOrder = World::attemptOrder;
+    showAttemptOrder = World::showAttemptOrder;
+    shedEnabled = World::shedEnabled;
+    innerPushEnabled = World::innerPushEnabled;
+    drawStyle = Draw::DrawStyle;
+    customLevelMusic = World::customLevelMusic;
+    debugIDCounter = Block::DebugIDCounter;
+    line = currentLine;
+    cells = cellsUsed;
+    records = recordsUsed;
+    replaced = replacedDefinitions;
+    contextLine = Log::contextLine;
+    echo = Log::echo;
+    capture = Log::capture;
+    captured = Log::captured.size();
+    errorCount = Log::errorCount;
+    lastError = Log::lastError;
+    // The real load says what it has to say; the check keeps quiet.
+    Log::echo = Log::capture = false;
+    // Read as a custom level, whatever is being played (the hub reads lines otherwise).
+    levelName = World::currentLevelName;
+    World::currentLevelName = "custom_level";
+  }
+  ~WorldAside() {
+    // The scratch records go first: nothing else points at them.
+    World::ownedLevels.clear();
+    World::ownedBlocks.clear();
+    World::ownedFloors.clear();
+    Swap();
+    LoadLevel::header = header;
+    LoadLevel::randomize = randomize;
+    LoadLevel::transformFlipH = transformFlipH;
+    LoadLevel::transformRotation = transformRotation;
+    LoadLevel::customLevelPalette = customLevelPalette;
+    Draw::MultiplePlayerFocusBlock = multiplePlayerFocusBlock;
+    World::attemptOrder = attemptOrder;
+    World::showAttemptOrder = showAttemptOrder;
+    World::shedEnabled = shedEnabled;
+    World::innerPushEnabled = innerPushEnabled;
+    Draw::DrawStyle = drawStyle;
+    World::customLevelMusic = customLevelMusic;
+    Block::DebugIDCounter = debugIDCounter;
+    currentLine = line;
+    cellsUsed = cells;
+    recordsUsed = records;
+    replacedDefinitions = replaced;
+    Log::contextLine = contextLine;
+    Log::echo = echo;
+    Log::capture = capture;
+    if (Log::captured.size() > captured) Log::captured.resize(captured);
+    Log::errorCount = errorCount;
+    Log::lastError = lastError;
+    World::currentLevelName = levelName;
+  }
+};
+
+}  // namespace
+
+bool LoadLevel::Check(const std::string& data, int& line, std::string& message) {
+  line = 0;
+  message.clear();
+  if (data.size() > maxFileBytes) {
+    message = TooLargeMessage(data.size());
+    return false;
+  }
+  WorldAside aside;
+  header = true;
+  randomize = transformFlipH = false;
+  transformRotation = 0;
+  customLevelPalette = -1;
+  Draw::MultiplePlayerFocusBlock = nullptr;
+  cellsUsed = 0;
+  recordsUsed = 0;
+  replacedDefinitions = false;
+  try {
+    for (const TextLine& text : SplitText(data)) {
+      currentLine = Log::contextLine = text.number;
+      bool stop;
+      try {
+        stop = ParseLine(SplitFields(text.text));
+      } catch (const FormatError& e) {
+        throw LevelFormatError(text.number, e.what());
+      }
+      if (stop) {
+        // Only a version this game does not read stops a custom level's text.
+        line = text.number;
+        message = Log::errorCount > aside.errorCount ? Log::lastError.text : "Level text stops here";
+        return false;
+      }
+    }
+    for (const RefLine& ref : refLines) ProcessRefLine(ref);
+  } catch (const LevelFormatError& e) {
+    line = e.line;
+    message = e.what();
+    return false;
+  } catch (const std::exception& e) {
+    line = currentLine;
+    message = e.what();
+    return false;
+  }
+  return true;
 }
 
 bool LoadLevel::LoadWithFailsafe(const std::string& data) {

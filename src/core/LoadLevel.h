@@ -69,6 +69,11 @@ struct LoadLevel {
   // Drops the whole loaded world and everything that points into it, as a load begins.
   static void DropWorld();
   static void Load(const std::string& data);
+  // Reads a level text as Load would read a custom level, into a scratch world of its own:
+  // the loaded world, and everything that points into it, stays as it is. False when Load would fail, with
+  // its line (0 for none) and message; nothing is logged. The text is judged as `nestbox
+  // check` judges it (no random orientation).
+  static bool Check(const std::string& data, int& line, std::string& message);
   // Load, with every failure logged and answered by going to the hub. True on success.
   static bool LoadWithFailsafe(const std::string& data);
   // Reads a level file from outside (a custom level), refusing one over maxFileBytes
@@ -77,6 +82,10 @@ struct LoadLevel {
   // ReadFile, then LoadWithFailsafe; a file that cannot be read is logged and answered by
   // going to the hub as a failed load is. True on success.
   static bool LoadFileWithFailsafe(const std::string& path);
+  // Loads a level file again over the level being played (the author's reload key). A
+  // file that cannot be read or would not load leaves the level as it is, and the save
+  // with it; the message `nestbox check` prints for it is logged and shown on screen.
+  static bool ReloadFile(const std::string& path);
 
   // Steps of a load.
   static std::vector<TextLine> SplitText(const std::string& data);

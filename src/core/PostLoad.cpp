@@ -188,7 +188,11 @@ void LoadLevel::CheckDesignMistakes(const std::vector<Block*>& players) {
   for (const Block* b : World::blocks)
     if (b->IsSomeInfEnterBlock && b->SubLevel && b->SubLevel->GetExitBlock() != b)
       Log::Warning("Non-exit block marked as inf enter block");
-  if (players.empty()) Log::Warning("No player found");
+  if (players.empty())
+    Log::Warning(World::levels.empty()
+                     ? "No player found: the level has no Block line, so there is nothing to show or play"
+                     : "No player found: the level cannot be played (no Block, Wall or Ref line has its player "
+                       "field set)");
   if (players.size() > 1 && !Draw::MultiplePlayerFocusBlock)
     Log::Warning("Multiple players, but multiple players focus block special effect not set");
   for (size_t i = 1; i < players.size(); ++i)

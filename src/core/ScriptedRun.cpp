@@ -7,6 +7,7 @@
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/Time.h"
+#include "core/Util.h"
 #include "core/World.h"
 #include "editor/Editor.h"
 #include "platform/Files.h"
@@ -21,6 +22,7 @@
 #include "ui/SaveFile.h"
 
 bool ScriptedRun::painting = false;
+bool ScriptedRun::claimUserFolder = false;
 static float pendingWheel = 0;     // wheel turned in the next frame
 static bool pendingMoved = false;  // the pointer moved before the next frame
 
@@ -31,6 +33,9 @@ void ScriptedRun::Begin(const std::string& userDir) {
   Files::userDir = userDir.empty() ? Platform::DefaultUserDir() : userDir;
   if (!Files::userDir.empty() && Files::userDir.back() != '/') Files::userDir += '/';
   Files::MakeDirectories(Files::userDir);
+  // Before anything reads (and may keep aside) its files.
+  if (claimUserFolder) SaveFile::ClaimUserFolder();
+  else SaveFile::folderInUse = false;
   Random::Seed(12345u);
   Time::Reset();
   Input::ReleaseAll();
@@ -376,7 +381,8 @@ std::string ScriptedRun::Dump() {
   if (Editor::active) out << Editor::DumpLine() << "\n";
   if (World::State == World::WS::Paused) {
     out << "menu " << PauseMenu::MenuName(PauseMenu::Menu);
-    if (!PauseMenu::SelectedOption().empty()) out << " " << PauseMenu::SelectedOption();
+    // A row may be a file's name: whatever it holds stays on this line and off the terminal.
+    if (!PauseMenu::SelectedOption().empty()) out << " " << Util::EscapeControls(PauseMenu::SelectedOption());
     out << "\n";
   }
   out << "inspect " << (World::InspectBlock ? World::InspectBlock->DebugID : -1) << "\n";

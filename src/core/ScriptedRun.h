@@ -24,6 +24,8 @@ struct ScriptedRun {
   // Called after every frame (render-audio mixes the frame's sound there).
   static void (*afterFrame)();
 
+  // Lock the user folder as the game does (the command-line tools); tests leave it off.
+  static bool claimUserFolder;
   // Starts the game in the Playing state with default preferences, English and a fresh
   // save (in userDir, or a new temporary folder when empty).
   static void Begin(const std::string& userDir);

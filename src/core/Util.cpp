@@ -159,3 +159,41 @@ std::vector<std::string> Util::SplitFields(const std::string& line, char sep) {
   }
   return fields;
 }
+
+size_t Util::PrintableUtf8Length(const std::string& s, size_t i) {
+  unsigned char c = (unsigned char)s[i];
+  if (c < 0x20 || c == 0x7F) return 0;
+  if (c < 0x80) return 1;
+  size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  unsigned cp = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+  for (size_t k = 1; k < n; ++k) {
+    unsigned char d = (unsigned char)s[i + k];
+    if ((d & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (d & 0x3F);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
+  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+  if (cp >= 0x80 && cp <= 0x9F) return 0;
+  return n;
+}
+
+std::string Util::EscapeControls(const std::string& s) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = PrintableUtf8Length(s, i);
+    if (n > 0 && s[i] != '\\') {
+      out.append(s, i, n);
+      i += n;
+      continue;
+    }
+    unsigned char c = (unsigned char)s[i];
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else out += std::string("\\x") + hex[c >> 4] + hex[c & 15];
+    ++i;
+  }
+  return out;
+}

@@ -68,4 +68,11 @@ struct Util {
   static std::vector<std::string> SplitLines(const std::string& text);
   // Fields split at single spaces; two spaces give an empty field.
   static std::vector<std::string> SplitFields(const std::string& line, char sep = ' ');
+
+  // Bytes of the UTF-8 character at s[i] when it is a printable one; 0 for a control
+  // character (C0, DEL, C1) or a broken sequence.
+  static size_t PrintableUtf8Length(const std::string& s, size_t i);
+  // The text on one line for a terminal: '\\', control characters and broken UTF-8 written
+  // as escapes (\\, \n, \t, \xHH), everything else as it is.
+  static std::string EscapeControls(const std::string& s);
 };

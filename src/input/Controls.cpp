@@ -240,10 +240,12 @@ void Controls::Update() {
     mouseY = screenH - Input::mouseY;
     lmb = Input::mouseHeld[0];
     rmb = Input::mouseHeld[1];
-    lmbPressed = lmb && !wasL && focus;
-    lmbReleased = !lmb && wasL;
-    rmbPressed = rmb && !wasR && focus;
-    rmbReleased = !rmb && wasR;
+    // A press counts even when the button was let go again before this frame (a quick
+    // touchpad tap): it was pressed, and released, this frame.
+    lmbPressed = (Input::mousePresses[0] > 0 || (lmb && !wasL)) && focus;
+    lmbReleased = Input::mouseReleases[0] > 0 || (!lmb && wasL);
+    rmbPressed = (Input::mousePresses[1] > 0 || (rmb && !wasR)) && focus;
+    rmbReleased = Input::mouseReleases[1] > 0 || (!rmb && wasR);
     scrollY = Input::mouseWheel;
     bool anyHeld = up || down || left || right || undo || redo || restart || escape || confirm || cancel || unbind;
     if (anyHeld && Platform::PointerInWindow()) {

@@ -1,11 +1,15 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,10 @@ namespace fs = std::filesystem;
 
 std::string Files::dataDir;
 std::string Files::userDir;
+
+// Temporary files of the atomic writer are the target's name, this mark and six letters.
+static const char kTempMark[] = ".tmp-";
+static const char kLockName[] = "instance.lock";
 
 static std::string WithSlash(std::string s) {
   if (!s.empty() && s.back() != '/') s += '/';
@@ -105,32 +113,65 @@ Files::ReadResult Files::ReadTextAtMost(const std::string& path, size_t maxBytes
   return ReadResult::Read;
 }
 
-bool Files::WriteTextAtomic(const std::string& path, const std::string& text) {
+// The permission bits a new file gets from this process's umask (a temporary file is made
+// private first and given them before it is renamed into place).
+static mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("Umask:", 0) == 0) {
+        mask = (mode_t)std::strtoul(line.c_str() + 6, nullptr, 8);
+        break;
+      }
+    return (mode_t)(0666 & ~mask);
+  }();
+  return mode;
+}
+
+static std::string Reason(int err) { return std::strerror(err); }
+
+bool Files::WriteTextAtomic(const std::string& path, const std::string& text, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
   fs::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  // A temporary name of this write alone, made new and exclusive: an old file, folder or
+  // link of any name is never opened, followed or truncated, and two writers never share
+  // one.
+  // A name near the length limit is shortened for its temporary file.
+  std::string base = target.filename().string();
+  constexpr size_t maxName = 255, suffix = sizeof kTempMark - 1 + 6;
+  if (base.size() + suffix > maxName) base.resize(maxName - suffix);
+  std::string tmpl = (target.has_parent_path() ? target.parent_path().string() + "/" : std::string()) + base +
+                     kTempMark + "XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return fail(Reason(errno));
+  const std::string tmp(name.data());
+  auto abandon = [&](int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail(Reason(err));
+  };
+  ::fchmod(fd, NewFileMode());
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;  // a signal is not a failed write
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
+    if (n <= 0) return abandon(n < 0 ? errno : ENOSPC);
     done += (size_t)n;
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
+  if (::fsync(fd) != 0) return abandon(errno);
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon(errno);
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) return abandon(errno);
   // Make the rename itself durable.
   std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -139,6 +180,68 @@ bool Files::WriteTextAtomic(const std::string& path, const std::string& text) {
     ::close(dfd);
   }
   return true;
+}
+
+bool Files::IsTempName(const std::string& name) {
+  size_t at = name.rfind(kTempMark);
+  if (at == std::string::npos || at == 0) return false;
+  return name.size() - at - std::strlen(kTempMark) == 6;
+}
+
+namespace {
+
+int lockFd = -1;
+std::string lockedDir;
+
+// The temporary files a killed writer left in the folder. Only run while this process holds
+// the folder's lock, when no other writer can be half-way through one.
+void SweepTempFiles(const std::string& dir) {
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code fec;
+    if (!it->is_regular_file(fec) || it->is_symlink(fec)) continue;
+    if (Files::IsTempName(it->path().filename().string())) fs::remove(it->path(), fec);
+  }
+}
+
+}  // namespace
+
+Files::LockResult Files::LockUserDir(const std::string& dir, std::string* holder) {
+  if (lockFd >= 0 && lockedDir == dir) return LockResult::Held;
+  UnlockUserDir();
+  if (dir.empty()) return LockResult::Unavailable;
+  const std::string path = Join(dir, kLockName);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return LockResult::Unavailable;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    if (holder) {
+      char buf[32] = {};
+      ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+      std::string text(buf, n > 0 ? (size_t)n : 0);
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      *holder = text;
+    }
+    ::close(fd);
+    return err == EWOULDBLOCK ? LockResult::InUse : LockResult::Unavailable;
+  }
+  // Whoever finds the folder in use can say which process holds it.
+  std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) {
+    ssize_t ignored = ::pwrite(fd, pid.data(), pid.size(), 0);
+    (void)ignored;
+  }
+  lockFd = fd;
+  lockedDir = dir;
+  SweepTempFiles(dir);
+  return LockResult::Held;
+}
+
+void Files::UnlockUserDir() {
+  if (lockFd < 0) return;
+  ::close(lockFd);  // closing the only descriptor releases the lock
+  lockFd = -1;
+  lockedDir.clear();
 }
 
 bool Files::Exists(const std::string& path) {
@@ -169,13 +272,25 @@ bool Files::Rename(const std::string& from, const std::string& to) {
 }
 
 std::vector<std::string> Files::List(const std::string& dir) {
+  // Straight from the folder's entries (a folder of tens of thousands of levels is listed
+  // every second while the browser is open): one stat only where the entry leaves the type
+  // unsaid or names a link, which counts as what it leads to.
   std::vector<std::string> out;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (it->is_directory(ec)) name += '/';
-    out.push_back(name);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  int dfd = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    const char* name = e->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    bool isdir = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+      struct stat st {};
+      isdir = ::fstatat(dfd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    out.emplace_back(name);
+    if (isdir) out.back() += '/';
   }
+  ::closedir(d);
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -24,7 +24,20 @@ struct Files {
   static ReadResult ReadTextAtMost(const std::string& path, size_t maxBytes, std::string& out);
   // Writes to a temporary file in the same folder, flushes it to disk and renames it over
   // the old file, so a crash leaves either the old or the new content, never a torn file.
-  static bool WriteTextAtomic(const std::string& path, const std::string& text);
+  // The temporary file is made new under a name of its own (PATH.tmp-XXXXXX), never
+  // through a name that exists. False on failure, with the system's reason in `error`.
+  static bool WriteTextAtomic(const std::string& path, const std::string& text, std::string* error = nullptr);
+  // A name WriteTextAtomic gives its temporary files.
+  static bool IsTempName(const std::string& name);
+  // The user folder is locked (an advisory lock on its file "instance.lock") for as long as
+  // this process uses it, so a second copy of the game on the same folder learns that it is
+  // in use instead of overwriting the first one's saves. Locking another folder releases the
+  // old one. InUse: another process holds it (`holder` gets what it wrote there, its process
+  // id). Unavailable: no lock file can be made (a read-only folder). Once held, temporary
+  // files that killed writes left in the folder are removed.
+  enum class LockResult { Held, InUse, Unavailable };
+  static LockResult LockUserDir(const std::string& dir, std::string* holder = nullptr);
+  static void UnlockUserDir();
   static bool Exists(const std::string& path);
   static bool IsDirectory(const std::string& path);
   static bool MakeDirectories(const std::string& path);

@@ -43,6 +43,9 @@ struct Input {
   static int padStyle;                // 0 Xbox-like, 1 PlayStation, 2 Switch: the first pad's button faces
   static float mouseX, mouseY;        // screen pixels from the top-left corner
   static std::array<bool, 3> mouseHeld;  // left, right, middle
+  // Presses and releases of each button this frame: a quick tap may go down and up again
+  // between two frames, leaving mouseHeld as it was.
+  static std::array<int, 3> mousePresses, mouseReleases;
   static float mouseWheel;            // accumulated this frame
   static bool mouseMoved;             // this frame
   static std::vector<TouchPoint> touches;
@@ -51,5 +54,7 @@ struct Input {
   static bool Held(Key k) { return keyHeld[(int)k]; }
   static void SetKey(Key k, bool held) { keyHeld[(int)k] = held; }
   static void ReleaseAll();
+  // A button event from the backend (0 left, 1 right, 2 middle).
+  static void MouseButton(int button, bool down);
   static void BeginFrame();           // clears the per-frame parts (wheel, moved, touch edges)
 };

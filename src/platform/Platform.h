@@ -103,6 +103,9 @@ struct Platform {
   // RGBA rows from the top. Smooth textures are filtered and mipmapped (their images keep
   // a margin, so the levels do not mix neighbours); others are sampled nearest.
   static int CreateTexture(int width, int height, const uint8_t* rgba, bool smooth);
+  // New pixels for the whole of a texture made by CreateTexture, of the size it was made
+  // with (pictures that take turns in one texture).
+  static void ReplaceTexture(int texture, const uint8_t* rgba);
   static void BeginFrame();
   static void DrawQuad(const PlatformQuad& quad);
   static void DrawText(const PlatformText& text);

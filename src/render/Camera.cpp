@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "core/Util.h"
@@ -266,6 +267,17 @@ void Draw::PerpetualZoomOutPickNewBlock() {
 // ---------------------------------------------------------------------------------------
 // Focus block and focus rectangle, once per repaint.
 
+// A level without a player is shown from its root: the block of the first level its text
+// made. Null when the text made none.
+static Block* RootBlock() {
+  if (World::levels.empty()) return nullptr;
+  Level* root = World::levels[0];
+  if (Block* exit = ExitBlockOf(root)) return exit;
+  for (Block* b : World::blocks)
+    if (b->SubLevel == root) return b;
+  return nullptr;
+}
+
 static Block* ChooseFocusBlock(Draw::Focus& focus, bool& cloneEntry, Block*& cloneBlock) {
   cloneEntry = false;
   cloneBlock = nullptr;
@@ -279,9 +291,9 @@ static Block* ChooseFocusBlock(Draw::Focus& focus, bool& cloneEntry, Block*& clo
     return nullptr;
   }
   if (World::MultiplePlayers()) return Draw::MultiplePlayerFocusBlock;
+  if (!p) return RootBlock();
   if (Draw::DrawStyle == Draw::DS::QUICK_ANIM) return p;
   if (World::State == World::WS::Credits && !World::CreditsFromPause) return Draw::ZoomOutAnimFocusBlock;
-  if (!p) return nullptr;
   if (World::AnyBlockMoving && Draw::CameraMovedThisTurn && !Prefs::InstantZoom && p->hasJustEnteredArray &&
       !p->justEnteredArray.empty()) {
     Block* c = p->justEnteredArray[0];
@@ -302,7 +314,12 @@ void Draw::ComputeFocus(Focus& focus) {
   Block* fb = ChooseFocusBlock(focus, cloneEntry, cloneBlock);
   FocusBlock = fb;
   if (!fb || !fb->SubLevel) {
-    if (!fb) Log::Warning("FocusBlock is null");
+    // Said once for each world loaded, not at every repaint.
+    static unsigned long long warnedWorld = ~0ull;
+    if (!fb && warnedWorld != LoadLevel::worldsDropped) {
+      warnedWorld = LoadLevel::worldsDropped;
+      Log::Warning("FocusBlock is null");
+    }
     focus.block = nullptr;
     return;
   }

@@ -353,8 +353,7 @@ void Draw::DrawPauseMenu() {
   const auto& rows = PM::OptionNames;
   const int n = (int)rows.size();
   // The custom-levels folder holds nothing at all: the menu explains where levels go.
-  const bool customRootEmpty =
-      menu == M::CustomLevels && PM::CustomLevelSubdirs.empty() && PM::CustomLevelItems.size() <= 1;
+  const bool customRootEmpty = menu == M::CustomLevels && PM::CustomLevelsRootEmpty();
   // The picture of the selected level file stands in the value column beside the list.
   const int customThumb = menu == M::CustomLevels ? PM::CustomLevelThumbnail() : 0;
 
@@ -470,7 +469,15 @@ void Draw::DrawPauseMenu() {
 
   // Rows.
   for (int i = 0; i < n; ++i) {
-    const std::string& r = rows[(size_t)i];
+    // A long folder is drawn only where it shows: the rows off the screen take their room.
+    if (menu == M::CustomLevels && i < n - 1 && (Y + m < 0 || Y > H)) {
+      Y += m;
+      continue;
+    }
+    // File and folder names are only names, whatever they spell ("Back", "Grid").
+    static const std::string kNameRow;
+    const bool customName = menu == M::CustomLevels && PM::CustomLevelRowIsName(i);
+    const std::string& r = customName ? kNameRow : rows[(size_t)i];
     float alpha = 1;
     double N = Nbase;
     std::string label, value;
@@ -478,7 +485,10 @@ void Draw::DrawPauseMenu() {
     int icon = 0, secondIcon = 0;
     std::string second;
 
-    if ((menu == M::Language || menu == M::LanguageStartup) && r != "Back") {
+    if (customName) {
+      label = PM::CustomLevelRowText(i);
+      if (PM::CustomLevelRowBroken(i)) alpha = 0.6f;
+    } else if ((menu == M::Language || menu == M::LanguageStartup) && r != "Back") {
       label = _("Menu_ThisLanguageName", r);
     } else if (controlsMenu && ControlLabelKey(r)) {
       label = _(ControlLabelKey(r));

@@ -16,6 +16,7 @@
 #include "render/Draw.h"
 #include "render/Textures.h"
 #include "ui/Hint.h"
+#include "ui/Notice.h"
 #include "ui/PauseMenu.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
@@ -70,6 +71,7 @@ void Draw::DrawEverything() {
   if (fade > 0) PaintScreen(Color{0, 0, 0, fade});
 
   DrawButtons();
+  Notice::Draw();
 
   if (!World::RenderedFirstFrame) {
     // Asks the text renderer for the language's glyphs once, out of sight.

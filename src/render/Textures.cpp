@@ -419,6 +419,13 @@ int Textures::AddImage(const Image& image, bool smooth) {
   return (int)regions.size() - 1;
 }
 
+void Textures::ReplaceImage(int id, const Image& image) {
+  const Region* r = Find(id);
+  if (!r || r->width != image.width || r->height != image.height) return;
+  if (!Platform::RendersPixels() || image.rgba.size() != (size_t)image.width * (size_t)image.height * 4) return;
+  Platform::ReplaceTexture(r->page, image.rgba.data());
+}
+
 void Textures::Init() {
   if (initialized) return;
   initialized = true;

@@ -57,6 +57,8 @@ struct Textures {
   static const Region* Find(int id);
   // A picture of its own platform texture (thumbnails, gallery pictures) as a texture id.
   static int AddImage(const Image& image, bool smooth);
+  // A new picture, of the same size, for a texture made by AddImage.
+  static void ReplaceImage(int id, const Image& image);
 
   // The pictures themselves, for the atlas and for tests. Neighbours of a wall cell as the
   // tile mask of the wall table (top-left 1, up 2, top-right 4, left 8, right 16,

@@ -392,7 +392,8 @@ void Confirm() {
     AudioDirector::PlayMenuSelect();
     return;
   }
-  if (menu == M::CustomLevels && row != "Back") {
+  if (menu == M::CustomLevels) {
+    // Every row of the list, "Back" too: a file may bear any row's name.
     PM::CustomLevelsConfirm(row);
     return;
   }
@@ -610,6 +611,7 @@ namespace {
 
 void SliderStep(int d) {
   using PM = PauseMenu;
+  if (PM::Menu == M::CustomLevels) return;  // file names are no settings
   const std::string row = PM::SelectedOption();
   if (row == "Music Volume" || row == "Sound Volume") {
     int& v = row == "Music Volume" ? Prefs::MusicVolume : Prefs::SoundVolume;

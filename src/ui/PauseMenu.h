@@ -110,16 +110,19 @@ struct PauseMenu {
   static int MoveDelayStep(int value, int d);
 
   // ---- Custom levels browser (ui/CustomLevels.cpp) -------------------------------------
-  // One row of the list: a file or folder (the parent row's path is ".." and the
-  // separator), or the "Back" row, which has no path.
+  // One row of the list, told apart by its kind (never by its text: a file may be called
+  // "Back"): a file or folder, the parent row (its path is ".." and the separator), the
+  // web-page row of an empty folder, or the "Back" row. Only files and folders have a path.
   struct CustomLevelItem {
+    enum class Kind { File, Folder, Parent, Webpage, Back };
     std::string path;
     bool hasPath = false;
     bool isdir = false;
+    Kind kind = Kind::Back;
   };
   static std::vector<std::string> CustomLevelSubdirs;  // from the root down to the folder browsed
   static std::string CustomLevelDirDisplay;             // that folder as shown under the title
-  static std::vector<CustomLevelItem> CustomLevelItems;
+  static std::vector<CustomLevelItem> CustomLevelItems;  // one per row of OptionNames
   static float autofireTVert;
   static bool autofireTVertFirstDone;
   // Why the last chosen file failed, as `nestbox check` words it ("FILE:LINE: error: ..."),
@@ -133,8 +136,23 @@ struct PauseMenu {
   static void CustomLevelsNavigate();
   // Confirm on a folder or file row of the `CustomLevels` menu.
   static void CustomLevelsConfirm(const std::string& option);
-  // The picture of the selected file row (the game's own drawing of the level), 0 for none.
+  // The picture of the selected file row (the game's own drawing of the level), 0 for none
+  // (a file that does not load has none). Pictures are kept for the last few files only.
   static int CustomLevelThumbnail();
+  static constexpr size_t maxCustomLevelThumbnails = 8;
+  // The row at `i` of the open list (null past its end), and whether it holds a file or
+  // folder name rather than one of the menu's own rows.
+  static const CustomLevelItem* CustomLevelRow(int i);
+  static bool CustomLevelRowIsName(int i);
+  // A name row as the player reads it: the name without its extension (a folder's with the
+  // separator), control characters and broken UTF-8 shown as '?', and a file that is known
+  // not to load marked as such.
+  static std::string CustomLevelRowText(int i);
+  static bool CustomLevelRowBroken(int i);
+  // The custom-levels root holds nothing: the menu explains where levels go.
+  static bool CustomLevelsRootEmpty();
+  // `text` cut at a character boundary, with an ellipsis, to fit `width` pixels at `size`.
+  static std::string CutToWidth(const std::string& text, int size, double width);
   // The level played was chosen in the browser (not given on the command line): winning it
   // reloads it and brings the browser back over it, on its row.
   static bool CLFromBrowser;

@@ -22,6 +22,7 @@ bool Prefs::DisableParticles = false;
 bool Prefs::DisableInspect = false;
 bool Prefs::DisableEyeMovement = false;
 std::string Prefs::Language = "Default";
+std::string Prefs::notWritten;
 int Prefs::VSyncCount = 1;
 bool Prefs::FullScreen = true;
 
@@ -162,8 +163,13 @@ void Prefs::FromText(const std::string& bytes, bool& clean) {
       std::vector<std::string> f = Util::SplitFields(line);
       if (f.size() != 2 || !LooksLikeBindingId(f[0]) || f[1].empty()) malformed(line);
       // A control this game does not know would leave the action dead; the default stays.
-      else if (!InputActions::PathIsKnown(f[1])) warn("Ignoring a rebinding to an unknown control: " + UserFile::Quote(f[1]));
-      else bindings.push_back(line);
+      else if (!InputActions::PathIsKnown(f[1])) {
+        // The line is dropped when the file is next written: keep the file as it was.
+        clean = false;
+        warn("Ignoring a rebinding to an unknown control: " + UserFile::Quote(f[1]));
+      } else {
+        bindings.push_back(line);
+      }
       continue;
     }
     if (line == "#") {
@@ -218,7 +224,15 @@ void Prefs::FromText(const std::string& bytes, bool& clean) {
     if (!cutLine.empty()) Log::Warning("Dropped the cut-off last line of the prefs file: " + UserFile::Quote(cutLine));
   }
   if (!bindings.empty()) Controls::ReadBindings(bindings);
-  if (!Localization::HasLanguage(Language)) Language = "Default";
+  if (!Localization::HasLanguage(Language)) {
+    // "Default" is what a fresh file says before the first-run choice; any other name the
+    // table lacks is replaced when the file is next written.
+    if (Language != "Default") {
+      clean = false;
+      warn("Unknown language in prefs file, using the default: " + UserFile::Quote(Language));
+    }
+    Language = "Default";
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -226,31 +240,41 @@ void Prefs::FromText(const std::string& bytes, bool& clean) {
 
 void Prefs::Load() {
   DefaultPrefs();
+  notWritten.clear();
   std::string path = GetPrefsFilePath();
   if (path.empty()) return;
-  std::string bytes;
+  std::string bytes, why;
+  auto keepOrLeave = [&](bool kept) {
+    if (kept) return;
+    notWritten = why.empty() ? std::string("no copy could be kept") : why;
+    UserFile::LeftAlone(path, "prefs file", why);
+  };
   switch (UserFile::Read(path, bytes)) {
     case UserFile::ReadStatus::Missing:
       return;
     case UserFile::ReadStatus::TooLarge:
       Log::Warning("Prefs file is too large to be a prefs file: " + path + ". Using defaults.");
-      UserFile::MoveAside(path, "prefs file");
+      keepOrLeave(UserFile::MoveAside(path, "prefs file", &why));
       return;
     case UserFile::ReadStatus::Unreadable:
       Log::Warning("Prefs file could not be read: " + path + ". Using defaults.");
-      UserFile::MoveAside(path, "prefs file");
+      keepOrLeave(UserFile::MoveAside(path, "prefs file", &why));
       return;
     case UserFile::ReadStatus::Read:
       break;
   }
   bool clean = true;
   FromText(bytes, clean);
-  if (!clean) UserFile::KeepAside(path, bytes, "prefs file");
+  if (!clean) keepOrLeave(UserFile::KeepAside(path, bytes, "prefs file", &why));
 }
 
 void Prefs::Save() {
-  if (!SaveFile::writesEnabled) return;
+  if (!SaveFile::CanWrite()) return;
   std::string path = GetPrefsFilePath();
   if (path.empty()) return;
-  if (!Files::WriteTextAtomic(path, ToText())) Log::Warning("Could not write prefs file: " + path);
+  // The damaged file is the only copy of the settings it holds: it is not written over.
+  if (!notWritten.empty()) return;
+  std::string reason;
+  if (Files::WriteTextAtomic(path, ToText(), &reason)) UserFile::WriteSucceeded(path);
+  else UserFile::WriteFailed(path, "prefs file", reason);
 }

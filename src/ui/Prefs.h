@@ -28,6 +28,10 @@ struct Prefs {
   static int VSyncCount;
   static bool FullScreen;
 
+  // Why prefs.txt is left alone: it is damaged and no copy of it could be kept, so it is
+  // not written over this session (empty: it may be written).
+  static std::string notWritten;
+
   static std::string GetPrefsFilePath();
   // Every setting back to its default and every rebinding removed; the slot stays.
   static void DefaultPrefs();

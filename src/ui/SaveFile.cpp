@@ -9,12 +9,30 @@
 #include "core/World.h"
 #include "hub/Hub.h"
 #include "platform/Files.h"
+#include "ui/Notice.h"
 
 namespace fs = std::filesystem;
 
 SaveFile::SaveData SaveFile::Current;
 int SaveFile::Slot = 0;
 bool SaveFile::writesEnabled = true;
+bool SaveFile::folderInUse = false;
+std::array<std::string, SaveFile::NUM_SLOTS> SaveFile::notWritten;
+
+bool SaveFile::CanWrite() { return writesEnabled && !folderInUse; }
+
+bool SaveFile::ClaimUserFolder() {
+  folderInUse = false;
+  if (Files::userDir.empty()) return true;
+  std::string holder;
+  if (Files::LockUserDir(Files::userDir, &holder) != Files::LockResult::InUse) return true;
+  folderInUse = true;
+  std::string who = holder.empty() ? "another copy of the game" : "another copy of the game (process " + holder + ")";
+  Log::Warning("The user folder " + Files::userDir + " is in use by " + who +
+               "; this one plays on without saving progress or settings");
+  Notice::Show("Notice_FolderInUse", Files::userDir, 15);
+  return false;
+}
 
 // ---------------------------------------------------------------------------------------
 // Files of the user folder
@@ -107,26 +125,72 @@ static std::string NextAsidePath(const std::string& path, const std::string& wha
   return AsidePath(path, next);
 }
 
-void UserFile::KeepAside(const std::string& path, const std::string& bytes, const std::string& what) {
-  if (!SaveFile::writesEnabled) return;
+bool UserFile::KeepAside(const std::string& path, const std::string& bytes, const std::string& what,
+                         std::string* why) {
+  if (!SaveFile::CanWrite()) return true;  // nothing will be written over it either
   for (int i = 0; i < MAX_ASIDE_COPIES; ++i) {
     std::string old;
-    if (Read(AsidePath(path, i), old) == ReadStatus::Read && old == bytes) return;  // this damage is kept already
+    if (Read(AsidePath(path, i), old) == ReadStatus::Read && old == bytes) return true;  // this damage is kept already
   }
   std::string target = NextAsidePath(path, what);
-  if (!target.empty() && Files::WriteTextAtomic(target, bytes))
+  std::string reason = "the kept copies could not be put in order";
+  if (!target.empty() && Files::WriteTextAtomic(target, bytes, &reason)) {
     Log::Warning("Kept a copy of the unreadable " + what + " as " + target);
-  else
-    Log::Warning("Could not keep the unreadable " + what + " aside as " + (target.empty() ? AsidePath(path, 0) : target));
+    return true;
+  }
+  Log::Warning("Could not keep the unreadable " + what + " aside as " + (target.empty() ? AsidePath(path, 0) : target) +
+               ": " + reason);
+  if (why) *why = reason;
+  return false;
 }
 
-void UserFile::MoveAside(const std::string& path, const std::string& what) {
-  if (!SaveFile::writesEnabled) return;
+bool UserFile::MoveAside(const std::string& path, const std::string& what, std::string* why) {
+  if (!SaveFile::CanWrite()) return true;
   std::string target = NextAsidePath(path, what);
-  if (!target.empty() && Files::Rename(path, target))
-    Log::Warning("Moved the unreadable " + what + " aside as " + target);
-  else
-    Log::Warning("Could not move the unreadable " + what + " aside as " + (target.empty() ? AsidePath(path, 0) : target));
+  std::string reason = "the kept copies could not be put in order";
+  if (!target.empty()) {
+    std::error_code ec;
+    std::filesystem::rename(path, target, ec);
+    if (!ec) {
+      Log::Warning("Moved the unreadable " + what + " aside as " + target);
+      return true;
+    }
+    reason = ec.message();
+  }
+  Log::Warning("Could not move the unreadable " + what + " aside as " + (target.empty() ? AsidePath(path, 0) : target) +
+               ": " + reason);
+  if (why) *why = reason;
+  return false;
+}
+
+namespace {
+
+// Files whose failed write has been reported, until one of their writes succeeds; damaged
+// files left alone, with the reason given.
+std::set<std::string>& FailedWrites() {
+  static std::set<std::string> paths;
+  return paths;
+}
+std::set<std::string>& LeftAloneShown() {
+  static std::set<std::string> shown;
+  return shown;
+}
+
+}  // namespace
+
+void UserFile::WriteFailed(const std::string& path, const std::string& what, const std::string& reason) {
+  if (!FailedWrites().insert(path).second) return;
+  Log::Warning("Could not write " + what + ": " + path + ": " + reason);
+  Notice::Show("Notice_SaveFailed", path + ": " + reason, 10);
+}
+
+void UserFile::WriteSucceeded(const std::string& path) { FailedWrites().erase(path); }
+
+void UserFile::LeftAlone(const std::string& path, const std::string& what, const std::string& reason) {
+  if (!LeftAloneShown().insert(path + '\n' + reason).second) return;
+  Log::Warning("Leaving the unreadable " + what + " " + path + " as it is, since no copy of it could be kept (" +
+               reason + "); it is not written over, and progress is not saved to it");
+  Notice::Show("Notice_DamagedNotSaved", path + ": " + reason, 12);
 }
 
 bool UserFile::PlausibleKey(const std::string& key) {
@@ -372,10 +436,14 @@ SaveFile::SaveData SaveFile::FromText(const std::string& bytes, bool& clean) {
 // Slots on disk
 
 void SaveFile::Save() {
-  if (!writesEnabled || IsEmpty(Current)) return;
+  if (!CanWrite() || IsEmpty(Current)) return;
   std::string path = GetSaveFilePath(Slot);
   if (path.empty()) return;
-  if (!Files::WriteTextAtomic(path, ToText(Current))) Log::Warning("Could not write save file: " + path);
+  // The damaged file is the only copy of what it holds: it is not written over.
+  if (Slot >= 0 && Slot < NUM_SLOTS && !notWritten[(size_t)Slot].empty()) return;
+  std::string reason;
+  if (Files::WriteTextAtomic(path, ToText(Current), &reason)) UserFile::WriteSucceeded(path);
+  else UserFile::WriteFailed(path, "save file", reason);
 }
 
 void SaveFile::Load() {
@@ -387,25 +455,32 @@ void SaveFile::Load() {
 SaveFile::SaveData SaveFile::ReadSlot(int slot) {
   std::string path = GetSaveFilePath(slot);
   if (path.empty()) return SaveData{};
-  std::string bytes;
+  std::string* leftAlone = slot >= 0 && slot < NUM_SLOTS ? &notWritten[(size_t)slot] : nullptr;
+  if (leftAlone) leftAlone->clear();
+  auto keepOrLeave = [&](bool kept, const std::string& why) {
+    if (kept || !leftAlone) return;
+    *leftAlone = why.empty() ? std::string("no copy could be kept") : why;
+    UserFile::LeftAlone(path, "save file", why);
+  };
+  std::string bytes, why;
   switch (UserFile::Read(path, bytes)) {
     case UserFile::ReadStatus::Missing:
       return SaveData{};
     case UserFile::ReadStatus::TooLarge:
       Log::Warning("Save file is too large to be a save file: " + path + ". Starting a new save file.");
-      UserFile::MoveAside(path, "save file");
+      keepOrLeave(UserFile::MoveAside(path, "save file", &why), why);
       return SaveData{};
     case UserFile::ReadStatus::Unreadable:
       // Moved aside too, or the next write would replace it unseen.
       Log::Warning("Save file could not be read: " + path + ". Starting a new save file.");
-      UserFile::MoveAside(path, "save file");
+      keepOrLeave(UserFile::MoveAside(path, "save file", &why), why);
       return SaveData{};
     case UserFile::ReadStatus::Read:
       break;
   }
   bool clean = true;
   SaveData data = FromText(bytes, clean);
-  if (!clean) UserFile::KeepAside(path, bytes, "save file");
+  if (!clean) keepOrLeave(UserFile::KeepAside(path, bytes, "save file", &why), why);
   return data;
 }
 
@@ -416,7 +491,8 @@ std::array<SaveFile::SaveData, SaveFile::NUM_SLOTS> SaveFile::ReadSlots() {
 }
 
 void SaveFile::Erase(int slot) {
-  if (!writesEnabled) return;
+  if (!CanWrite()) return;
   std::string path = GetSaveFilePath(slot);
   if (!path.empty() && Files::Exists(path)) Files::Delete(path);
+  if (slot >= 0 && slot < NUM_SLOTS) notWritten[(size_t)slot].clear();
 }

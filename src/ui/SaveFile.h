@@ -31,6 +31,19 @@ struct SaveFile {
   static SaveData Current;
   static int Slot;
   static bool writesEnabled;  // tools that play without a user folder turn writes off
+  // Another copy of the game holds the user folder: nothing is written for this session.
+  static bool folderInUse;
+  // Why a slot's file is left alone: it is damaged and no copy of it could be kept aside,
+  // so writing the slot would destroy the only copy. Empty for a slot that may be written;
+  // every read of the slot tries to keep the copy again.
+  static std::array<std::string, NUM_SLOTS> notWritten;
+
+  // Locks the user folder for this process. When another copy of the game holds it, saves
+  // and preferences are not written for the rest of the session; the log and the screen
+  // say so. False then.
+  static bool ClaimUserFolder();
+  // Saves and preferences may be written (writesEnabled and the folder is ours).
+  static bool CanWrite();
 
   static std::string GetSaveFilePath(int slot);
   static bool IsEmpty(const SaveData& data);
@@ -72,10 +85,20 @@ struct UserFile {
 
   // Copies a damaged file to PATH.bad (or PATH.bad.1 .. when an older, different copy is
   // already there) before anything can overwrite it. Does nothing when an identical copy
-  // is already kept. `what` names the file in the log ("save file", "prefs file").
-  static void KeepAside(const std::string& path, const std::string& bytes, const std::string& what);
-  // For files too large to copy: moves the file itself aside.
-  static void MoveAside(const std::string& path, const std::string& what);
+  // is already kept. `what` names the file in the log ("save file", "prefs file"). False
+  // when no copy could be kept, with the reason in `why`: the caller must then not write
+  // over the file.
+  static bool KeepAside(const std::string& path, const std::string& bytes, const std::string& what,
+                        std::string* why = nullptr);
+  // For files too large to copy: moves the file itself aside. False as KeepAside.
+  static bool MoveAside(const std::string& path, const std::string& what, std::string* why = nullptr);
+  // A write of a save or preferences file failed: logged and shown on screen once, until a
+  // write of that file succeeds again (WriteSucceeded).
+  static void WriteFailed(const std::string& path, const std::string& what, const std::string& reason);
+  static void WriteSucceeded(const std::string& path);
+  // A damaged file is left as it is because no copy of it could be kept: logged and shown
+  // on screen once per file and reason.
+  static void LeftAlone(const std::string& path, const std::string& what, const std::string& reason);
 
   // Keys that an older or newer writer may have used look like this (lowercase letters,
   // digits, '_'); anything else where a key belongs is damage, not an unknown setting.

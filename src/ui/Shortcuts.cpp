@@ -53,6 +53,6 @@ void World::KeyboardShortcuts() {
   if (Time::timeScale != scale) Time::timeScale = scale;
   if (Pressed(Key::F5, heldF5) && State == WS::Playing && currentLevelName == "custom_level" &&
       !lastLoadedCustomLevelPath.empty()) {
-    LoadLevel::LoadFileWithFailsafe(lastLoadedCustomLevelPath);
+    LoadLevel::ReloadFile(lastLoadedCustomLevelPath);
   }
 }

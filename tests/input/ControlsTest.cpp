@@ -280,6 +280,41 @@ TEST_F(ControlsTest, MouseButtonsAndPositionFromTheBottom) {
   Headless::hasFocus = true;
 }
 
+// A touchpad tap can go down and up between two frames: it is still a click, pressed and
+// released in that frame, and only in that frame.
+TEST_F(ControlsTest, AClickWithinOneFrameIsNotLost) {
+  struct Case {
+    const char* what;
+    int button;
+    bool heldBefore;
+  };
+  const Case cases[] = {{"left tap", 0, false}, {"right tap", 1, false}, {"left let go and pressed again", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input::ReleaseAll();
+    Frame();
+    if (c.heldBefore) {
+      Input::MouseButton(c.button, true);
+      Frame();
+      Input::MouseButton(c.button, false);
+      Input::MouseButton(c.button, true);
+    } else {
+      Input::MouseButton(c.button, true);
+      Input::MouseButton(c.button, false);
+    }
+    Frame();
+    bool pressed = c.button == 0 ? Controls::lmbPressed : Controls::rmbPressed;
+    bool released = c.button == 0 ? Controls::lmbReleased : Controls::rmbReleased;
+    bool held = c.button == 0 ? Controls::lmb : Controls::rmb;
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(held, c.heldBefore);
+    Frame();
+    EXPECT_FALSE(c.button == 0 ? Controls::lmbPressed : Controls::rmbPressed);
+    EXPECT_FALSE(c.button == 0 ? Controls::lmbReleased : Controls::rmbReleased);
+  }
+}
+
 TEST_F(ControlsTest, BindingTexts) {
   EXPECT_EQ(Controls::UpNRDisplayString, "Up Arrow");
   EXPECT_EQ(Controls::UndoNRDisplayString, "Backspace");

@@ -169,13 +169,24 @@ TEST(Repaint, WholeRepaintStartsBlackAndFadesInAfterStartUp) {
   World::State = World::WS::Playing;
 }
 
-TEST(Repaint, MissingFocusWarnsAndDrawsNoWorld) {
+// A level without a player is drawn from its root; a world with nothing to draw draws no
+// world and says so once, not at every repaint.
+TEST(Repaint, WithoutAPlayerTheRootIsDrawnAndAnEmptyWorldWarnsOnce) {
   scene::Fresh();
-  NewLevel(3, 3);
+  Level* root = NewLevel(3, 3);
   scene::Finish();
   Log::Clear();
   Repaint();
-  EXPECT_TRUE(Log::Contains("FocusBlock is null"));
+  EXPECT_FALSE(Log::Contains("FocusBlock is null"));
+  EXPECT_EQ(Draw::FocusBlock ? Draw::FocusBlock->SubLevel : nullptr, root);
+  EXPECT_FALSE(Headless::quads.empty());
+
+  scene::Fresh();
+  LoadLevel::DropWorld();
+  Log::Clear();
+  Repaint();
+  Repaint();
+  EXPECT_EQ(Log::Count("FocusBlock is null"), 1);
   EXPECT_TRUE(Headless::quads.empty());
 }
 

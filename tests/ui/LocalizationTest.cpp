@@ -209,7 +209,7 @@ TEST_F(LocalizationTest, TheShippedTableCoversWhatTheGameShows) {
 TEST_F(LocalizationTest, EveryKeyTheCodeUsesHasATextInEveryLanguage) {
   Localization::Load();
   const std::string src = std::string(NESTBOX_FIXTURE_DIR) + "/../../src";
-  const std::regex key("\"((Menu|Setting|Control|SaveFile|Startup|Tip|Credits|DemoEnd|Area|Gallery|Sign)_[A-Za-z0-9]+)\"");
+  const std::regex key("\"((Menu|Setting|Control|SaveFile|Startup|Tip|Credits|DemoEnd|Area|Gallery|Sign|Notice)_[A-Za-z0-9]+)\"");
   std::set<std::string> keys;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
     const std::string ext = entry.path().extension().string();

@@ -124,6 +124,12 @@ TEST_F(PrefsTest, DamagedFilesKeepWhatTheyCanAndAreKeptAside) {
        "Malformed line in prefs file, skipped: grid True"},
       // The line cut inside its value is not applied: "slot 2" may have been longer.
       {"cut short", "version 11\ngrid True\nslot 2", true, 0, 0, "Prefs file is truncated"},
+      // Lines the next write drops are damage too: the copy keeps them.
+      {"a language the table lacks", "version 11\ngrid True\nlanguage Klingon\n#\n", true, 0, 0,
+       "Unknown language in prefs file, using the default: Klingon"},
+      {"a rebinding to a control the game lacks",
+       "version 11\ngrid True\n#\nfb96e193-7dfa-4018-a9ea-87c5dcd38f56 <Keyboard>/nosuchkey\n", true, 0, 0,
+       "Ignoring a rebinding to an unknown control: <Keyboard>/nosuchkey"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,12 +2,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 
 #include "core/World.h"
 #include "SaveTestSupport.h"
+#include "ui/Localization.h"
 
 namespace {
 
@@ -19,7 +23,16 @@ Names Keys(const std::map<std::string, bool>& m) {
   return out;
 }
 
-class SaveFileTest : public UserFolderTest {};
+class SaveFileTest : public UserFolderTest {
+ protected:
+  void SetUp() override {
+    UserFolderTest::SetUp();
+    // The on-screen messages are read in English.
+    if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
+    Localization::Load();
+    Prefs::Language = "EN";
+  }
+};
 
 TEST_F(SaveFileTest, WritesTheCurrentFormatAndReadsItBack) {
   auto& c = SaveFile::Current;
@@ -330,6 +343,194 @@ TEST_F(SaveFileTest, AKilledWriteLeavesTheOldOrTheNewFile) {
     EXPECT_TRUE(Prefs::MusicVolume == 10 || Prefs::MusicVolume == 95) << Prefs::MusicVolume;
     EXPECT_TRUE(Log::captured.empty());
   }
+}
+
+// Temporary files are made new under a name of their own: an old file, folder or link
+// where the writer used to put its temporary file is never followed, and saving goes on.
+TEST_F(SaveFileTest, StaleTemporaryNamesAreNeverFollowed) {
+  const std::string outside = Path("outside/elsewhere.txt");
+  std::filesystem::create_directories(Path("outside"));
+  Put("outside/elsewhere.txt", "not a save\n");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"a link to a file outside", [&](const std::string& p) { std::filesystem::create_symlink(outside, p); }},
+      {"a link to nowhere", [&](const std::string& p) { std::filesystem::create_symlink(Path("nowhere"), p); }},
+      {"a folder", [&](const std::string& p) { std::filesystem::create_directories(p + "/inner"); }},
+  };
+  SaveFile::Current.LevelWon = {{"boxes", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"save0.txt", "prefs.txt"}) {
+      std::filesystem::remove_all(Path(std::string(name) + ".tmp"));
+      std::filesystem::remove(Path(name));
+      c.make(Path(std::string(name) + ".tmp"));
+    }
+    Log::Clear();
+    SaveFile::Save();
+    Prefs::Save();
+    EXPECT_EQ(Get("save0.txt"), SaveFile::ToText(SaveFile::Current));
+    EXPECT_EQ(Get("prefs.txt"), Prefs::ToText());
+    EXPECT_EQ(Get("outside/elsewhere.txt"), "not a save\n");
+    EXPECT_TRUE(Log::captured.empty()) << Log::captured[0].text;
+  }
+  // No temporary file of a finished write stays behind.
+  for (const std::string& name : Files::List(dir)) EXPECT_FALSE(Files::IsTempName(name)) << name;
+}
+
+// A save that cannot be written says so on screen once, not at every later save, and again
+// after a save has gone through.
+TEST_F(SaveFileTest, AFailedSaveIsReportedOnceOnScreen) {
+  std::filesystem::create_directories(Path("save0.txt/in_the_way"));  // a folder cannot be renamed over
+  SaveFile::WinLevel("boxes");
+  SaveFile::WinLevel("ascent");
+  SaveFile::AttemptLevel("first_puzzle");
+  EXPECT_EQ(Log::Count("Could not write save file: " + Path("save0.txt")), 1);
+  ASSERT_EQ(Notice::Visible().size(), 1u);
+  EXPECT_NE(Notice::Visible()[0].find("Progress could not be saved.\n" + Path("save0.txt") + ": "), std::string::npos)
+      << Notice::Visible()[0];
+
+  std::filesystem::remove_all(Path("save0.txt"));
+  SaveFile::Save();
+  EXPECT_EQ(Keys(SaveFile::ReadSlot(0).LevelWon), (Names{"boxes", "ascent"}));
+  Notice::Clear();
+  std::filesystem::remove(Path("save0.txt"));
+  std::filesystem::create_directories(Path("save0.txt/in_the_way"));
+  SaveFile::Save();
+  EXPECT_EQ(Log::Count("Could not write save file: " + Path("save0.txt")), 2);
+  EXPECT_EQ(Notice::Visible().size(), 1u);
+}
+
+// A damaged file whose copy cannot be kept (a disk too full for it) stays as it is: the
+// game says why and plays on with what it read, without writing over it. Once a copy can
+// be kept, saving goes on.
+TEST_F(SaveFileTest, ADamagedFileThatCannotBeKeptAsideIsNotWrittenOver) {
+  struct Case {
+    const char* file;
+    std::function<void()> read, write;
+  };
+  const Case cases[] = {
+      {"save0.txt", [] { SaveFile::Load(); }, [] { SaveFile::WinLevel("ascent"); }},
+      {"prefs.txt", [] { Prefs::Load(); }, [] { Prefs::Save(); }},
+  };
+  // Writes larger than this fail as on a full disk ("File too large"); the small file
+  // itself would still fit.
+  struct FileSizeLimit {
+    rlimit old{};
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    explicit FileSizeLimit(rlim_t bytes) {
+      getrlimit(RLIMIT_FSIZE, &old);
+      rlimit lim = old;
+      lim.rlim_cur = bytes;
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+      setrlimit(RLIMIT_FSIZE, &old);
+      signal(SIGXFSZ, oldHandler);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string damaged = "version 6\n-section levels\nboxes 1 1\n" + std::string(8000, '#') + "\n\x01junk\n";
+    Put(c.file, damaged);
+    SaveFile::Current = SaveFile::SaveData{};
+    Log::Clear();
+    Notice::Clear();
+    {
+      FileSizeLimit limit(4000);
+      c.read();
+      c.write();
+      c.write();
+    }
+    EXPECT_EQ(Get(c.file), damaged);
+    EXPECT_EQ(Get(std::string(c.file) + ".bad"), "<missing>");
+    EXPECT_EQ(Log::Count("Leaving the unreadable"), 1);
+    EXPECT_TRUE(Log::Contains("File too large")) << Log::captured[0].text;
+    ASSERT_EQ(Notice::Visible().size(), 1u);
+    EXPECT_NE(Notice::Visible()[0].find(Path(c.file) + ": File too large"), std::string::npos) << Notice::Visible()[0];
+    if (std::string(c.file) == "save0.txt") EXPECT_TRUE(SaveFile::IsLevelWon("boxes"));  // plays on with what it read
+
+    c.read();  // room again: the copy is kept and the next write goes through
+    c.write();
+    EXPECT_EQ(Get(std::string(c.file) + ".bad"), damaged);
+    EXPECT_NE(Get(c.file), damaged);
+  }
+}
+
+// Two copies of the game on one user folder: the second is told, on screen, that the folder
+// is in use and writes nothing there, neither saves nor settings nor kept copies.
+TEST_F(SaveFileTest, ASecondCopyOfTheGameOnTheFolderWritesNothing) {
+  ASSERT_TRUE(SaveFile::ClaimUserFolder());
+  Put("save1.txt", "version 1\n");  // damage the second copy must not move or copy aside
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The second process: its inherited descriptor is not its own lock.
+    Files::UnlockUserDir();
+    int code = 0;
+    if (SaveFile::ClaimUserFolder()) code |= 1;
+    SaveFile::Current.LevelWon = {{"ascent", true}};
+    SaveFile::Save();
+    Prefs::Save();
+    SaveFile::ReadSlot(1);
+    if (Files::Exists(Path("save0.txt")) || Files::Exists(Path("prefs.txt")) || Files::Exists(Path("save1.txt.bad")))
+      code |= 2;
+    std::vector<std::string> shown = Notice::Visible();
+    if (shown.size() != 1 || shown[0].find("Another Nestbox is using this save folder") != 0 ||
+        shown[0].find(dir) == std::string::npos)
+      code |= 4;
+    if (!Log::Contains("is in use by another copy of the game (process " + std::to_string(getppid()) + ")")) code |= 8;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 claimed, 2 wrote, 4 not shown, 8 not logged";
+
+  // The first copy saves as before, and once it lets go the folder can be claimed again.
+  SaveFile::WinLevel("boxes");
+  EXPECT_NE(Get("save0.txt"), "<missing>");
+  Files::UnlockUserDir();
+  EXPECT_TRUE(SaveFile::ClaimUserFolder());
+  Files::UnlockUserDir();
+}
+
+// Writers that do race on one file (two tools, or a copy of the game that could not lock
+// the folder) never tear it: a reader sees one whole version or the other, never a mix,
+// a cut or an empty file.
+TEST_F(SaveFileTest, RacingWritersNeverLeaveATornFile) {
+  SaveFile::SaveData a, b;
+  a.LevelWon = {{"boxes", true}};
+  b.LevelWon = {{"ascent", true}};
+  b.hasRecentArea = true;
+  b.RecentArea = "Area_" + std::string(3000, 'b');
+  const std::string textA = SaveFile::ToText(a), textB = SaveFile::ToText(b);
+  SaveFile::Current = a;
+  SaveFile::Save();
+  std::vector<pid_t> writers;
+  for (const SaveFile::SaveData* data : {&a, &b}) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SaveFile::Current = *data;
+      for (;;) SaveFile::Save();
+    }
+    writers.push_back(child);
+  }
+  int torn = 0, reads = 0;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+       std::chrono::steady_clock::now() < until; ++reads) {
+    std::string now = Get("save0.txt");
+    if (now != textA && now != textB) ++torn;
+  }
+  for (pid_t w : writers) {
+    kill(w, SIGKILL);
+    waitpid(w, nullptr, 0);
+  }
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  EXPECT_GT(reads, 10);
 }
 
 }  // namespace

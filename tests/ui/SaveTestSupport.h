@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "hub/Hub.h"
 #include "platform/Files.h"
+#include "ui/Notice.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
 
@@ -26,6 +27,10 @@ class UserFolderTest : public ::testing::Test {
     savedUserDir = Files::userDir;
     Files::userDir = dir;
     SaveFile::writesEnabled = true;
+    SaveFile::folderInUse = false;
+    SaveFile::notWritten = {};
+    Prefs::notWritten.clear();
+    Notice::Clear();
     SaveFile::Slot = 0;
     SaveFile::Current = SaveFile::SaveData{};
     // Deliberately not in alphabetical order: the writer follows the puzzle data file.

@@ -110,6 +110,7 @@ int Platform::CreateTexture(int width, int height, const uint8_t*, bool smooth) 
   Headless::textures.push_back({width, height, smooth});
   return (int)Headless::textures.size();
 }
+void Platform::ReplaceTexture(int, const uint8_t*) {}
 void Platform::BeginFrame() {
   Headless::quads.clear();
   Headless::texts.clear();

@@ -20,6 +20,7 @@ struct Vertex {
 struct Texture {
   GLuint name = 0;
   int width = 0, height = 0;
+  bool mipmapped = false;
 };
 
 struct ClipRect {
@@ -186,6 +187,7 @@ int Renderer::CreateTexture(int width, int height, const uint8_t* rgba, TextureF
   Texture t;
   t.width = width;
   t.height = height;
+  t.mipmapped = filter == TextureFilter::Mipmapped;
   gl.GenTextures(1, &t.name);
   gl.BindTexture(GL_TEXTURE_2D, t.name);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -217,6 +219,17 @@ void Renderer::UpdateTexture(int id, int x, int y, int width, int height, const 
   gl.BindTexture(GL_TEXTURE_2D, it->second.name);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void Renderer::ReplaceTexture(int id, const uint8_t* rgba) {
+  auto it = textures.find(id);
+  if (it == textures.end() || !rgba) return;
+  Flush();  // what is batched was drawn with the old picture
+  const Texture& t = it->second;
+  gl.BindTexture(GL_TEXTURE_2D, t.name);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  if (t.mipmapped) gl.GenerateMipmap(GL_TEXTURE_2D);
 }
 
 bool Renderer::SetOffscreenTarget(int width, int height, std::string& error) {

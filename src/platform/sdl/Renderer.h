@@ -21,6 +21,8 @@ struct Renderer {
   // Textures by the platform's ids; rows from the top. Null pixels leave them undefined.
   static int CreateTexture(int width, int height, const uint8_t* rgba, TextureFilter filter);
   static void UpdateTexture(int id, int x, int y, int width, int height, const uint8_t* rgba);
+  // Every pixel of a texture anew (its size as made), its mipmaps made again.
+  static void ReplaceTexture(int id, const uint8_t* rgba);
 
   // An offscreen target of exactly this size (screenshots); 0 x 0 draws to the window.
   static bool SetOffscreenTarget(int width, int height, std::string& error);

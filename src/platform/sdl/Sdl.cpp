@@ -279,7 +279,7 @@ bool Platform::PumpEvents() {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-        if (b >= 0) Input::mouseHeld[(size_t)b] = e.type == SDL_MOUSEBUTTONDOWN;
+        if (b >= 0) Input::MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
         Input::mouseX = ScaleX((float)e.button.x);
         Input::mouseY = ScaleY((float)e.button.y);
         Input::lastDeviceKind = 0;
@@ -485,6 +485,10 @@ int Platform::CreateTexture(int width, int height, const uint8_t* rgba, bool smo
     return placeholder++;
   }
   return Renderer::CreateTexture(width, height, rgba, smooth ? TextureFilter::Mipmapped : TextureFilter::Nearest);
+}
+
+void Platform::ReplaceTexture(int texture, const uint8_t* rgba) {
+  if (Renderer::ready) Renderer::ReplaceTexture(texture, rgba);
 }
 
 void Platform::BeginFrame() {
