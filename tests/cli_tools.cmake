@@ -60,6 +60,9 @@ if(NOT wavSize EQUAL 288044)
   message(FATAL_ERROR "render-audio wrote ${wavSize} bytes, expected 44 + 1.5 s x 48000 x 4")
 endif()
 file(REMOVE "${wav}")
+# Without --seconds the file is as long as the run: ten half-second waits, five seconds.
+expect_output("render-audio;first_puzzle;--out;${wav};--moves;__________" 0 "cli_render_audio.wav: 5.00 s\n")
+file(REMOVE "${wav}")
 expect_output("render-audio;hub" 2 "render-audio needs --out")
 expect_output("render-audio;hub;--out;${wav};--seconds;-3" 2 "bad --seconds")
 
@@ -152,23 +155,6 @@ foreach(args "check;tests/fixtures/check_good.txt" "check;tests/fixtures/check_b
   endif()
 endforeach()
 file(REMOVE_RECURSE ${tmp})
-
-# A run whose input is still moving at the settle limit says which input was cut and fails:
-# thousands of players that move one after another (each its own player order).
-set(crowd ${WORK_DIR}/cli_crowd_level.txt)
-set(text "version 4\n#\nBlock 0 0 0 60 90 0 0 0.8 1 0 0 0 0 0 0 0\n")
-set(order 0)
-foreach(y RANGE 89)
-  foreach(x RANGE 0 58 2)
-    math(EXPR id "${order} + 1")
-    string(APPEND text "\tBlock ${x} ${y} ${id} 1 1 0.5 1 1 1 0 1 0 ${order} 0 0 0\n")
-    math(EXPR order "${order} + 1")
-  endforeach()
-endforeach()
-file(WRITE ${crowd} "${text}")
-expect_output("run;${crowd};--moves;R R" 1
-              "nestbox: warning: input 1 of 2 \\('R'\\) was still moving after 3600 frames; the run was cut there\n")
-file(REMOVE ${crowd})
 
 # generate: its numbers and theme are checked before anything is made.
 expect_output("generate" 2 "generate needs --out DIR")

@@ -157,7 +157,10 @@ def main():
         kx = {1: [4], 2: [3, 5], 3: [2, 4, 6]}.get(len(children), [])
         for child, x in zip(children, kx):
             r.cells[(x, 1)] = ('REF', child)
-            if area == 'Appendix' or not last:
+            if area == 'Appendix':
+                # the appendix's own areas open with it, once the game is finished
+                r.wall(x, 2, '*clear_or_unlock_all')
+            elif not last:
                 r.cells.pop((x, 2), None)
             else:
                 r.wall(x, 2, last)

@@ -148,7 +148,8 @@ void AudioEvents::Init() {
       Mixer::Start(true, true);
       Log::Info("audio: " + message);
     } else {
-      Log::Info("audio: no sound device (" + message + "); the game plays on silently");
+      // A warning, so the player's terminal hears why the game is silent.
+      Log::Warning("audio: no sound device (" + message + "); the game plays on silently");
     }
   } else if (output == Output::Offline) {
     Mixer::Start(true, false);

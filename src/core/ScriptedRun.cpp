@@ -138,7 +138,6 @@ void ScriptedRun::Frame() {
   World::Update();
   if (afterFrame) afterFrame();
   if (painting) Paint();
-  if (afterFrame) afterFrame();
 }
 
 void ScriptedRun::Paint() {

@@ -43,20 +43,22 @@ std::string Draw::CreditsText(const std::string& language) {
     Add(out, fixed);
   };
 
+  // Our own name, as each language says it.
+  const std::string team = _("Credits_Team", language);
   heading("Credits_AGameBy");
-  Add(out, "The Nestbox team");
+  Add(out, team);
   Blank(out, 3);
 
   heading("Credits_WithSoundBy");
-  Add(out, "The Nestbox team");
+  Add(out, team);
   Blank(out, 3);
 
   heading("Credits_Localization");
-  Add(out, "The Nestbox team");
+  Add(out, team);
   Blank(out, 7);
 
   heading("Credits_Playtesters");
-  Add(out, "The Nestbox team");
+  Add(out, team);
   Blank(out, 29);  // the rest of the thirty lines: no one else yet
   Blank(out, 3);
 

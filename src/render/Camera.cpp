@@ -479,10 +479,10 @@ void Draw::DrawTitleOverlay(const Focus& focus) {
   double y0 = 0.62 * screenHeight + langOffset;
   if (textAlpha > 0) {
     SetDrawRect(textLeft, y0, screenWidth, 0.12 * m);
-    DrawText(TitleLine("Startup_AGameBy", AuthorName), white, TextAnchor::MiddleCenter, fontSize,
+    DrawText(TitleLine("Startup_AGameBy", _("Startup_Team")), white, TextAnchor::MiddleCenter, fontSize,
              SquareFont::Main);
     SetDrawRect(textLeft, y0 + 0.06 * screenHeight, screenWidth, 0.12 * m);
-    DrawText(TitleLine("Startup_WithSoundBy", ComposerName), white, TextAnchor::MiddleCenter, fontSize,
+    DrawText(TitleLine("Startup_WithSoundBy", _("Startup_Team")), white, TextAnchor::MiddleCenter, fontSize,
              SquareFont::Main);
   }
   if ((World::State == World::WS::Playing || World::LanguageStartupAnim) && CameraMode == CM::Title) {

@@ -129,9 +129,14 @@ void Draw::DrawControlsText(double focusX, double focusY, double focusW, double 
     }
     return;
   }
-  if (level == "squash_inside_3" || level == "eat_4_sides" || level == "eat_long_line") {
+  if (std::find(zoomHintPuzzles.begin(), zoomHintPuzzles.end(), level) != zoomHintPuzzles.end()) {
     double hx, hy;
     place(0, 1, y, hx, hy);
     DrawControl("ZoomIn", _("Control_ZoomInOut"), "", hx, hy, f, Color{1, 1, 1, 1});
   }
 }
+
+// Buttons hidden inside boxes that are drawn one cell large: two boxes holding one each,
+// a nest of two rooms with a button in one, and a wide room where the player itself is a
+// room with a button inside.
+const std::vector<std::string> Draw::zoomHintPuzzles = {"packing", "nest_egg", "two_courses"};

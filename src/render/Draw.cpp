@@ -63,9 +63,6 @@ std::vector<Level*> Draw::ComputeTUILevels() {
   return list;
 }
 
-const char* const Draw::AuthorName = "the Nestbox team";
-const char* const Draw::ComposerName = "the Nestbox team";
-
 std::string Draw::TitleLine(const std::string& key, const std::string& name) {
   std::string text = _(key);
   size_t at = text.find("{0}");

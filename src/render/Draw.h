@@ -212,8 +212,6 @@ struct Draw {
   static void DrawTitleOverlay(const Focus& focus);
   // A title line: the localized text with the name put in place of "{0}".
   static std::string TitleLine(const std::string& key, const std::string& name);
-  static const char* const AuthorName;
-  static const char* const ComposerName;
 
   // ---- Recursive scene drawing (render/SceneTickets.cpp) --------------------------------
   struct TicketQueue {
@@ -431,6 +429,8 @@ struct Draw {
 
   static void DrawPauseMenu();
   static void DrawNumWon();
+  // The count of puzzles won in the current save, as the pause menu shows it.
+  static std::string NumWonString();
   static int PauseMenuFontSize();
   // The label of a save slot, and a play time as hours and minutes ("01:05").
   static std::string SlotString(const SaveFile::SaveData& data, int slot);
@@ -440,6 +440,9 @@ struct Draw {
   // A text with "{0}", "{1}", ... replaced by the arguments.
   static std::string Format(const std::string& pattern, const std::vector<std::string>& args);
   static void DrawControlsText(double focusX, double focusY, double focusW, double focusH, double centeredSize);
+  // The puzzles whose boxes hold small rooms worth looking into: beside them the key hints
+  // show how to zoom in.
+  static const std::vector<std::string> zoomHintPuzzles;
   static std::vector<Level*> ComputeTUILevels();
   static void DrawDemoEnd(float at);
   static void DrawCreditsText(double centerY);

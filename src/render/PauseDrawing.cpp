@@ -311,10 +311,12 @@ std::string Draw::PlaytimeString(float playtime) {
 std::string Draw::SlotString(const SaveFile::SaveData& data, int slot) {
   const std::string n = std::to_string(slot + 1);
   if (SaveFile::IsEmpty(data)) return Format(_("SaveFile_FileEmpty"), {n});
+  const int won = SaveFile::NumWon(data);
+  const bool one = Localization::CountIsOne(won);
   const char* key = data.AllWonComputedForMenu ? "SaveFile_FileAllClear"
-                    : data.NexusUnlocked       ? "SaveFile_FileClear"
-                                               : "SaveFile_FileNormal";
-  return Format(_(key), {n, std::to_string(SaveFile::NumWon(data)), PlaytimeString(data.Playtime)});
+                    : data.NexusUnlocked       ? (one ? "SaveFile_FileClearOne" : "SaveFile_FileClear")
+                                               : (one ? "SaveFile_FileNormalOne" : "SaveFile_FileNormal");
+  return Format(_(key), {n, std::to_string(won), PlaytimeString(data.Playtime)});
 }
 
 int Draw::PauseMenuFontSize() {
@@ -322,12 +324,18 @@ int Draw::PauseMenuFontSize() {
   return (int)(GetFocusFractPause() * s * 0.075f * 0.64f);
 }
 
+std::string Draw::NumWonString() {
+  const int won = SaveFile::NumWon(SaveFile::Current);
+  const bool one = Localization::CountIsOne(won);
+  if (SaveFile::Current.NexusUnlocked)
+    return Format(_(one ? "Menu_XOfYSolvedOne" : "Menu_XOfYSolved"),
+                  {std::to_string(won), std::to_string(Hub::puzzleData.size())});
+  return Format(_(one ? "Menu_XSolvedOne" : "Menu_XSolved"), {std::to_string(won)});
+}
+
 void Draw::DrawNumWon() {
   const double S = std::min(screenWidth, screenHeight);
-  int won = SaveFile::NumWon(SaveFile::Current);
-  std::string text = SaveFile::Current.NexusUnlocked
-                         ? Format(_("Menu_XOfYSolved"), {std::to_string(won), std::to_string(Hub::puzzleData.size())})
-                         : Format(_("Menu_XSolved"), {std::to_string(won)});
+  std::string text = NumWonString();
   Text(0.03 * S, screenHeight - 0.125 * S, screenWidth, 0.15 * S, text, kWhite, TA::MiddleLeft, PauseMenuFontSize());
 }
 

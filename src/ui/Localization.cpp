@@ -138,3 +138,10 @@ std::string Localization::Localize(const std::string& id, const std::string& lan
   }
   return text->second;
 }
+
+bool Localization::CountIsOne(long long n, const std::string& language) {
+  const std::string& lang = language.empty() ? Prefs::Language : language;
+  if (lang == "FR" || lang == "PTBR") return n == 0 || n == 1;
+  if (lang == "EN" || lang == "DE" || lang == "ES" || lang == "IT") return n == 1;
+  return false;
+}

@@ -24,4 +24,9 @@ struct Localization {
   // table lacks shows the id itself, with a warning the first time it is asked for.
   static std::string Localize(const std::string& id, const std::string& language);
   static std::string Get(const std::string& key, const std::string& language) { return Localize(key, language); }
+  // Whether a count of `n` takes the singular text in `language` (the current one when
+  // empty): 0 and 1 in French and Brazilian Portuguese, 1 in English, German, Spanish and
+  // Italian. The Russian texts put the count where it needs no agreement, and Japanese,
+  // Korean and Chinese have no plural. A singular text's key ends in "One".
+  static bool CountIsOne(long long n, const std::string& language = "");
 };

@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "solver/Solver.h"
 #include "ui/SaveFile.h"
+#include "../support/Sweep.h"
 
 namespace {
 
@@ -174,29 +175,35 @@ TEST(ShippedContent, EveryPuzzleHasAStoredProofOfItsLevelTextAndSolution) {
 TEST(ShippedContent, SolverReprovesTheCheapProofs) {
   const Shipped& s = Content();
   const long long cheap = 20000;
-  int reproved = 0;
+  std::map<std::string, long long> positionsOf;
+  std::vector<std::string> names;
   for (const auto& row : Rows("proofs")) {
     if (row[0][0] == '#' || row.size() != 4) continue;
     long long positions = std::stoll(row[3]);
-    auto sol = s.solutions.find(row[0]);
-    if (positions > cheap || sol == s.solutions.end()) continue;
+    if (positions > cheap || !s.solutions.count(row[0])) continue;
+    positionsOf[row[0]] = positions;
+    names.push_back(row[0]);
+  }
+  const std::vector<std::string> taken = sweep::Take(names);
+  for (const auto& name : taken) {
     FreshGame();
     std::string error;
-    ASSERT_TRUE(ScriptedRun::Open(row[0], error)) << error;
+    ASSERT_TRUE(ScriptedRun::Open(name, error)) << error;
     ScriptedRun::Settle();
-    Solver::Result r = Solver::Solve(positions * 2 + 1000);
-    ASSERT_TRUE(r.solved) << row[0] << ": " << r.reason;
+    Solver::Result r = Solver::Solve(positionsOf[name] * 2 + 1000);
+    ASSERT_TRUE(r.solved) << name << ": " << r.reason;
     // Mirrored views swap left and right keys, so only the lengths must agree.
-    EXPECT_EQ(r.solution.size(), sol->second.size()) << row[0] << ": solver finds " << r.solution;
-    ++reproved;
+    EXPECT_EQ(r.solution.size(), s.solutions.at(name).size()) << name << ": solver finds " << r.solution;
   }
-  EXPECT_GT(reproved, 0);
+  EXPECT_GT(taken.size(), 0u);
 }
 
 // The shortest walk in the hub, from where the player stands to a step onto `target`, found
 // with the real move rules. Floors that start something on arrival (portals, stations, break,
-// gallery, show) are never stepped on along the way. Empty when there is no way.
-std::string HubRouteTo(const Floor* target) {
+// gallery, show) are never stepped on along the way. Empty when there is no way. With no
+// target the whole hub within walking reach is explored, and `areas` gets every area the
+// player can stand in.
+std::string HubRouteTo(const Floor* target, std::set<std::string>* areas = nullptr) {
   using FT = Floor::FloorType;
   struct Node {
     Solver::State state;
@@ -208,13 +215,14 @@ std::string HubRouteTo(const Floor* target) {
   const int dirs[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
   const char keys[4] = {'D', 'U', 'L', 'R'};
   std::string found;
+  if (areas) areas->insert(World::FindPlayerBlock()->OuterLevel->hubAreaName);
   for (size_t i = 0; i < queue.size() && found.empty(); ++i) {
     for (int d = 0; d < 4 && found.empty(); ++d) {
       Solver::Restore(queue[i].state);
       Block* p = World::FindPlayerBlock();
       Level* l = p->OuterLevel;
       const Floor* f = l->GetFloor(p->xpos + dirs[d][0], p->ypos + dirs[d][1]);
-      if (f == target) {
+      if (target && f == target) {
         found = queue[i].path + keys[d];
         break;
       }
@@ -227,6 +235,7 @@ std::string HubRouteTo(const Floor* target) {
       }
       p = World::FindPlayerBlock();
       if (!seen.insert({p->OuterLevel, p->xpos, p->ypos}).second) continue;
+      if (areas) areas->insert(p->OuterLevel->hubAreaName);
       queue.push_back({Solver::Capture(), queue[i].path + keys[d]});
     }
   }
@@ -240,11 +249,35 @@ const Floor* PortalOf(const std::string& name) {
   return nullptr;
 }
 
+// Every open portal, and so every fast-travel station, lies in an area the player can walk
+// into from where it stands: nothing beyond the areas reached so far is open. Walls only
+// ever open, so `reached` gathers the areas found on earlier walks, and the hub is walked
+// again only when something opens outside them.
+void ExpectNothingOpenBeyondReach(const std::string& after, std::set<std::string>& reached) {
+  auto outside = [&] {
+    std::vector<std::string> out;
+    for (Floor* f : World::floors)
+      if (f->Type == Floor::FloorType::LevelPortal && f->Unlocked && !f->Won && f->OuterLevel &&
+          !reached.count(f->OuterLevel->hubAreaName))
+        out.push_back(f->SceneName + " in " + f->OuterLevel->hubAreaName);
+    for (Floor* f : World::fastTravelFloors)
+      if (f->OuterLevel && !reached.count(f->OuterLevel->hubAreaName))
+        out.push_back("the station of " + f->OuterLevel->hubAreaName);
+    return out;
+  };
+  if (outside().empty()) return;
+  HubRouteTo(nullptr, &reached);
+  for (const std::string& what : outside()) ADD_FAILURE() << what << " is open out of reach, after " << after;
+}
+
 // From a fresh save: start in the entrance, walk to each portal in teaching order, solve its
-// puzzle and come back, down through the walls that open into the areas that follow. The
-// last portal of the main line leaves the spot that ends the game; once the game counts as
-// finished, the rooms beyond the outermost walls (reception, index, appendix) follow in the
-// same way. Walks are found on the real rules, so any reachable layout passes.
+// puzzle and come back, down through the walls that open into the areas that follow; after
+// each win nothing opens beyond the areas the player can walk to. The last portal of the
+// main line leaves the spot that ends the game; once the game counts as finished, the rooms
+// beyond the outermost walls (reception, index, appendix) follow in the same way. Walks are
+// found on the real rules, so any reachable layout passes. Under the sanitizers only the
+// handful of the sweeps is walked to and played; the puzzles between are marked won, as
+// the save would have them, and the hub is built again before the next walk.
 TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
   const Shipped& s = Content();
   std::string dir = testing::TempDir() + "nestbox_walkthrough/";
@@ -256,13 +289,35 @@ TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
   ScriptedRun::Settle();
 
   std::vector<std::string> later;  // behind the walls that open when the game is finished
-  std::set<std::string> areasVisited;
+  std::set<std::string> areasVisited, reached;
   // Input waits while walls open, counters count and an area celebrates.
   auto calm = [] {
     for (int i = 0; i < 60 * 30 && (World::unlocking || World::counting || World::celebrationLevel); ++i)
       ScriptedRun::Frame();
   };
+  // The puzzles walked to, and the first of them in each area: a puzzle between is marked
+  // won once its area's first one has been won by walking.
+  const std::vector<std::string> walked = sweep::Take(s.puzzles);
+  const std::set<std::string> walk(walked.begin(), walked.end());
+  std::map<std::string, std::string> areaOf, firstWalkedIn;
+  for (const auto& [name, area] : sweep::PuzzleAreas()) areaOf[name] = area;
+  for (const auto& name : walked) firstWalkedIn.emplace(areaOf[name], name);
+  bool markedSinceBuild = false;
+  auto rebuildIfMarked = [&] {
+    if (!markedSinceBuild) return;
+    markedSinceBuild = false;
+    EXPECT_TRUE(ScriptedRun::Open("hub", error)) << error;
+    ScriptedRun::Settle();
+  };
   auto play = [&](const std::string& name) -> bool {
+    if (!walk.count(name)) {
+      auto first = firstWalkedIn.find(areaOf[name]);
+      if (first == firstWalkedIn.end() || !SaveFile::IsLevelWon(first->second)) return false;
+      SaveFile::WinLevel(name);
+      markedSinceBuild = true;
+      return true;
+    }
+    rebuildIfMarked();
     calm();
     const Floor* portal = PortalOf(name);
     if (!portal || !portal->Unlocked) return false;
@@ -278,6 +333,8 @@ TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
       ScriptedRun::Frame();
     EXPECT_EQ(World::currentLevelName, "hub") << name << " did not return to the hub";
     EXPECT_TRUE(SaveFile::IsLevelWon(name)) << name;
+    calm();
+    ExpectNothingOpenBeyondReach(name, reached);
     return true;
   };
   for (const auto& name : s.puzzles)
@@ -285,6 +342,7 @@ TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
   ASSERT_FALSE(later.empty()) << "nothing waits for the end of the game";
 
   // Every main-line puzzle is won: the spot beside the last portal ends the game.
+  rebuildIfMarked();
   const Floor* end = nullptr;
   for (Floor* f : World::floors)
     if (f->Type == Floor::FloorType::PlayerButton) end = f;
@@ -307,6 +365,7 @@ TEST(ShippedContent, FreshSaveWinsEveryPuzzleWalkingTheHubInOrder) {
       if (!play(name)) missed.push_back(name);
     later = missed;
   }
+  rebuildIfMarked();
   EXPECT_TRUE(later.empty()) << later.size() << " puzzles never reached, first " << later[0];
   for (const auto& name : s.puzzles) EXPECT_TRUE(SaveFile::IsLevelWon(name)) << name;
   for (Floor* f : World::floors)

@@ -9,6 +9,7 @@
 
 #include "core/LoadLevel.h"
 #include "core/Log.h"
+#include "hub/Hub.h"
 #include "input/Controls.h"
 #include "input/TouchControls.h"
 #include "core/ScriptedRun.h"
@@ -88,6 +89,64 @@ TEST_F(PauseDrawingTest, PlayTimeAndSlotLabels) {
   EXPECT_EQ(Draw::SlotString(normal, 1), "File 2 · 1 solved · 01:05");
   EXPECT_EQ(Draw::SlotString(clear, 2), "File 3 · 1 solved · 01:05 · hub solved");
   EXPECT_EQ(Draw::SlotString(all, 3), "File 4 · all 1 solved · 01:05");
+}
+
+// Counts take the singular where the language says one ("1 resuelto", "0 résolue").
+TEST_F(PauseDrawingTest, CountsOfSolvedPuzzlesAgreeWithTheirNumber) {
+  struct Case {
+    const char* language;
+    int won;
+    bool finished;
+    const char* menu;
+    const char* slot;
+  };
+  const Case cases[] = {
+      {"EN", 1, false, "1 solved", "File 1 · 1 solved · 00:00"},
+      {"ES", 1, false, "1 resuelto", "Partida 1 · 1 resuelto · 00:00"},
+      {"ES", 2, false, "2 resueltos", "Partida 1 · 2 resueltos · 00:00"},
+      {"ES", 1, true, "1 de {1} resuelto", "Partida 1 · 1 resuelto · 00:00 · vestíbulo resuelto"},
+      {"FR", 0, true, "0 sur {1} résolue", nullptr},
+      {"FR", 2, false, "2 résolues", "Sauvegarde 1 · 2 résolues · 00:00"},
+      {"IT", 1, false, "1 risolto", "Salvataggio 1 · 1 risolto · 00:00"},
+      {"PTBR", 1, false, "1 resolvido", "Jogo 1 · 1 resolvido · 00:00"},
+      {"PTBR", 3, false, "3 resolvidos", "Jogo 1 · 3 resolvidos · 00:00"},
+      {"DE", 1, false, "1 gelöst", "Spielstand 1 · 1 gelöst · 00:00"},
+  };
+  const std::string total = std::to_string(Hub::puzzleData.size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.won));
+    Prefs::Language = c.language;
+    SaveFile::Current = SaveFile::SaveData{};
+    SaveFile::Current.NexusUnlocked = c.finished;
+    for (int i = 0; i < c.won; ++i) SaveFile::Current.LevelWon[Hub::puzzleNamesSorted.at((size_t)i)] = true;
+    std::string menu = c.menu;
+    if (menu.find("{1}") != std::string::npos) menu.replace(menu.find("{1}"), 3, total);
+    EXPECT_EQ(Draw::NumWonString(), menu);
+    if (c.slot) EXPECT_EQ(Draw::SlotString(SaveFile::Current, 0), c.slot);
+  }
+  SaveFile::Current = SaveFile::SaveData{};
+}
+
+// The title and the credits name the team in each language's own words and grammar.
+TEST_F(PauseDrawingTest, TheTeamIsNamedInEveryLanguage) {
+  const std::pair<const char*, const char*> titles[] = {{"EN", "A game by the Nestbox team"},
+                                                        {"DE", "Ein Spiel vom Nestbox-Team"},
+                                                        {"ES", "Un juego del equipo de Nestbox"},
+                                                        {"FR", "Un jeu de l'équipe Nestbox"}};
+  for (auto [language, title] : titles) {
+    Prefs::Language = language;
+    EXPECT_EQ(Draw::TitleLine("Startup_AGameBy", Draw::_("Startup_Team")), title);
+  }
+  for (const std::string& language : Localization::languageOrder) {
+    Prefs::Language = language;
+    const std::string credits = Draw::CreditsText(language);
+    if (language == "EN") continue;
+    EXPECT_EQ(credits.find("Nestbox team"), std::string::npos) << language << " credits speak English";
+    EXPECT_EQ(Draw::TitleLine("Startup_AGameBy", Draw::_("Startup_Team")).find("Nestbox team"), std::string::npos)
+        << language;
+    EXPECT_EQ(Draw::TitleLine("Startup_WithSoundBy", Draw::_("Startup_Team")).find("Nestbox team"), std::string::npos)
+        << language;
+  }
 }
 
 TEST_F(PauseDrawingTest, SliderArrowsShowOnlyWhereTheValueCanStillMove) {
@@ -285,6 +344,26 @@ TEST_F(PauseDrawingTest, KeyHintsGiveWayToTheTouchButtons) {
   Repaint();
   EXPECT_EQ(TextOf("\nMove"), nullptr);
   TouchControls::buttons.clear();
+}
+
+// Beside the shipped puzzles whose boxes hide small rooms worth a look the key hints show
+// how to zoom in; beside other puzzles they do not.
+TEST_F(PauseDrawingTest, TheZoomHintShowsBesideThePuzzlesWhereLookingInsideHelps) {
+  ASSERT_FALSE(Draw::zoomHintPuzzles.empty());
+  std::vector<std::pair<std::string, bool>> cases = {{"side_door", false}, {"swallow", false}};
+  for (const std::string& name : Draw::zoomHintPuzzles) {
+    EXPECT_TRUE(Hub::puzzleData.count(name)) << name << " is not a shipped puzzle";
+    cases.push_back({name, true});
+  }
+  const std::string zoom = "\n" + Localization::Localize("Control_ZoomInOut", "EN");
+  for (const auto& [name, shown] : cases) {
+    std::string err;
+    ASSERT_TRUE(ScriptedRun::Open(name, err)) << err;
+    ScriptedRun::Settle();
+    World::State = World::WS::Playing;
+    Repaint();
+    EXPECT_EQ(TextOf(zoom) != nullptr, shown) << name;
+  }
 }
 
 // The break menu opens over the break scene: in the text style it must not swap the

@@ -18,6 +18,7 @@
 #include "core/World.h"
 #include "solver/Generator.h"
 #include "solver/Solver.h"
+#include "../support/Sweep.h"
 
 namespace {
 
@@ -216,13 +217,15 @@ TEST(SearchEquivalence, HandMadeLevelsAgreeWithPlainBreadthFirstSearch) {
 }
 
 // Random levels of every theme; half of them without eating in the attempt order, where
-// the search drops positions with boxes stuck in corners.
+// the search drops positions with boxes stuck in corners. Under the sanitizers the first
+// two of each theme, one of either kind.
 TEST(SearchEquivalence, RandomLevelsOfEveryThemeAgreeWithPlainBreadthFirstSearch) {
   int compared = 0, solved = 0;
   prunedTotal = 0;
   uint64_t rng = 2024;
+  const int perTheme = sweep::kSanitized ? 2 : 6;
   for (const std::string& theme : Generator::Themes()) {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < perTheme; ++i) {
       std::string text = Generator::RandomLevel(rng, theme, 5 + i % 2, 4 + i % 3);
       if (i % 2 == 1 && text.find("attempt_order") == std::string::npos)
         text.insert(text.find('\n') + 1, "attempt_order push,enter,possess\n");
@@ -231,23 +234,24 @@ TEST(SearchEquivalence, RandomLevelsOfEveryThemeAgreeWithPlainBreadthFirstSearch
     }
   }
   // Most random levels are small enough to be explored whole, and some are solvable.
-  EXPECT_GE(compared, (int)Generator::Themes().size() * 3);
-  EXPECT_GE(solved, 10);
+  EXPECT_GE(compared, (int)Generator::Themes().size() * perTheme / 2);
+  EXPECT_GE(solved, sweep::kSanitized ? 3 : 10);
   std::printf("compared %d levels, %d solvable, %lld positions dropped as dead\n", compared, solved, prunedTotal);
 }
 
 // Walled rooms of solid boxes without eating, where boxes get stuck in corners often: the
-// dropped positions must never hide a shorter solution.
+// dropped positions must never hide a shorter solution. Under the sanitizers the first 50.
 TEST(SearchEquivalence, RoomsWithStuckBoxesAgreeWithPlainBreadthFirstSearch) {
   int compared = 0, solved = 0;
   prunedTotal = 0;
   long long prunedWhileEating = 0;
   uint64_t rng = 77;
+  const int rooms = sweep::kSanitized ? 50 : 150;
   auto next = [&rng](int n) {
     rng = rng * 6364136223846793005ull + 1442695040888963407ull;
     return (int)((rng >> 33) % (uint64_t)n);
   };
-  for (int level = 0; level < 150; ++level) {
+  for (int level = 0; level < rooms; ++level) {
     const int w = 6 + next(2), h = 5 + next(2);  // with a wall all round
     std::vector<std::string> cell((size_t)(w * h));
     for (int x = 0; x < w; ++x)
@@ -298,10 +302,10 @@ TEST(SearchEquivalence, RoomsWithStuckBoxesAgreeWithPlainBreadthFirstSearch) {
     if (HasFatalFailure()) return;
     if (eating) prunedWhileEating += prunedTotal - before;
   }
-  EXPECT_GE(compared, 120);
-  EXPECT_GE(solved, 10);
-  EXPECT_GT(prunedTotal, 300);
-  EXPECT_GT(prunedWhileEating, 100) << "solid boxes in corners are dead with eating in the order too";
+  EXPECT_GE(compared, rooms * 4 / 5);
+  EXPECT_GE(solved, sweep::kSanitized ? 3 : 10);
+  EXPECT_GT(prunedTotal, sweep::kSanitized ? 100 : 300);
+  EXPECT_GT(prunedWhileEating, sweep::kSanitized ? 30 : 100) << "solid boxes in corners are dead with eating in the order too";
   std::printf("compared %d rooms, %d solvable, %lld positions dropped as dead\n", compared, solved, prunedTotal);
 }
 

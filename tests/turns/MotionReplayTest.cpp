@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "platform/Files.h"
 #include "ui/Prefs.h"
 #include "ui/SaveFile.h"
+#include "../support/Sweep.h"
 
 namespace {
 
@@ -133,7 +135,11 @@ void ExpectSameHoweverAnimated(const std::string& puzzle, const char* text, cons
 TEST(MotionReplay, EverySolutionEndsTheSameHoweverItsAnimationsRun) {
   const auto solutions = Solutions();
   ASSERT_GE(solutions.size(), 3u);
-  for (const auto& [puzzle, seq] : solutions) {
+  std::map<std::string, std::string> byName(solutions.begin(), solutions.end());
+  std::vector<std::string> names;
+  for (const auto& [puzzle, seq] : solutions) names.push_back(puzzle);
+  for (const auto& puzzle : sweep::Take(names)) {
+    const std::string& seq = byName[puzzle];
     SCOPED_TRACE(puzzle + " " + seq);
     ExpectSameHoweverAnimated(puzzle, nullptr, seq, true);
   }

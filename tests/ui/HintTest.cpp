@@ -14,6 +14,7 @@
 #include "turns/UndoManager.h"
 #include "ui/Hint.h"
 #include "../support/CustomLevel.h"
+#include "../support/Sweep.h"
 
 namespace {
 
@@ -116,7 +117,6 @@ TEST(Hint, OnEveryShippedPuzzleStartsAShortestSolution) {
   std::string text;
   ASSERT_TRUE(Files::ReadResource("solutions", text));
   std::istringstream in(text);
-  std::string name, solution;
   // The stored proofs say how many positions each puzzle's search needs.
   std::map<std::string, long long> proofPositions;
   std::string proofs;
@@ -130,17 +130,22 @@ TEST(Hint, OnEveryShippedPuzzleStartsAShortestSolution) {
     if (line.empty() || line[0] == '#' || !(ls >> n >> hash >> length >> positions)) continue;
     proofPositions[n] = positions;
   }
-  int checked = 0;
-  while (in >> name >> solution) {
+  // Searches past the cheap ones take seconds each; those puzzles are proven by the stored
+  // proofs, and the hint on them runs the same search. Under the sanitizers, where every
+  // search is many times slower, a bigger search only repeats the same code.
+  const long long cheap = sweep::kSanitized ? 20000 : 100000;
+  std::vector<std::string> names;
+  for (std::string name, solution; in >> name >> solution;) {
+    auto proof = proofPositions.find(name);
+    if (proof == proofPositions.end() || proof->second <= cheap) names.push_back(name);
+  }
+  const std::vector<std::string> taken = sweep::Take(names);
+  for (const auto& name : taken) {
     ScriptedRun::Begin("");
     Log::echo = false;
     std::string err;
     ASSERT_TRUE(ScriptedRun::Open(name, err)) << err;
     ScriptedRun::Settle();
-    // Searches past the cheap ones take seconds each; those puzzles are proven by the
-    // stored proofs, and the hint on them runs the same search.
-    auto proof = proofPositions.find(name);
-    if (proof != proofPositions.end() && proof->second > 100000) continue;
     Solver::Result whole = Solver::Solve(2000000);
     ASSERT_TRUE(whole.solved) << name;
     Play("h");
@@ -154,9 +159,8 @@ TEST(Hint, OnEveryShippedPuzzleStartsAShortestSolution) {
       ASSERT_TRUE(rest.solved) << name;
       EXPECT_EQ(rest.solution.size() + 1, whole.solution.size()) << name << " hint " << hint;
     }
-    ++checked;
   }
-  EXPECT_GE(checked, 20);
+  EXPECT_GE(taken.size(), sweep::kSanitized ? 10u : 20u);
 }
 
 }  // namespace
