@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "audio/AudioDirector.h"
 #include "core/LoadLevel.h"
@@ -629,10 +630,17 @@ void PointerInput() {
     dragX = x;
     dragY = y;
   } else if (dragging && Controls::lmb && (x != dragX || y != dragY)) {
-    // Click and drag paints: each new cell the pointer crosses, one undo step each.
+    // Click and drag paints: each new cell the pointer crosses, one undo step each. A quick
+    // stroke may leap cells between two frames: the cells on the line between are painted too.
+    int fx = dragX, fy = dragY;
+    int steps = std::max(std::abs(x - fx), std::abs(y - fy));
+    for (int i = 1; i <= steps; ++i) {
+      int cx = fx + (int)std::lround((double)(x - fx) * i / steps);
+      int cy = fy + (int)std::lround((double)(y - fy) * i / steps);
+      Editor::Apply(Editor::tool, cx, cy);
+    }
     dragX = x;
     dragY = y;
-    Editor::Apply(Editor::tool, x, y);
   }
   if (!Controls::lmb) dragging = false;
   if (Controls::rmbPressed || (Controls::rmb && moved)) Editor::Apply(Tool::Erase, x, y);

@@ -259,6 +259,22 @@ TEST_F(EditorTest, DraggingPaintsACellAtATimeAndTheRightButtonErases) {
   EXPECT_EQ(Editor::doc.BlockAt(0, 5, 3), nullptr);
 }
 
+TEST_F(EditorTest, AScriptedDragPaintsEveryCellItLeapsAndXErases) {
+  Editor::Open("");
+  // From cell (1,3) to (5,3) in one leap of the pointer, then down to (5,1).
+  Play("m470,360; [ m810,360; m810,500; ]");
+  for (int x = 1; x <= 5; ++x) EXPECT_NE(Editor::doc.BlockAt(0, x, 3), nullptr) << x;
+  EXPECT_NE(Editor::doc.BlockAt(0, 5, 2), nullptr);
+  EXPECT_EQ(Editor::undoStack.size(), 7u);  // one step per cell
+  EXPECT_FALSE(Input::mouseHeld[0]);
+  Play("m640,360; x");
+  EXPECT_EQ(Editor::doc.BlockAt(0, 3, 3), nullptr);
+  EXPECT_NE(Editor::doc.BlockAt(0, 2, 3), nullptr);
+  // Moving without the button paints nothing.
+  Play("m470,430; m810,430;");
+  for (int x = 1; x <= 4; ++x) EXPECT_EQ(Editor::doc.BlockAt(0, x, 2), nullptr) << x;
+}
+
 TEST_F(EditorTest, ATapPlaces) {
   Editor::Open("");
   Play("m640,360;");  // paints the picture the tap lands on
