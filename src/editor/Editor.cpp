@@ -548,6 +548,14 @@ void EditKeys() {
     std::string arg = next == n - 1 ? World::FirstLevelName : "";
     Editor::Edit([&](EditorDoc& d) { return d.PlaceFloor(r, x, y, kinds[next], arg); });
   }
+  if (Pressed(Key::A)) Editor::Edit([&](EditorDoc& d) { return d.ToggleFloat(r, x, y); });
+  if (Repeating(Key::W)) Editor::Edit([&](EditorDoc& d) { return d.CycleEffect(r, x, y, Shift() ? -1 : 1); });
+  if (Repeating(Key::L)) {
+    // The puzzle a portal leads to, through every puzzle the game knows.
+    std::vector<std::string> names;
+    for (auto& [name, data] : Hub::puzzleData) names.push_back(name);
+    Editor::Edit([&](EditorDoc& d) { return d.CyclePortal(r, x, y, Shift() ? -1 : 1, names); });
+  }
   if (Repeating(Key::C)) Editor::Edit([&](EditorDoc& d) { return d.ShiftHue(r, x, y, Shift() ? -0.05f : 0.05f); });
   if (Pressed(Key::Tab) || Pressed(Key::PageDown) || PadPressed(PadButton::Y)) Editor::StepIn(x, y);
   if (Pressed(Key::Q) || Pressed(Key::PageUp) || PadPressed(PadButton::B)) Editor::StepOut();
@@ -1074,12 +1082,17 @@ std::string CellWords(int x, int y) {
     }
     size_t playerField = b->kind == EditorDoc::Kind::Wall ? 2 : b->kind == EditorDoc::Kind::Block ? 10 : 9;
     if (EditorDoc::Bool(b->f[playerField])) s += " · " + Draw::_("Editor_Player");
+    if (b->kind != EditorDoc::Kind::Wall) {
+      int effect = EditorDoc::Int(b->f[b->kind == EditorDoc::Kind::Block ? 15 : 14]);
+      if (effect != 0) s += " · " + Format(Draw::_("Editor_Effect"), {std::to_string(effect)});
+    }
   }
   if (f) {
     if (!s.empty()) s += " · ";
     s += f->f[2] == "Button" ? Draw::_("Editor_Target")
          : f->f[2] == "PlayerButton" ? Draw::_("Editor_PlayerTarget")
          : f->f[2] == "Info" ? Draw::_("Editor_Sign") + " \"" + EditorDoc::DecodeSign(f->f.size() > 3 ? f->f[3] : "") + "\""
+         : f->f[2] == "Portal" ? Format(Draw::_("Editor_PortalTo"), {f->f.size() > 3 ? f->f[3] : ""})
                              : f->f[2];
   }
   return s;
@@ -1155,13 +1168,14 @@ void Editor::DrawOverlay() {
 
   // The status line: tool, cell and room, always.
   double sh = size * 1.7;
-  double y0 = H - sh * 3.5;
-  Panel(0, y0, W, sh * 3.5);
+  double y0 = H - sh * 3.9;  // room for the key list to wrap to three rows
+  Panel(0, y0, W, sh * 3.9);
   std::string status = Format(Draw::_("Editor_Status"),
                               {Draw::_(kToolKeys[(int)tool]), std::to_string(room), std::to_string(RoomW(room)),
                                std::to_string(RoomH(room)), std::to_string(cursorX), std::to_string(cursorY)});
   std::string cell = CellWords(cursorX, cursorY);
   if (!cell.empty()) status += " · " + cell;
+  if (int floating = doc.FloatingIn(room)) status += " · " + Format(Draw::_("Editor_Floating"), {std::to_string(floating)});
   if (dirty) status += " · " + Draw::_("Editor_Unsaved");
   Text(status, 10, y0, W - 20, sh, size);
   std::string info = message;
@@ -1176,7 +1190,7 @@ void Editor::DrawOverlay() {
   }
   if (!message.empty() && solveState != SolveState::None && messageT < 4) info = message;
   Text(info, 10, y0 + sh, W - 20, sh, size, Draw::TextAnchor::MiddleLeft, Color{1, 0.92f, 0.6f, 1});
-  Text(Draw::_("Editor_Keys"), 10, y0 + 2 * sh, W - 20, sh * 1.5, (int)(size * 0.72), Draw::TextAnchor::UpperLeft,
+  Text(Draw::_("Editor_Keys"), 10, y0 + 2 * sh, W - 20, sh * 1.9, (int)(size * 0.72), Draw::TextAnchor::UpperLeft,
        Color{1, 1, 1, 0.7f});
 
   // Panels and questions.

@@ -436,6 +436,54 @@ bool EditorDoc::ToggleLocked(int room, int x, int y) {
   return true;
 }
 
+bool EditorDoc::CycleEffect(int room, int x, int y, int dir) {
+  Node* b = BlockAt(room, x, y);
+  if (!b || b->kind == Kind::Wall || dir == 0) return false;
+  size_t i = b->kind == Kind::Block ? 15 : 14;
+  const int count = 15;
+  b->f[i] = std::to_string(((Int(b->f[i]) + dir) % count + count) % count);
+  return true;
+}
+
+bool EditorDoc::ToggleFloat(int room, int x, int y) {
+  Node* r = Room(room);
+  if (!r || !InRoom(*r, x, y)) return false;
+  if (Node* b = BlockAt(room, x, y)) {
+    if (b->kind == Kind::Wall) return false;
+    b->f[b->kind == Kind::Block ? 14 : 13] = "1";
+    return true;
+  }
+  Node* last = nullptr;
+  for (Node& n : r->children)
+    if (IsBlockKind(n) && Floating(n)) last = &n;
+  if (!last) return false;
+  last->f[last->kind == Kind::Block ? 14 : 13] = "0";
+  last->f[0] = std::to_string(x);
+  last->f[1] = std::to_string(y);
+  return true;
+}
+
+int EditorDoc::FloatingIn(int room) const {
+  const Node* r = Room(room);
+  int n = 0;
+  if (r)
+    for (const Node& c : r->children) n += IsBlockKind(c) && Floating(c) ? 1 : 0;
+  return n;
+}
+
+bool EditorDoc::CyclePortal(int room, int x, int y, int dir, const std::vector<std::string>& names) {
+  Node* fl = FloorAt(room, x, y);
+  if (!fl || fl->f[2] != "Portal" || names.empty() || dir == 0) return false;
+  int at = -1, n = (int)names.size();
+  for (int i = 0; i < n; ++i)
+    if (fl->f.size() > 3 && names[(size_t)i] == fl->f[3]) at = i;
+  int next = at < 0 ? (dir > 0 ? 0 : n - 1) : ((at + dir) % n + n) % n;
+  if (fl->f.size() < 4) fl->f.resize(4);
+  if (fl->f[3] == names[(size_t)next]) return false;
+  fl->f[3] = names[(size_t)next];
+  return true;
+}
+
 bool EditorDoc::ToggleInfExit(int room, int x, int y) {
   Node* b = BlockAt(room, x, y);
   if (!b || b->kind != Kind::Ref) return false;

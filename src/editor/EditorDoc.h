@@ -66,6 +66,15 @@ struct EditorDoc {
   bool CyclePlayerOrder(int room, int x, int y);
   // A box or reference locked (special effect 14: outlined in red), or not.
   bool ToggleLocked(int room, int x, int y);
+  // Any special effect the format knows (0 to 14), one step up or down.
+  bool CycleEffect(int room, int x, int y, int dir);
+  // A box or reference on the cell floats in space (it leaves the room's cells for a space
+  // of its own); on an empty cell, the room's last floating block comes back down there.
+  bool ToggleFloat(int room, int x, int y);
+  // How many blocks of the room float in space.
+  int FloatingIn(int room) const;
+  // A portal on the cell leads to the next (or previous) of `names`.
+  bool CyclePortal(int room, int x, int y, int dir, const std::vector<std::string>& names);
   bool ToggleInfExit(int room, int x, int y);
   bool ToggleInfEnter(int room, int x, int y);
   bool ToggleExit(int room, int x, int y);

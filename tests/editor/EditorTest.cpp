@@ -10,6 +10,7 @@
 #include "core/Time.h"
 #include "core/World.h"
 #include "editor/Editor.h"
+#include "hub/Hub.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
@@ -220,6 +221,37 @@ TEST_F(EditorTest, AutosaveIsOfferedAtTheNextStartAndAFileChangedOnDiskIsNotOver
   ASSERT_TRUE(LoadLevel::ReadFile(path, text, reason));
   EXPECT_EQ(text, edited);
   EXPECT_EQ(Line().back(), '0');
+}
+
+TEST_F(EditorTest, KeysFloatABoxTurnItsEffectAndChooseAPortalsPuzzle) {
+  Editor::Open("");
+  Play("{4} c R {2} c {a}");  // a player at (1,1), a box at (2,1) lifted into space
+  EXPECT_EQ(Editor::doc.BlockAt(0, 2, 1), nullptr);
+  EXPECT_EQ(Editor::doc.FloatingIn(0), 1);
+  Play("U {a}");  // and down again at (2,2)
+  ASSERT_NE(Editor::doc.BlockAt(0, 2, 2), nullptr);
+  EXPECT_EQ(Editor::doc.FloatingIn(0), 0);
+  Play("{w} {w}");
+  EXPECT_EQ(Editor::doc.BlockAt(0, 2, 2)->f[15], "2");
+  Play("{Shift+w} {Shift+w} {Shift+w}");
+  EXPECT_EQ(Editor::doc.BlockAt(0, 2, 2)->f[15], "14");
+  // K turns a floor round to a portal; L walks it through the puzzles, Shift+L back.
+  Play("R {k} {k} {k} {k} {k} {k} {k}");
+  EditorDoc::Node* portal = Editor::doc.FloorAt(0, 3, 2);
+  ASSERT_NE(portal, nullptr);
+  ASSERT_EQ(portal->f[2], "Portal");
+  std::string first = portal->f[3];
+  Play("{l}");
+  std::string next = Editor::doc.FloorAt(0, 3, 2)->f[3];
+  EXPECT_NE(next, first);
+  EXPECT_EQ(Hub::puzzleData.count(next), 1u);
+  Play("{Shift+l}");
+  EXPECT_EQ(Editor::doc.FloorAt(0, 3, 2)->f[3], first);
+  // Each is an undo step.
+  size_t steps = Editor::undoStack.size();
+  Play("z");
+  EXPECT_EQ(Editor::undoStack.size(), steps - 1);
+  EXPECT_EQ(Editor::doc.FloorAt(0, 3, 2)->f[3], next);
 }
 
 TEST_F(EditorTest, PointerPlacesPicksToolsAndTheWheelStepsInAndOut) {
