@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "audio/AudioDirector.h"
 #include "core/LoadLevel.h"
@@ -42,6 +43,7 @@ std::string Editor::solution;
 long long Editor::solvePositions = 0;
 bool Editor::quitRequested = false;
 bool Editor::exitToGame = false;
+std::string Editor::offeredAutosave;
 
 namespace {
 
@@ -191,13 +193,48 @@ bool PointerCell(int& x, int& y) {
 // The tool bar's rows at the top of the screen: tool i spans [i * w, (i + 1) * w).
 double ToolBarHeight() { return std::max(18.0, 0.045 * std::min(Draw::screenWidth, Draw::screenHeight)); }
 
+std::string autosaveWritten;  // the copy last written (or restored), to move when the level is named
+
 void AutosaveNow() {
   std::string text = "@ editor autosave of " + (Editor::path.empty() ? std::string("-") : Editor::path) + "\n" +
                      Editor::doc.Text();
-  Files::WriteTextAtomic(Editor::AutosavePath(), text);
+  std::string at = Editor::AutosavePath();
+  Files::MakeDirectories(at.substr(0, at.find_last_of('/') + 1));
+  if (!Files::WriteTextAtomic(at, text)) return;
+  // A new level named on saving, or a copy restored from elsewhere: the old copy goes.
+  if (!autosaveWritten.empty() && autosaveWritten != at) std::remove(autosaveWritten.c_str());
+  autosaveWritten = at;
 }
 
-void DropAutosave() { std::remove(Editor::AutosavePath().c_str()); }
+void DropAutosave() {
+  std::remove(Editor::AutosavePath().c_str());
+  if (!autosaveWritten.empty()) std::remove(autosaveWritten.c_str());
+  autosaveWritten.clear();
+}
+
+// The copy to offer when `file` is opened: its own; for a new level, the newest copy of any
+// level (a crash is offered at the next start of the editor, whatever was being edited).
+std::string AutosaveToOffer(const std::string& file) {
+  std::string own = Editor::AutosavePathFor(file);
+  if (Files::Exists(own)) return own;
+  // Older versions kept one copy for all levels, its first line naming the level.
+  std::string legacy = Files::userDir + "editor_autosave.txt", text, reason;
+  if (Files::Exists(legacy) && LoadLevel::ReadFile(legacy, text, reason) &&
+      text.rfind("@ editor autosave of " + (file.empty() ? std::string("-") : file) + "\n", 0) == 0)
+    return legacy;
+  if (!file.empty()) return "";
+  std::string best;
+  std::error_code ec;
+  std::filesystem::file_time_type newest{};
+  std::string dir = own.substr(0, own.find_last_of('/') + 1);
+  for (const std::string& name : Files::List(dir)) {
+    if (Files::IsTempName(name) || name.size() < 4 || name.compare(name.size() - 4, 4, ".txt") != 0) continue;
+    auto t = std::filesystem::last_write_time(dir + name, ec);
+    if (ec) continue;
+    if (best.empty() || t > newest) best = dir + name, newest = t;
+  }
+  return best;
+}
 
 std::string SettingValue(int row) {
   const EditorDoc& d = Editor::doc;
@@ -408,7 +445,7 @@ void ModalKeys() {
         std::string text, reason;
         EditorDoc restored;
         std::string error;
-        if (LoadLevel::ReadFile(Editor::AutosavePath(), text, reason) && restored.Parse(text, error)) {
+        if (LoadLevel::ReadFile(Editor::offeredAutosave, text, reason) && restored.Parse(text, error)) {
           // The first header line names the file it was a copy of.
           std::string first = restored.header.empty() ? "" : restored.header[0];
           const std::string mark = "@ editor autosave of ";
@@ -418,6 +455,7 @@ void ModalKeys() {
             restored.header.erase(restored.header.begin());
           }
           Editor::doc = restored;
+          autosaveWritten = Editor::offeredAutosave;  // the next edit writes it where it belongs
           Editor::undoStack.clear();
           Editor::redoStack.clear();
           Editor::dirty = true;
@@ -426,7 +464,7 @@ void ModalKeys() {
         }
       } else if (Pressed(Key::Escape) || PadPressed(PadButton::B)) {
         Editor::modal = Modal::None;
-        DropAutosave();
+        std::remove(Editor::offeredAutosave.c_str());
       }
       return;
     case Modal::RefList: {
@@ -659,10 +697,31 @@ void PointerInput() {
 const char* Editor::ToolName(Tool t) { return kToolNames[std::clamp((int)t, 0, (int)Tool::Count - 1)]; }
 
 std::string Editor::CustomLevelsDir() { return Files::userDir + "custom_levels/"; }
-std::string Editor::AutosavePath() { return Files::userDir + "editor_autosave.txt"; }
+std::string Editor::AutosavePath() { return AutosavePathFor(path); }
+
+std::string Editor::AutosavePathFor(const std::string& file) {
+  std::string dir = Files::userDir + "editor_autosave/";
+  if (file.empty()) return dir + "new_level.txt";
+  // The file's name, and a hash of its whole path: two levels of one name in two folders
+  // keep a copy each.
+  std::error_code ec;
+  std::string full = std::filesystem::absolute(file, ec).lexically_normal().string();
+  if (ec) full = file;
+  std::string base = file.substr(file.find_last_of('/') + 1);
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".txt") == 0) base.resize(base.size() - 4);
+  std::string name;
+  for (char c : base) name += std::isalnum((unsigned char)c) || c == '-' || c == '_' ? c : '_';
+  if (name.size() > 60) name.resize(60);
+  uint32_t h = 2166136261u;
+  for (char c : full) h = (h ^ (uint8_t)c) * 16777619u;
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%08x", h);
+  return dir + name + "_" + hex + ".txt";
+}
 
 void Editor::Open(const std::string& file, bool fromGame) {
   active = true;
+  autosaveWritten.clear();
   playTesting = false;
   exitToGame = fromGame;
   quitRequested = false;
@@ -706,9 +765,8 @@ void Editor::Open(const std::string& file, bool fromGame) {
     Rebuild();
     Say(why);
   }
-  if (Files::Exists(AutosavePath())) {
-    modal = Modal::Autosave;
-  }
+  offeredAutosave = AutosaveToOffer(path);
+  if (!offeredAutosave.empty()) modal = Modal::Autosave;
   for (size_t k = 0; k < lastKeys.size(); ++k) lastKeys[k] = Input::keyHeld[k];
 }
 

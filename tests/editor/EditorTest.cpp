@@ -254,6 +254,56 @@ TEST_F(EditorTest, KeysFloatABoxTurnItsEffectAndChooseAPortalsPuzzle) {
   EXPECT_EQ(Editor::doc.FloorAt(0, 3, 2)->f[3], next);
 }
 
+TEST_F(EditorTest, EachLevelKeepsItsOwnAutosave) {
+  EditorDoc start = EditorDoc::NewLevel();
+  start.PlacePlayer(0, 1, 1);
+  std::string a = dir + "a.txt", b = dir + "sub/a.txt";
+  Files::MakeDirectories(dir + "sub/");
+  ASSERT_TRUE(Files::WriteTextAtomic(a, start.Text()));
+  ASSERT_TRUE(Files::WriteTextAtomic(b, start.Text()));
+  EXPECT_NE(Editor::AutosavePathFor(a), Editor::AutosavePathFor(b));  // one name, two folders
+  // Edits to both, each ended by a crash.
+  Editor::Open(a);
+  Play("R {1} c");
+  std::string editedA = Editor::doc.Text();
+  Editor::active = false;
+  Editor::Open(b);
+  Play("U {1} c");
+  std::string editedB = Editor::doc.Text();
+  Editor::active = false;
+  // Each file is offered its own copy.
+  Editor::Open(a);
+  ASSERT_EQ(Editor::modal, Editor::Modal::Autosave);
+  Play("c");
+  EXPECT_EQ(Editor::doc.Text(), editedA);
+  EXPECT_EQ(Editor::path, a);
+  Play("e {l}");  // left without saving: only a's copy goes
+  EXPECT_FALSE(Files::Exists(Editor::AutosavePathFor(a)));
+  ASSERT_TRUE(Files::Exists(Editor::AutosavePathFor(b)));
+  Editor::Open(a);
+  EXPECT_EQ(Editor::modal, Editor::Modal::None);
+  // A new level with no copy of its own is offered the newest copy there is, with its file.
+  Editor::active = false;
+  Editor::Open("");
+  ASSERT_EQ(Editor::modal, Editor::Modal::Autosave);
+  Play("c");
+  EXPECT_EQ(Editor::path, b);
+  EXPECT_EQ(Editor::doc.Text(), editedB);
+  Editor::active = false;
+
+  // A new level's copy follows it when it is named.
+  std::remove(Editor::AutosavePathFor(b).c_str());
+  Editor::Open("");
+  SmallPuzzle();
+  ASSERT_TRUE(Files::Exists(Editor::AutosavePathFor("")));
+  Play("{F2} {Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace} {n} c");
+  std::string named = Editor::CustomLevelsDir() + "n.txt";
+  ASSERT_EQ(Editor::path, named);
+  Play("{1} c");
+  EXPECT_FALSE(Files::Exists(Editor::AutosavePathFor("")));
+  EXPECT_TRUE(Files::Exists(Editor::AutosavePathFor(named)));
+}
+
 TEST_F(EditorTest, PointerPlacesPicksToolsAndTheWheelStepsInAndOut) {
   Editor::Open("");
   // The main room fills the screen's middle.
