@@ -85,6 +85,8 @@ std::string EditorDoc::FloatText(float v) {
 bool EditorDoc::Parse(const std::string& text, std::string& error) {
   header.clear();
   top.clear();
+  trailing.clear();
+  std::vector<std::string> comments;  // waiting for the line they stand before
   bool inHeader = true;
   // The chain of open rooms, as paths of child indices from `top`.
   std::vector<Node*> stack;
@@ -107,7 +109,10 @@ bool EditorDoc::Parse(const std::string& text, std::string& error) {
       header.push_back(line);
       continue;
     }
-    if (!line.empty() && line[0] == '@') continue;
+    if (!line.empty() && line[0] == '@') {
+      comments.push_back(line);
+      continue;
+    }
     std::vector<std::string> f = Split(line);
     size_t depth = 0;
     while (depth < f[0].size() && f[0][depth] == '\t') ++depth;
@@ -118,7 +123,13 @@ bool EditorDoc::Parse(const std::string& text, std::string& error) {
     else if (kind == "Wall") n.kind = Kind::Wall;
     else if (kind == "Floor") n.kind = Kind::Floor;
     else if (kind == "Ref") n.kind = Kind::Ref;
-    else continue;
+    else {
+      // A line the loader passes over is kept as written, in its place (it still closes
+      // the rooms its tabs close); an empty line only closes them, as every line is
+      // written with its tabs.
+      if (!kind.empty()) comments.push_back(line);
+      continue;
+    }
     n.f.assign(f.begin() + 1, f.end());
     if (n.f.size() < Needed(n.kind)) {
       error = std::to_string(number) + ": " + kind + " line with too few fields";
@@ -130,6 +141,8 @@ bool EditorDoc::Parse(const std::string& text, std::string& error) {
       return false;
     }
     std::vector<Node>& into = parent ? parent->children : top;
+    n.before = std::move(comments);
+    comments.clear();
     into.push_back(std::move(n));
     if (into.back().kind == Kind::Block) {
       // Pointers into the vectors stay valid: a room only grows while it is the top of
@@ -137,6 +150,7 @@ bool EditorDoc::Parse(const std::string& text, std::string& error) {
       stack.push_back(&into.back());
     }
   }
+  trailing = std::move(comments);
   return true;
 }
 
@@ -146,6 +160,7 @@ std::string EditorDoc::Text() const {
   out += "#\n";
   std::function<void(const std::vector<Node>&, int)> write = [&](const std::vector<Node>& nodes, int depth) {
     for (const Node& n : nodes) {
+      for (const std::string& c : n.before) out += c + "\n";
       out.append((size_t)depth, '\t');
       out += KindName(n.kind);
       for (const std::string& f : n.f) out += " " + f;
@@ -154,6 +169,7 @@ std::string EditorDoc::Text() const {
     }
   };
   write(top, 0);
+  for (const std::string& c : trailing) out += c + "\n";
   return out;
 }
 

@@ -15,11 +15,13 @@ struct EditorDoc {
     Kind kind = Kind::Wall;
     std::vector<std::string> f;  // the fields after the kind
     std::vector<Node> children;  // Block only: the room's contents
+    std::vector<std::string> before;  // comment lines written right before this line, as written
     bool operator==(const Node&) const = default;
   };
 
   std::vector<std::string> header;  // header lines as written (comments kept), without "#"
   std::vector<Node> top;            // the top-level Block lines; the first is the main room
+  std::vector<std::string> trailing;  // comment lines after the last body line
   bool operator==(const EditorDoc&) const = default;
 
   // Reads a level text with the loader's nesting rules. False with "LINE: MESSAGE" in

@@ -72,6 +72,23 @@ TEST(EditorDoc, NestingFollowsTheLoaderRules) {
   EXPECT_EQ(error, "2: Block line with too few fields");
 }
 
+TEST(EditorDoc, CommentsInTheBodyStayWhereTheyWereThroughEdits) {
+  const std::string text =
+      "version 4\n@ header note\n#\n@ the main room\nBlock 0 0 0 5 5 0 0 0.8 1 0 0 0 0 0 0 0\n"
+      "\tWall 0 0 0 0 0\n@ a room inside\n\tBlock 1 1 1 3 3 0.1 0.8 1 1 0 0 0 0 0 0 0\n"
+      "@ still inside\n\t\tWall 1 0 0 0 0\n@ the end\n";
+  EditorDoc doc;
+  std::string error;
+  ASSERT_TRUE(doc.Parse(text, error)) << error;
+  EXPECT_EQ(doc.Text(), text);
+  ASSERT_TRUE(doc.PlaceWall(1, 2, 2));
+  ASSERT_TRUE(doc.PlaceWall(0, 3, 3));
+  EXPECT_EQ(doc.Text(),
+            "version 4\n@ header note\n#\n@ the main room\nBlock 0 0 0 5 5 0 0 0.8 1 0 0 0 0 0 0 0\n"
+            "\tWall 0 0 0 0 0\n@ a room inside\n\tBlock 1 1 1 3 3 0.1 0.8 1 1 0 0 0 0 0 0 0\n"
+            "@ still inside\n\t\tWall 1 0 0 0 0\n\t\tWall 2 2 0 0 0\n\tWall 3 3 0 0 0\n@ the end\n");
+}
+
 // Each edit on a small level, and the body lines of room 0 it must leave.
 TEST(EditorDoc, EditsGiveTheirLevelTextAndUndoToTheSameText) {
   const std::string base =
