@@ -233,6 +233,7 @@ std::string AutosaveToOffer(const std::string& file) {
     if (ec) continue;
     if (best.empty() || t > newest) best = dir + name, newest = t;
   }
+  if (best.empty() && Files::Exists(legacy)) best = legacy;
   return best;
 }
 
