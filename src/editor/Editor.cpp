@@ -572,8 +572,15 @@ void EditKeys() {
   if (Pressed(Key::F)) Editor::Edit([&](EditorDoc& d) { return d.ToggleFlip(r, x, y); });
   if (Pressed(Key::G)) Editor::Edit([&](EditorDoc& d) { return d.CyclePlayerOrder(r, x, y); });
   if (Pressed(Key::V)) Editor::Edit([&](EditorDoc& d) { return d.ToggleLocked(r, x, y); });
-  if (Pressed(Key::X)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfExit(r, x, y); });
-  if (Pressed(Key::N)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfEnter(r, x, y); });
+  // X and N switch a reference's infinite exit and enter; with Shift or Ctrl they raise or
+  // lower its number.
+  int by = Shift() ? 1 : Ctrl() ? -1 : 0;
+  if (by == 0 && Pressed(Key::X)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfExit(r, x, y); });
+  if (by == 0 && Pressed(Key::N)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfEnter(r, x, y); });
+  if (by != 0 && Repeating(Key::X)) Editor::Edit([&](EditorDoc& d) { return d.ShiftInfNumber(r, x, y, false, by); });
+  if (by != 0 && Repeating(Key::N)) Editor::Edit([&](EditorDoc& d) { return d.ShiftInfNumber(r, x, y, true, by); });
+  if (Pressed(Key::D)) Editor::Edit([&](EditorDoc& d) { return d.ToggleFill(r, x, y); });
+  if (Repeating(Key::U)) Editor::Edit([&](EditorDoc& d) { return d.ShiftZoom(r, Shift() ? -0.25f : 0.25f); });
   if (Pressed(Key::E)) Editor::Edit([&](EditorDoc& d) { return d.ToggleExit(r, x, y); });
   if (Pressed(Key::K)) {
     // The floors beyond the two targets, in turn: the extras' floors and a portal.
@@ -1141,6 +1148,13 @@ std::string CellWords(int x, int y) {
     }
     size_t playerField = b->kind == EditorDoc::Kind::Wall ? 2 : b->kind == EditorDoc::Kind::Block ? 10 : 9;
     if (EditorDoc::Bool(b->f[playerField])) s += " · " + Draw::_("Editor_Player");
+    if (b->kind == EditorDoc::Kind::Ref) {
+      if (EditorDoc::Bool(b->f[4])) s += " · " + Format(Draw::_("Editor_InfExit"), {b->f[5]});
+      if (EditorDoc::Bool(b->f[6])) s += " · " + Format(Draw::_("Editor_InfEnter"), {b->f[7]});
+    }
+    if (b->kind == EditorDoc::Kind::Block && EditorDoc::Bool(b->f[9]) &&
+        (EditorDoc::Int(b->f[3]) > 1 || EditorDoc::Int(b->f[4]) > 1))
+      s += " · " + Draw::_("Editor_Filled");  // a room filled in (a solid box says "box" already)
     if (b->kind != EditorDoc::Kind::Wall) {
       int effect = EditorDoc::Int(b->f[b->kind == EditorDoc::Kind::Block ? 15 : 14]);
       if (effect != 0) s += " · " + Format(Draw::_("Editor_Effect"), {std::to_string(effect)});
@@ -1234,6 +1248,8 @@ void Editor::DrawOverlay() {
                                std::to_string(RoomH(room)), std::to_string(cursorX), std::to_string(cursorY)});
   std::string cell = CellWords(cursorX, cursorY);
   if (!cell.empty()) status += " · " + cell;
+  if (const EditorDoc::Node* r = doc.Room(room); r && EditorDoc::Float(r->f[8]) != 1.0f)
+    status += " · " + Format(Draw::_("Editor_Zoom"), {r->f[8]});
   if (int floating = doc.FloatingIn(room)) status += " · " + Format(Draw::_("Editor_Floating"), {std::to_string(floating)});
   if (dirty) status += " · " + Draw::_("Editor_Unsaved");
   Text(status, 10, y0, W - 20, sh, size);

@@ -500,6 +500,32 @@ bool EditorDoc::CyclePortal(int room, int x, int y, int dir, const std::vector<s
   return true;
 }
 
+bool EditorDoc::ShiftInfNumber(int room, int x, int y, bool enter, int by) {
+  Node* b = BlockAt(room, x, y);
+  if (!b || b->kind != Kind::Ref || !Bool(b->f[enter ? 6 : 4])) return false;
+  std::string& number = b->f[enter ? 7 : 5];
+  int n = std::clamp(Int(number) + by, 0, 1000);
+  if (n == Int(number)) return false;
+  number = std::to_string(n);
+  return true;
+}
+
+bool EditorDoc::ToggleFill(int room, int x, int y) {
+  Node* b = BlockAt(room, x, y);
+  if (!b || b->kind != Kind::Block) return false;
+  b->f[9] = Bool(b->f[9]) ? "0" : "1";
+  return true;
+}
+
+bool EditorDoc::ShiftZoom(int room, float step) {
+  Node* r = Room(room);
+  if (!r) return false;
+  float z = std::clamp(std::round((Float(r->f[8]) + step) * 4) / 4, 0.25f, 4.0f);
+  if (z == Float(r->f[8])) return false;
+  r->f[8] = FloatText(z);
+  return true;
+}
+
 bool EditorDoc::ToggleInfExit(int room, int x, int y) {
   Node* b = BlockAt(room, x, y);
   if (!b || b->kind != Kind::Ref) return false;

@@ -77,6 +77,13 @@ struct EditorDoc {
   int FloatingIn(int room) const;
   // A portal on the cell leads to the next (or previous) of `names`.
   bool CyclePortal(int room, int x, int y, int dir, const std::vector<std::string>& names);
+  // The number of a reference's infinite exit (enter: false) or infinite enter (true), by
+  // `by`, within 0..1000; only while that flag is on.
+  bool ShiftInfNumber(int room, int x, int y, bool enter, int by);
+  // A box's room is filled with walls (solid), or opened again.
+  bool ToggleFill(int room, int x, int y);
+  // The camera's zoom factor for a room, by `step`, within 0.25..4.
+  bool ShiftZoom(int room, float step);
   bool ToggleInfExit(int room, int x, int y);
   bool ToggleInfEnter(int room, int x, int y);
   bool ToggleExit(int room, int x, int y);

@@ -155,6 +155,22 @@ TEST(EditorDoc, EditsGiveTheirLevelTextAndUndoToTheSameText) {
       {"portal back round", [](EditorDoc& d) { return d.PlaceFloor(0, 0, 1, "Portal", "a") && d.CyclePortal(0, 0, 1, -1, {"a", "b", "c"}); },
        room + wall + player + box + button + "\tFloor 0 1 Portal c\n"},
       {"portal on a button", [](EditorDoc& d) { return d.CyclePortal(0, 3, 2, 1, {"a"}); }, ""},
+      {"infinite exit number",
+       [](EditorDoc& d) { return d.PlaceRef(0, 3, 0, 2) && d.ToggleInfExit(0, 3, 0) && d.ShiftInfNumber(0, 3, 0, false, 1); },
+       room + wall + player + box + button + "\tRef 3 0 2 0 1 1 0 0 0 0 0 0 0 0 0\n"},
+      {"infinite enter number",
+       [](EditorDoc& d) {
+         return d.PlaceRef(0, 3, 0, 2) && d.ToggleInfEnter(0, 3, 0) && d.ShiftInfNumber(0, 3, 0, true, 1) &&
+                d.ShiftInfNumber(0, 3, 0, true, 1) && !d.ShiftInfNumber(0, 3, 0, false, 1);
+       },
+       room + wall + player + box + button + "\tRef 3 0 2 0 0 0 1 2 0 0 0 0 0 0 0\n"},
+      {"infinite number of a box", [](EditorDoc& d) { return d.ShiftInfNumber(0, 1, 1, false, 1); }, ""},
+      {"fill with walls", [](EditorDoc& d) { return d.ToggleFill(0, 1, 1); },
+       room + wall + player + "\tBlock 1 1 2 3 3 0.1 0.8 1 1 1 0 0 0 0 0 0\n" + button},
+      {"zoom in", [](EditorDoc& d) { return d.ShiftZoom(0, 0.25f); },
+       "Block 0 0 0 4 3 0 0 0.8 1.25 0 0 0 0 0 0 0\n" + wall + player + box + button},
+      {"zoom out stops at a quarter", [](EditorDoc& d) { return d.ShiftZoom(0, -5) && !d.ShiftZoom(0, -0.25f); },
+       "Block 0 0 0 4 3 0 0 0.8 0.25 0 0 0 0 0 0 0\n" + wall + player + box + button},
       {"player order", [](EditorDoc& d) { return d.CyclePlayerOrder(0, 2, 1); },
        room + wall + "\tBlock 2 1 1 1 1 0.9 1 0.7 1 1 1 0 1 0 0 0\n" + box + button},
       {"colour", [](EditorDoc& d) { return d.ShiftHue(0, 1, 1, 0.95f); },

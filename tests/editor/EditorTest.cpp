@@ -252,6 +252,14 @@ TEST_F(EditorTest, KeysFloatABoxTurnItsEffectAndChooseAPortalsPuzzle) {
   Play("z");
   EXPECT_EQ(Editor::undoStack.size(), steps - 1);
   EXPECT_EQ(Editor::doc.FloorAt(0, 3, 2)->f[3], next);
+  // A reference's infinite exit and its number; a box's filling; the room's zoom.
+  Play("R {5} c {x} {Shift+x} {Shift+x} {Ctrl+x}");
+  EditorDoc::Node* ref = Editor::doc.BlockAt(0, 4, 2);
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(ref->f[4] + ref->f[5], "11");
+  Play("LL {d} {u} {u}");
+  EXPECT_EQ(Editor::doc.BlockAt(0, 2, 2)->f[9], "0");  // the solid box opens into a room of one cell
+  EXPECT_EQ(Editor::doc.Room(0)->f[8], "1.5");
 }
 
 TEST_F(EditorTest, EachLevelKeepsItsOwnAutosave) {
