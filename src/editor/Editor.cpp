@@ -488,6 +488,13 @@ void ModalKeys() {
           for (int i = 0; i < n; ++i)
             if (ids[(size_t)i] == EditorDoc::Int(b->f[2])) Editor::modalSelect = i, picked = true;
       }
+      if (Shift() && (Pressed(Key::Return) || Pressed(Key::KeypadEnter))) {
+        // Shift+Enter: the room the infinite enter of the reference under the cursor leads into.
+        Editor::modal = Modal::None;
+        int r = Editor::room, x = Editor::cursorX, y = Editor::cursorY, t = ids[(size_t)Editor::modalSelect];
+        Editor::Edit([&](EditorDoc& d) { return d.SetInfEnterRoom(r, x, y, t); });
+        return;
+      }
       if (picked || Pressed(Key::Return) || Pressed(Key::KeypadEnter) || PadPressed(PadButton::A)) {
         Editor::refTarget = ids[(size_t)Editor::modalSelect];
         Editor::modal = Modal::None;

@@ -559,6 +559,13 @@ bool EditorDoc::SetRefTarget(int room, int x, int y, int target) {
   return true;
 }
 
+bool EditorDoc::SetInfEnterRoom(int room, int x, int y, int target) {
+  Node* b = BlockAt(room, x, y);
+  if (!b || b->kind != Kind::Ref || !Bool(b->f[6]) || !Room(target) || Int(b->f[8]) == target) return false;
+  b->f[8] = std::to_string(target);
+  return true;
+}
+
 bool EditorDoc::ShiftHue(int room, int x, int y, float step) {
   Node* b = BlockAt(room, x, y);
   Node* target = nullptr;

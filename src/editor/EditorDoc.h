@@ -88,6 +88,8 @@ struct EditorDoc {
   bool ToggleInfEnter(int room, int x, int y);
   bool ToggleExit(int room, int x, int y);
   bool SetRefTarget(int room, int x, int y, int target);
+  // The room a reference's infinite enter leads into (only while it is on).
+  bool SetInfEnterRoom(int room, int x, int y, int target);
   // Turns the hue of a box by `step` (wrapping in 0..1).
   bool ShiftHue(int room, int x, int y, float step);
   // Grows (by > 0) or shrinks a room by one cell on a side: 0 left (x = 0), 1 right,

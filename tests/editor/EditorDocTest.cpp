@@ -164,6 +164,10 @@ TEST(EditorDoc, EditsGiveTheirLevelTextAndUndoToTheSameText) {
                 d.ShiftInfNumber(0, 3, 0, true, 1) && !d.ShiftInfNumber(0, 3, 0, false, 1);
        },
        room + wall + player + box + button + "\tRef 3 0 2 0 0 0 1 2 0 0 0 0 0 0 0\n"},
+      {"infinite enter into another room",
+       [](EditorDoc& d) { return d.PlaceRef(0, 3, 0, 2) && d.ToggleInfEnter(0, 3, 0) && d.SetInfEnterRoom(0, 3, 0, 2); },
+       room + wall + player + box + button + "\tRef 3 0 2 0 0 0 1 0 2 0 0 0 0 0 0\n"},
+      {"infinite enter room while it is off", [](EditorDoc& d) { return d.SetInfEnterRoom(0, 1, 1, 0); }, ""},
       {"infinite number of a box", [](EditorDoc& d) { return d.ShiftInfNumber(0, 1, 1, false, 1); }, ""},
       {"fill with walls", [](EditorDoc& d) { return d.ToggleFill(0, 1, 1); },
        room + wall + player + "\tBlock 1 1 2 3 3 0.1 0.8 1 1 1 0 0 0 0 0 0\n" + button},
