@@ -315,6 +315,9 @@ std::string NewLevelName() {
 std::string ProblemText(const std::string& problem) {
   if (problem == "no player") return Draw::_("Editor_NoPlayer");
   if (problem == "no room") return Draw::_("Editor_NoRoom");
+  const std::string missing = "a reference shows room ";
+  if (problem.rfind(missing, 0) == 0)
+    return Format(Draw::_("Editor_MissingRoom"), {problem.substr(missing.size(), problem.find(',') - missing.size())});
   return problem;
 }
 

@@ -588,16 +588,20 @@ bool EditorDoc::Resize(int room, int side, int by) {
   if (by > 0 && size >= 64) return false;
   if (Bool(r->f[9])) return false;  // a solid box has no cells to grow
   // Drop what stands on a shrinking side, then shift the rest when the near side moves.
-  auto& c = r->children;
   if (by < 0) {
+    // Blocks go as erasing takes them: a room a reference still shows is kept outside.
+    int edge = (side == 0 || side == 2) ? 0 : size - 1;
+    for (int i = 0, n = horizontal ? h : w; i < n; ++i) ClearBlocks(*this, *Room(room), horizontal ? edge : i, horizontal ? i : edge);
+    r = Room(room);
+    auto& c = r->children;
     c.erase(std::remove_if(c.begin(), c.end(),
                            [&](const Node& n) {
                              if (Floating(n)) return false;
-                             int v = Int(n.f[horizontal ? 0 : 1]);
-                             return (side == 0 || side == 2) ? v == 0 : v == size - 1;
+                             return Int(n.f[horizontal ? 0 : 1]) == edge;
                            }),
             c.end());
   }
+  auto& c = r->children;
   if (side == 0 || side == 2) {
     for (Node& n : c) {
       if (Floating(n)) continue;

@@ -217,6 +217,14 @@ TEST(EditorDoc, ErasingAShownBoxKeepsItsRoomAndReferencesStayValid) {
   ASSERT_TRUE(doc.PlaceBox(0, 3, 3, 2, 2));
   ASSERT_TRUE(doc.Erase(0, 3, 3));
   EXPECT_EQ(doc.Room(2), nullptr);
+  // Shrinking the room away from under a shown box keeps its room too.
+  ASSERT_TRUE(doc.PlaceBox(0, 4, 2, 2, 2));
+  int shown = EditorDoc::Int(doc.BlockAt(0, 4, 2)->f[2]);
+  ASSERT_TRUE(doc.PlaceRef(0, 2, 3, shown));
+  ASSERT_TRUE(doc.Resize(0, 1, -1));
+  EXPECT_EQ(doc.BlockAt(0, 4, 2), nullptr);
+  EXPECT_NE(doc.Room(shown), nullptr);
+  EXPECT_EQ(doc.SaveProblem(), "no player");  // and no reference left without its room
 }
 
 TEST(EditorDoc, SaveProblemsAndHeaderSettings) {
