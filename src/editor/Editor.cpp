@@ -1222,8 +1222,14 @@ void Editor::DrawOverlay() {
       if (tool == Tool::Ref) what += " → " + std::to_string(doc.Room(refTarget) ? refTarget : doc.MainRoom());
       std::string there = CellWords(cursorX, cursorY);
       if ((tool == Tool::Erase || (tool == Tool::Move && moveFromX < 0)) && !there.empty()) what += ": " + there;
-      Panel(l, t + b, std::max(a, size * 7.0), size * 1.5, 0.6f);
-      Text(what, l + 4, t + b, std::max(a, size * 7.0), size * 1.5, (int)(size * 0.85));
+      // As wide as its words, kept on the screen.
+      PlatformText measure;
+      measure.text = what;
+      measure.size = (float)(int)(size * 0.85);
+      double hw = std::min(W, std::max(a, (double)Platform::MeasureText(measure) + 12));
+      double hl = std::clamp(l, 0.0, std::max(0.0, W - hw));
+      Panel(hl, t + b, hw, size * 1.5, 0.6f);
+      Text(what, hl + 4, t + b, hw - 4, size * 1.5, (int)(size * 0.85));
     }
   }
 
