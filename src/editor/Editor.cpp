@@ -612,7 +612,8 @@ void EditKeys() {
     for (auto& [name, data] : Hub::puzzleData) names.push_back(name);
     Editor::Edit([&](EditorDoc& d) { return d.CyclePortal(r, x, y, Shift() ? -1 : 1, names); });
   }
-  if (Repeating(Key::C)) Editor::Edit([&](EditorDoc& d) { return d.ShiftHue(r, x, y, Shift() ? -0.05f : 0.05f); });
+  if (Ctrl() && Pressed(Key::C)) Editor::Edit([&](EditorDoc& d) { return d.CycleShade(r, x, y); });
+  else if (!Ctrl() && Repeating(Key::C)) Editor::Edit([&](EditorDoc& d) { return d.ShiftHue(r, x, y, Shift() ? -0.05f : 0.05f); });
   if (Pressed(Key::Tab) || Pressed(Key::PageDown) || PadPressed(PadButton::Y)) Editor::StepIn(x, y);
   if (Pressed(Key::Q) || Pressed(Key::PageUp) || PadPressed(PadButton::B)) Editor::StepOut();
   if (Pressed(Key::B)) {

@@ -578,6 +578,23 @@ bool EditorDoc::ShiftHue(int room, int x, int y, float step) {
   return true;
 }
 
+bool EditorDoc::CycleShade(int room, int x, int y) {
+  Node* b = BlockAt(room, x, y);
+  Node* target = nullptr;
+  if (b && b->kind == Kind::Block) target = b;
+  else if (b && b->kind == Kind::Ref) target = Room(Int(b->f[2]));
+  if (!target) return false;
+  static const float shades[][2] = {{0.8f, 1.0f}, {0.4f, 1.0f}, {0.8f, 0.6f}, {0.0f, 0.8f}};
+  const int n = 4;
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (target->f[6] == FloatText(shades[i][0]) && target->f[7] == FloatText(shades[i][1])) at = i;
+  int next = (at + 1) % n;
+  target->f[6] = FloatText(shades[next][0]);
+  target->f[7] = FloatText(shades[next][1]);
+  return true;
+}
+
 bool EditorDoc::Resize(int room, int side, int by) {
   Node* r = Room(room);
   if (!r || (by != 1 && by != -1) || side < 0 || side > 3) return false;

@@ -92,6 +92,8 @@ struct EditorDoc {
   bool SetInfEnterRoom(int room, int x, int y, int target);
   // Turns the hue of a box by `step` (wrapping in 0..1).
   bool ShiftHue(int room, int x, int y, float step);
+  // The next shade (saturation and value) of a box: vivid, pale, deep, grey, and round.
+  bool CycleShade(int room, int x, int y);
   // Grows (by > 0) or shrinks a room by one cell on a side: 0 left (x = 0), 1 right,
   // 2 bottom (y = 0), 3 top. Shrinking drops what stood on that side; a room keeps at least 1 x 1.
   bool Resize(int room, int side, int by);
