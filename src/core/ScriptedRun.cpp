@@ -147,7 +147,8 @@ void ScriptedRun::Paint() {
 }
 
 // The pointer, wheel and hint inputs of a script: "m<x>,<y>;" moves the pointer to a pixel
-// of a 1280x720 screen (scaled to the screen in use), "k" clicks the left button, "w+" and
+// of a 1280x720 screen (scaled to the screen in use), "k" clicks the left button, "x" the
+// right one, "[" and "]" press and let go the left button (a drag in between), "w+" and
 // "w-" turn the wheel up and down, "h" asks for a hint and waits for its answer. The pointer
 // acts on the picture as last drawn, so from the first pointer input on every frame is
 // painted, and each pointer input waits for the camera's glide as well as for the blocks.
@@ -182,10 +183,15 @@ bool ScriptedRun::PointerOrHint(const std::string& seq, size_t& i, std::string& 
     Input::mouseY = (float)y * (float)Platform::ScreenHeight() / 720.0f;
     pendingMoved = true;
     Frame();
-  } else if (c == 'k') {
-    Input::mouseHeld[0] = true;
+  } else if (c == 'k' || c == 'x') {
+    const size_t button = c == 'k' ? 0 : 1;  // x: the right button
+    Input::mouseHeld[button] = true;
     Frame();
-    Input::mouseHeld[0] = false;
+    Input::mouseHeld[button] = false;
+    Frame();
+  } else if (c == '[' || c == ']') {
+    // The left button held down until "]": the pointer moves in between drag.
+    Input::mouseHeld[0] = c == '[';
     Frame();
   } else {
     char sign = i + 1 < seq.size() ? seq[i + 1] : 0;
@@ -285,7 +291,7 @@ bool ScriptedRun::Play(const std::string& seq, std::string& error) {
       for (int k = 0; k < 30; ++k) Frame();
       continue;
     }
-    if (c == 'm' || c == 'k' || c == 'w' || c == 'h') {
+    if (c == 'm' || c == 'k' || c == 'x' || c == '[' || c == ']' || c == 'w' || c == 'h') {
       if (!PointerOrHint(seq, i, error)) return false;
       continue;
     }
@@ -344,7 +350,7 @@ bool ScriptedRun::Play(const std::string& seq, std::string& error) {
 bool ScriptedRun::SetInput(char input, bool down, std::string& error) {
   Key key;
   if (!KeyFor(input, key)) {
-    error = std::string("unknown input '") + input + "' (use U D L R z y r c e _ m<x>,<y>; k w+ w- h, and + after a key to hold it)";
+    error = std::string("unknown input '") + input + "' (use U D L R z y r c e _ m<x>,<y>; k x [ ] w+ w- h, and + after a key to hold it)";
     return false;
   }
   Input::SetKey(key, down);

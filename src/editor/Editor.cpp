@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "audio/AudioDirector.h"
 #include "core/LoadLevel.h"
@@ -41,6 +43,7 @@ std::string Editor::solution;
 long long Editor::solvePositions = 0;
 bool Editor::quitRequested = false;
 bool Editor::exitToGame = false;
+std::string Editor::offeredAutosave;
 
 namespace {
 
@@ -190,13 +193,49 @@ bool PointerCell(int& x, int& y) {
 // The tool bar's rows at the top of the screen: tool i spans [i * w, (i + 1) * w).
 double ToolBarHeight() { return std::max(18.0, 0.045 * std::min(Draw::screenWidth, Draw::screenHeight)); }
 
+std::string autosaveWritten;  // the copy last written (or restored), to move when the level is named
+
 void AutosaveNow() {
   std::string text = "@ editor autosave of " + (Editor::path.empty() ? std::string("-") : Editor::path) + "\n" +
                      Editor::doc.Text();
-  Files::WriteTextAtomic(Editor::AutosavePath(), text);
+  std::string at = Editor::AutosavePath();
+  Files::MakeDirectories(at.substr(0, at.find_last_of('/') + 1));
+  if (!Files::WriteTextAtomic(at, text)) return;
+  // A new level named on saving, or a copy restored from elsewhere: the old copy goes.
+  if (!autosaveWritten.empty() && autosaveWritten != at) std::remove(autosaveWritten.c_str());
+  autosaveWritten = at;
 }
 
-void DropAutosave() { std::remove(Editor::AutosavePath().c_str()); }
+void DropAutosave() {
+  std::remove(Editor::AutosavePath().c_str());
+  if (!autosaveWritten.empty()) std::remove(autosaveWritten.c_str());
+  autosaveWritten.clear();
+}
+
+// The copy to offer when `file` is opened: its own; for a new level, the newest copy of any
+// level (a crash is offered at the next start of the editor, whatever was being edited).
+std::string AutosaveToOffer(const std::string& file) {
+  std::string own = Editor::AutosavePathFor(file);
+  if (Files::Exists(own)) return own;
+  // Older versions kept one copy for all levels, its first line naming the level.
+  std::string legacy = Files::userDir + "editor_autosave.txt", text, reason;
+  if (Files::Exists(legacy) && LoadLevel::ReadFile(legacy, text, reason) &&
+      text.rfind("@ editor autosave of " + (file.empty() ? std::string("-") : file) + "\n", 0) == 0)
+    return legacy;
+  if (!file.empty()) return "";
+  std::string best;
+  std::error_code ec;
+  std::filesystem::file_time_type newest{};
+  std::string dir = own.substr(0, own.find_last_of('/') + 1);
+  for (const std::string& name : Files::List(dir)) {
+    if (Files::IsTempName(name) || name.size() < 4 || name.compare(name.size() - 4, 4, ".txt") != 0) continue;
+    auto t = std::filesystem::last_write_time(dir + name, ec);
+    if (ec) continue;
+    if (best.empty() || t > newest) best = dir + name, newest = t;
+  }
+  if (best.empty() && Files::Exists(legacy)) best = legacy;
+  return best;
+}
 
 std::string SettingValue(int row) {
   const EditorDoc& d = Editor::doc;
@@ -276,6 +315,9 @@ std::string NewLevelName() {
 std::string ProblemText(const std::string& problem) {
   if (problem == "no player") return Draw::_("Editor_NoPlayer");
   if (problem == "no room") return Draw::_("Editor_NoRoom");
+  const std::string missing = "a reference shows room ";
+  if (problem.rfind(missing, 0) == 0)
+    return Format(Draw::_("Editor_MissingRoom"), {problem.substr(missing.size(), problem.find(',') - missing.size())});
   return problem;
 }
 
@@ -407,7 +449,7 @@ void ModalKeys() {
         std::string text, reason;
         EditorDoc restored;
         std::string error;
-        if (LoadLevel::ReadFile(Editor::AutosavePath(), text, reason) && restored.Parse(text, error)) {
+        if (LoadLevel::ReadFile(Editor::offeredAutosave, text, reason) && restored.Parse(text, error)) {
           // The first header line names the file it was a copy of.
           std::string first = restored.header.empty() ? "" : restored.header[0];
           const std::string mark = "@ editor autosave of ";
@@ -417,6 +459,7 @@ void ModalKeys() {
             restored.header.erase(restored.header.begin());
           }
           Editor::doc = restored;
+          autosaveWritten = Editor::offeredAutosave;  // the next edit writes it where it belongs
           Editor::undoStack.clear();
           Editor::redoStack.clear();
           Editor::dirty = true;
@@ -425,7 +468,7 @@ void ModalKeys() {
         }
       } else if (Pressed(Key::Escape) || PadPressed(PadButton::B)) {
         Editor::modal = Modal::None;
-        DropAutosave();
+        std::remove(Editor::offeredAutosave.c_str());
       }
       return;
     case Modal::RefList: {
@@ -447,6 +490,13 @@ void ModalKeys() {
         if (b && (b->kind == EditorDoc::Kind::Ref || (b->kind == EditorDoc::Kind::Block && !EditorDoc::Bool(b->f[9]))))
           for (int i = 0; i < n; ++i)
             if (ids[(size_t)i] == EditorDoc::Int(b->f[2])) Editor::modalSelect = i, picked = true;
+      }
+      if (Shift() && (Pressed(Key::Return) || Pressed(Key::KeypadEnter))) {
+        // Shift+Enter: the room the infinite enter of the reference under the cursor leads into.
+        Editor::modal = Modal::None;
+        int r = Editor::room, x = Editor::cursorX, y = Editor::cursorY, t = ids[(size_t)Editor::modalSelect];
+        Editor::Edit([&](EditorDoc& d) { return d.SetInfEnterRoom(r, x, y, t); });
+        return;
       }
       if (picked || Pressed(Key::Return) || Pressed(Key::KeypadEnter) || PadPressed(PadButton::A)) {
         Editor::refTarget = ids[(size_t)Editor::modalSelect];
@@ -532,8 +582,15 @@ void EditKeys() {
   if (Pressed(Key::F)) Editor::Edit([&](EditorDoc& d) { return d.ToggleFlip(r, x, y); });
   if (Pressed(Key::G)) Editor::Edit([&](EditorDoc& d) { return d.CyclePlayerOrder(r, x, y); });
   if (Pressed(Key::V)) Editor::Edit([&](EditorDoc& d) { return d.ToggleLocked(r, x, y); });
-  if (Pressed(Key::X)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfExit(r, x, y); });
-  if (Pressed(Key::N)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfEnter(r, x, y); });
+  // X and N switch a reference's infinite exit and enter; with Shift or Ctrl they raise or
+  // lower its number.
+  int by = Shift() ? 1 : Ctrl() ? -1 : 0;
+  if (by == 0 && Pressed(Key::X)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfExit(r, x, y); });
+  if (by == 0 && Pressed(Key::N)) Editor::Edit([&](EditorDoc& d) { return d.ToggleInfEnter(r, x, y); });
+  if (by != 0 && Repeating(Key::X)) Editor::Edit([&](EditorDoc& d) { return d.ShiftInfNumber(r, x, y, false, by); });
+  if (by != 0 && Repeating(Key::N)) Editor::Edit([&](EditorDoc& d) { return d.ShiftInfNumber(r, x, y, true, by); });
+  if (Pressed(Key::D)) Editor::Edit([&](EditorDoc& d) { return d.ToggleFill(r, x, y); });
+  if (Repeating(Key::U)) Editor::Edit([&](EditorDoc& d) { return d.ShiftZoom(r, Shift() ? -0.25f : 0.25f); });
   if (Pressed(Key::E)) Editor::Edit([&](EditorDoc& d) { return d.ToggleExit(r, x, y); });
   if (Pressed(Key::K)) {
     // The floors beyond the two targets, in turn: the extras' floors and a portal.
@@ -547,7 +604,16 @@ void EditKeys() {
     std::string arg = next == n - 1 ? World::FirstLevelName : "";
     Editor::Edit([&](EditorDoc& d) { return d.PlaceFloor(r, x, y, kinds[next], arg); });
   }
-  if (Repeating(Key::C)) Editor::Edit([&](EditorDoc& d) { return d.ShiftHue(r, x, y, Shift() ? -0.05f : 0.05f); });
+  if (Pressed(Key::A)) Editor::Edit([&](EditorDoc& d) { return d.ToggleFloat(r, x, y); });
+  if (Repeating(Key::W)) Editor::Edit([&](EditorDoc& d) { return d.CycleEffect(r, x, y, Shift() ? -1 : 1); });
+  if (Repeating(Key::L)) {
+    // The puzzle a portal leads to, through every puzzle the game knows.
+    std::vector<std::string> names;
+    for (auto& [name, data] : Hub::puzzleData) names.push_back(name);
+    Editor::Edit([&](EditorDoc& d) { return d.CyclePortal(r, x, y, Shift() ? -1 : 1, names); });
+  }
+  if (Ctrl() && Pressed(Key::C)) Editor::Edit([&](EditorDoc& d) { return d.CycleShade(r, x, y); });
+  else if (!Ctrl() && Repeating(Key::C)) Editor::Edit([&](EditorDoc& d) { return d.ShiftHue(r, x, y, Shift() ? -0.05f : 0.05f); });
   if (Pressed(Key::Tab) || Pressed(Key::PageDown) || PadPressed(PadButton::Y)) Editor::StepIn(x, y);
   if (Pressed(Key::Q) || Pressed(Key::PageUp) || PadPressed(PadButton::B)) Editor::StepOut();
   if (Pressed(Key::B)) {
@@ -629,10 +695,17 @@ void PointerInput() {
     dragX = x;
     dragY = y;
   } else if (dragging && Controls::lmb && (x != dragX || y != dragY)) {
-    // Click and drag paints: each new cell the pointer crosses, one undo step each.
+    // Click and drag paints: each new cell the pointer crosses, one undo step each. A quick
+    // stroke may leap cells between two frames: the cells on the line between are painted too.
+    int fx = dragX, fy = dragY;
+    int steps = std::max(std::abs(x - fx), std::abs(y - fy));
+    for (int i = 1; i <= steps; ++i) {
+      int cx = fx + (int)std::lround((double)(x - fx) * i / steps);
+      int cy = fy + (int)std::lround((double)(y - fy) * i / steps);
+      Editor::Apply(Editor::tool, cx, cy);
+    }
     dragX = x;
     dragY = y;
-    Editor::Apply(Editor::tool, x, y);
   }
   if (!Controls::lmb) dragging = false;
   if (Controls::rmbPressed || (Controls::rmb && moved)) Editor::Apply(Tool::Erase, x, y);
@@ -643,10 +716,31 @@ void PointerInput() {
 const char* Editor::ToolName(Tool t) { return kToolNames[std::clamp((int)t, 0, (int)Tool::Count - 1)]; }
 
 std::string Editor::CustomLevelsDir() { return Files::userDir + "custom_levels/"; }
-std::string Editor::AutosavePath() { return Files::userDir + "editor_autosave.txt"; }
+std::string Editor::AutosavePath() { return AutosavePathFor(path); }
+
+std::string Editor::AutosavePathFor(const std::string& file) {
+  std::string dir = Files::userDir + "editor_autosave/";
+  if (file.empty()) return dir + "new_level.txt";
+  // The file's name, and a hash of its whole path: two levels of one name in two folders
+  // keep a copy each.
+  std::error_code ec;
+  std::string full = std::filesystem::absolute(file, ec).lexically_normal().string();
+  if (ec) full = file;
+  std::string base = file.substr(file.find_last_of('/') + 1);
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".txt") == 0) base.resize(base.size() - 4);
+  std::string name;
+  for (char c : base) name += std::isalnum((unsigned char)c) || c == '-' || c == '_' ? c : '_';
+  if (name.size() > 60) name.resize(60);
+  uint32_t h = 2166136261u;
+  for (char c : full) h = (h ^ (uint8_t)c) * 16777619u;
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%08x", h);
+  return dir + name + "_" + hex + ".txt";
+}
 
 void Editor::Open(const std::string& file, bool fromGame) {
   active = true;
+  autosaveWritten.clear();
   playTesting = false;
   exitToGame = fromGame;
   quitRequested = false;
@@ -690,9 +784,8 @@ void Editor::Open(const std::string& file, bool fromGame) {
     Rebuild();
     Say(why);
   }
-  if (Files::Exists(AutosavePath())) {
-    modal = Modal::Autosave;
-  }
+  offeredAutosave = AutosaveToOffer(path);
+  if (!offeredAutosave.empty()) modal = Modal::Autosave;
   for (size_t k = 0; k < lastKeys.size(); ++k) lastKeys[k] = Input::keyHeld[k];
 }
 
@@ -1066,12 +1159,24 @@ std::string CellWords(int x, int y) {
     }
     size_t playerField = b->kind == EditorDoc::Kind::Wall ? 2 : b->kind == EditorDoc::Kind::Block ? 10 : 9;
     if (EditorDoc::Bool(b->f[playerField])) s += " · " + Draw::_("Editor_Player");
+    if (b->kind == EditorDoc::Kind::Ref) {
+      if (EditorDoc::Bool(b->f[4])) s += " · " + Format(Draw::_("Editor_InfExit"), {b->f[5]});
+      if (EditorDoc::Bool(b->f[6])) s += " · " + Format(Draw::_("Editor_InfEnter"), {b->f[7]});
+    }
+    if (b->kind == EditorDoc::Kind::Block && EditorDoc::Bool(b->f[9]) &&
+        (EditorDoc::Int(b->f[3]) > 1 || EditorDoc::Int(b->f[4]) > 1))
+      s += " · " + Draw::_("Editor_Filled");  // a room filled in (a solid box says "box" already)
+    if (b->kind != EditorDoc::Kind::Wall) {
+      int effect = EditorDoc::Int(b->f[b->kind == EditorDoc::Kind::Block ? 15 : 14]);
+      if (effect != 0) s += " · " + Format(Draw::_("Editor_Effect"), {std::to_string(effect)});
+    }
   }
   if (f) {
     if (!s.empty()) s += " · ";
     s += f->f[2] == "Button" ? Draw::_("Editor_Target")
          : f->f[2] == "PlayerButton" ? Draw::_("Editor_PlayerTarget")
          : f->f[2] == "Info" ? Draw::_("Editor_Sign") + " \"" + EditorDoc::DecodeSign(f->f.size() > 3 ? f->f[3] : "") + "\""
+         : f->f[2] == "Portal" ? Format(Draw::_("Editor_PortalTo"), {f->f.size() > 3 ? f->f[3] : ""})
                              : f->f[2];
   }
   return s;
@@ -1118,8 +1223,14 @@ void Editor::DrawOverlay() {
       if (tool == Tool::Ref) what += " → " + std::to_string(doc.Room(refTarget) ? refTarget : doc.MainRoom());
       std::string there = CellWords(cursorX, cursorY);
       if ((tool == Tool::Erase || (tool == Tool::Move && moveFromX < 0)) && !there.empty()) what += ": " + there;
-      Panel(l, t + b, std::max(a, size * 7.0), size * 1.5, 0.6f);
-      Text(what, l + 4, t + b, std::max(a, size * 7.0), size * 1.5, (int)(size * 0.85));
+      // As wide as its words, kept on the screen.
+      PlatformText measure;
+      measure.text = what;
+      measure.size = (float)(int)(size * 0.85);
+      double hw = std::min(W, std::max(a, (double)Platform::MeasureText(measure) + 12));
+      double hl = std::clamp(l, 0.0, std::max(0.0, W - hw));
+      Panel(hl, t + b, hw, size * 1.5, 0.6f);
+      Text(what, hl + 4, t + b, hw - 4, size * 1.5, (int)(size * 0.85));
     }
   }
 
@@ -1147,13 +1258,16 @@ void Editor::DrawOverlay() {
 
   // The status line: tool, cell and room, always.
   double sh = size * 1.7;
-  double y0 = H - sh * 3.5;
-  Panel(0, y0, W, sh * 3.5);
+  double y0 = H - sh * 3.9;  // room for the key list to wrap to three rows
+  Panel(0, y0, W, sh * 3.9);
   std::string status = Format(Draw::_("Editor_Status"),
                               {Draw::_(kToolKeys[(int)tool]), std::to_string(room), std::to_string(RoomW(room)),
                                std::to_string(RoomH(room)), std::to_string(cursorX), std::to_string(cursorY)});
   std::string cell = CellWords(cursorX, cursorY);
   if (!cell.empty()) status += " · " + cell;
+  if (const EditorDoc::Node* r = doc.Room(room); r && EditorDoc::Float(r->f[8]) != 1.0f)
+    status += " · " + Format(Draw::_("Editor_Zoom"), {r->f[8]});
+  if (int floating = doc.FloatingIn(room)) status += " · " + Format(Draw::_("Editor_Floating"), {std::to_string(floating)});
   if (dirty) status += " · " + Draw::_("Editor_Unsaved");
   Text(status, 10, y0, W - 20, sh, size);
   std::string info = message;
@@ -1168,7 +1282,7 @@ void Editor::DrawOverlay() {
   }
   if (!message.empty() && solveState != SolveState::None && messageT < 4) info = message;
   Text(info, 10, y0 + sh, W - 20, sh, size, Draw::TextAnchor::MiddleLeft, Color{1, 0.92f, 0.6f, 1});
-  Text(Draw::_("Editor_Keys"), 10, y0 + 2 * sh, W - 20, sh * 1.5, (int)(size * 0.72), Draw::TextAnchor::UpperLeft,
+  Text(Draw::_("Editor_Keys"), 10, y0 + 2 * sh, W - 20, sh * 1.9, (int)(size * 0.72), Draw::TextAnchor::UpperLeft,
        Color{1, 1, 1, 0.7f});
 
   // Panels and questions.

@@ -72,7 +72,11 @@ struct Editor {
   static bool Save(bool overwriteChanged = false);
   // Escape in the editor: asks first when there are unsaved changes.
   static void RequestLeave();
+  // The copy of the level being edited that every edit writes (one per level, in the
+  // editor_autosave folder of the user folder), and the copy that was offered at the start.
   static std::string AutosavePath();
+  static std::string AutosavePathFor(const std::string& file);
+  static std::string offeredAutosave;
   static std::string CustomLevelsDir();
   // Loads the document into the world and puts the view back on `room`.
   static void Rebuild();

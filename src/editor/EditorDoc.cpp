@@ -85,6 +85,8 @@ std::string EditorDoc::FloatText(float v) {
 bool EditorDoc::Parse(const std::string& text, std::string& error) {
   header.clear();
   top.clear();
+  trailing.clear();
+  std::vector<std::string> comments;  // waiting for the line they stand before
   bool inHeader = true;
   // The chain of open rooms, as paths of child indices from `top`.
   std::vector<Node*> stack;
@@ -107,7 +109,10 @@ bool EditorDoc::Parse(const std::string& text, std::string& error) {
       header.push_back(line);
       continue;
     }
-    if (!line.empty() && line[0] == '@') continue;
+    if (!line.empty() && line[0] == '@') {
+      comments.push_back(line);
+      continue;
+    }
     std::vector<std::string> f = Split(line);
     size_t depth = 0;
     while (depth < f[0].size() && f[0][depth] == '\t') ++depth;
@@ -118,7 +123,13 @@ bool EditorDoc::Parse(const std::string& text, std::string& error) {
     else if (kind == "Wall") n.kind = Kind::Wall;
     else if (kind == "Floor") n.kind = Kind::Floor;
     else if (kind == "Ref") n.kind = Kind::Ref;
-    else continue;
+    else {
+      // A line the loader passes over is kept as written, in its place (it still closes
+      // the rooms its tabs close); an empty line only closes them, as every line is
+      // written with its tabs.
+      if (!kind.empty()) comments.push_back(line);
+      continue;
+    }
     n.f.assign(f.begin() + 1, f.end());
     if (n.f.size() < Needed(n.kind)) {
       error = std::to_string(number) + ": " + kind + " line with too few fields";
@@ -130,6 +141,8 @@ bool EditorDoc::Parse(const std::string& text, std::string& error) {
       return false;
     }
     std::vector<Node>& into = parent ? parent->children : top;
+    n.before = std::move(comments);
+    comments.clear();
     into.push_back(std::move(n));
     if (into.back().kind == Kind::Block) {
       // Pointers into the vectors stay valid: a room only grows while it is the top of
@@ -137,6 +150,7 @@ bool EditorDoc::Parse(const std::string& text, std::string& error) {
       stack.push_back(&into.back());
     }
   }
+  trailing = std::move(comments);
   return true;
 }
 
@@ -146,6 +160,7 @@ std::string EditorDoc::Text() const {
   out += "#\n";
   std::function<void(const std::vector<Node>&, int)> write = [&](const std::vector<Node>& nodes, int depth) {
     for (const Node& n : nodes) {
+      for (const std::string& c : n.before) out += c + "\n";
       out.append((size_t)depth, '\t');
       out += KindName(n.kind);
       for (const std::string& f : n.f) out += " " + f;
@@ -154,6 +169,7 @@ std::string EditorDoc::Text() const {
     }
   };
   write(top, 0);
+  for (const std::string& c : trailing) out += c + "\n";
   return out;
 }
 
@@ -436,6 +452,80 @@ bool EditorDoc::ToggleLocked(int room, int x, int y) {
   return true;
 }
 
+bool EditorDoc::CycleEffect(int room, int x, int y, int dir) {
+  Node* b = BlockAt(room, x, y);
+  if (!b || b->kind == Kind::Wall || dir == 0) return false;
+  size_t i = b->kind == Kind::Block ? 15 : 14;
+  const int count = 15;
+  b->f[i] = std::to_string(((Int(b->f[i]) + dir) % count + count) % count);
+  return true;
+}
+
+bool EditorDoc::ToggleFloat(int room, int x, int y) {
+  Node* r = Room(room);
+  if (!r || !InRoom(*r, x, y)) return false;
+  if (Node* b = BlockAt(room, x, y)) {
+    if (b->kind == Kind::Wall) return false;
+    b->f[b->kind == Kind::Block ? 14 : 13] = "1";
+    return true;
+  }
+  Node* last = nullptr;
+  for (Node& n : r->children)
+    if (IsBlockKind(n) && Floating(n)) last = &n;
+  if (!last) return false;
+  last->f[last->kind == Kind::Block ? 14 : 13] = "0";
+  last->f[0] = std::to_string(x);
+  last->f[1] = std::to_string(y);
+  return true;
+}
+
+int EditorDoc::FloatingIn(int room) const {
+  const Node* r = Room(room);
+  int n = 0;
+  if (r)
+    for (const Node& c : r->children) n += IsBlockKind(c) && Floating(c) ? 1 : 0;
+  return n;
+}
+
+bool EditorDoc::CyclePortal(int room, int x, int y, int dir, const std::vector<std::string>& names) {
+  Node* fl = FloorAt(room, x, y);
+  if (!fl || fl->f[2] != "Portal" || names.empty() || dir == 0) return false;
+  int at = -1, n = (int)names.size();
+  for (int i = 0; i < n; ++i)
+    if (fl->f.size() > 3 && names[(size_t)i] == fl->f[3]) at = i;
+  int next = at < 0 ? (dir > 0 ? 0 : n - 1) : ((at + dir) % n + n) % n;
+  if (fl->f.size() < 4) fl->f.resize(4);
+  if (fl->f[3] == names[(size_t)next]) return false;
+  fl->f[3] = names[(size_t)next];
+  return true;
+}
+
+bool EditorDoc::ShiftInfNumber(int room, int x, int y, bool enter, int by) {
+  Node* b = BlockAt(room, x, y);
+  if (!b || b->kind != Kind::Ref || !Bool(b->f[enter ? 6 : 4])) return false;
+  std::string& number = b->f[enter ? 7 : 5];
+  int n = std::clamp(Int(number) + by, 0, 1000);
+  if (n == Int(number)) return false;
+  number = std::to_string(n);
+  return true;
+}
+
+bool EditorDoc::ToggleFill(int room, int x, int y) {
+  Node* b = BlockAt(room, x, y);
+  if (!b || b->kind != Kind::Block) return false;
+  b->f[9] = Bool(b->f[9]) ? "0" : "1";
+  return true;
+}
+
+bool EditorDoc::ShiftZoom(int room, float step) {
+  Node* r = Room(room);
+  if (!r) return false;
+  float z = std::clamp(std::round((Float(r->f[8]) + step) * 4) / 4, 0.25f, 4.0f);
+  if (z == Float(r->f[8])) return false;
+  r->f[8] = FloatText(z);
+  return true;
+}
+
 bool EditorDoc::ToggleInfExit(int room, int x, int y) {
   Node* b = BlockAt(room, x, y);
   if (!b || b->kind != Kind::Ref) return false;
@@ -469,6 +559,13 @@ bool EditorDoc::SetRefTarget(int room, int x, int y, int target) {
   return true;
 }
 
+bool EditorDoc::SetInfEnterRoom(int room, int x, int y, int target) {
+  Node* b = BlockAt(room, x, y);
+  if (!b || b->kind != Kind::Ref || !Bool(b->f[6]) || !Room(target) || Int(b->f[8]) == target) return false;
+  b->f[8] = std::to_string(target);
+  return true;
+}
+
 bool EditorDoc::ShiftHue(int room, int x, int y, float step) {
   Node* b = BlockAt(room, x, y);
   Node* target = nullptr;
@@ -478,6 +575,23 @@ bool EditorDoc::ShiftHue(int room, int x, int y, float step) {
   float h = Float(target->f[5]) + step;
   h -= std::floor(h);
   target->f[5] = FloatText(h);
+  return true;
+}
+
+bool EditorDoc::CycleShade(int room, int x, int y) {
+  Node* b = BlockAt(room, x, y);
+  Node* target = nullptr;
+  if (b && b->kind == Kind::Block) target = b;
+  else if (b && b->kind == Kind::Ref) target = Room(Int(b->f[2]));
+  if (!target) return false;
+  static const float shades[][2] = {{0.8f, 1.0f}, {0.4f, 1.0f}, {0.8f, 0.6f}, {0.0f, 0.8f}};
+  const int n = 4;
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (target->f[6] == FloatText(shades[i][0]) && target->f[7] == FloatText(shades[i][1])) at = i;
+  int next = (at + 1) % n;
+  target->f[6] = FloatText(shades[next][0]);
+  target->f[7] = FloatText(shades[next][1]);
   return true;
 }
 
@@ -491,16 +605,20 @@ bool EditorDoc::Resize(int room, int side, int by) {
   if (by > 0 && size >= 64) return false;
   if (Bool(r->f[9])) return false;  // a solid box has no cells to grow
   // Drop what stands on a shrinking side, then shift the rest when the near side moves.
-  auto& c = r->children;
   if (by < 0) {
+    // Blocks go as erasing takes them: a room a reference still shows is kept outside.
+    int edge = (side == 0 || side == 2) ? 0 : size - 1;
+    for (int i = 0, n = horizontal ? h : w; i < n; ++i) ClearBlocks(*this, *Room(room), horizontal ? edge : i, horizontal ? i : edge);
+    r = Room(room);
+    auto& c = r->children;
     c.erase(std::remove_if(c.begin(), c.end(),
                            [&](const Node& n) {
                              if (Floating(n)) return false;
-                             int v = Int(n.f[horizontal ? 0 : 1]);
-                             return (side == 0 || side == 2) ? v == 0 : v == size - 1;
+                             return Int(n.f[horizontal ? 0 : 1]) == edge;
                            }),
             c.end());
   }
+  auto& c = r->children;
   if (side == 0 || side == 2) {
     for (Node& n : c) {
       if (Floating(n)) continue;

@@ -15,11 +15,13 @@ struct EditorDoc {
     Kind kind = Kind::Wall;
     std::vector<std::string> f;  // the fields after the kind
     std::vector<Node> children;  // Block only: the room's contents
+    std::vector<std::string> before;  // comment lines written right before this line, as written
     bool operator==(const Node&) const = default;
   };
 
   std::vector<std::string> header;  // header lines as written (comments kept), without "#"
   std::vector<Node> top;            // the top-level Block lines; the first is the main room
+  std::vector<std::string> trailing;  // comment lines after the last body line
   bool operator==(const EditorDoc&) const = default;
 
   // Reads a level text with the loader's nesting rules. False with "LINE: MESSAGE" in
@@ -66,12 +68,32 @@ struct EditorDoc {
   bool CyclePlayerOrder(int room, int x, int y);
   // A box or reference locked (special effect 14: outlined in red), or not.
   bool ToggleLocked(int room, int x, int y);
+  // Any special effect the format knows (0 to 14), one step up or down.
+  bool CycleEffect(int room, int x, int y, int dir);
+  // A box or reference on the cell floats in space (it leaves the room's cells for a space
+  // of its own); on an empty cell, the room's last floating block comes back down there.
+  bool ToggleFloat(int room, int x, int y);
+  // How many blocks of the room float in space.
+  int FloatingIn(int room) const;
+  // A portal on the cell leads to the next (or previous) of `names`.
+  bool CyclePortal(int room, int x, int y, int dir, const std::vector<std::string>& names);
+  // The number of a reference's infinite exit (enter: false) or infinite enter (true), by
+  // `by`, within 0..1000; only while that flag is on.
+  bool ShiftInfNumber(int room, int x, int y, bool enter, int by);
+  // A box's room is filled with walls (solid), or opened again.
+  bool ToggleFill(int room, int x, int y);
+  // The camera's zoom factor for a room, by `step`, within 0.25..4.
+  bool ShiftZoom(int room, float step);
   bool ToggleInfExit(int room, int x, int y);
   bool ToggleInfEnter(int room, int x, int y);
   bool ToggleExit(int room, int x, int y);
   bool SetRefTarget(int room, int x, int y, int target);
+  // The room a reference's infinite enter leads into (only while it is on).
+  bool SetInfEnterRoom(int room, int x, int y, int target);
   // Turns the hue of a box by `step` (wrapping in 0..1).
   bool ShiftHue(int room, int x, int y, float step);
+  // The next shade (saturation and value) of a box: vivid, pale, deep, grey, and round.
+  bool CycleShade(int room, int x, int y);
   // Grows (by > 0) or shrinks a room by one cell on a side: 0 left (x = 0), 1 right,
   // 2 bottom (y = 0), 3 top. Shrinking drops what stood on that side; a room keeps at least 1 x 1.
   bool Resize(int room, int side, int by);

@@ -5,6 +5,7 @@
 
 #include "core/Time.h"
 #include "core/World.h"
+#include "editor/Editor.h"
 #include "platform/Platform.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
@@ -59,8 +60,10 @@ void Notice::Clear() { List().clear(); }
 void Notice::Draw() {
   DropExpired();
   std::vector<Shown> list = List();
-  // A custom level without a player says so for as long as it is played.
-  if (World::State == World::WS::Playing && World::currentLevelName == "custom_level" && World::playerBlocks.empty())
+  // A custom level without a player says so for as long as it is played (the editor says
+  // so itself when asked to play it).
+  if (World::State == World::WS::Playing && World::currentLevelName == "custom_level" && World::playerBlocks.empty() &&
+      (!Editor::active || Editor::playTesting))
     list.push_back({"Notice_NoPlayer", "", 0});
   if (list.empty()) return;
   const double W = Draw::screenWidth, H = Draw::screenHeight;

@@ -72,6 +72,23 @@ TEST(EditorDoc, NestingFollowsTheLoaderRules) {
   EXPECT_EQ(error, "2: Block line with too few fields");
 }
 
+TEST(EditorDoc, CommentsInTheBodyStayWhereTheyWereThroughEdits) {
+  const std::string text =
+      "version 4\n@ header note\n#\n@ the main room\nBlock 0 0 0 5 5 0 0 0.8 1 0 0 0 0 0 0 0\n"
+      "\tWall 0 0 0 0 0\n@ a room inside\n\tBlock 1 1 1 3 3 0.1 0.8 1 1 0 0 0 0 0 0 0\n"
+      "@ still inside\n\t\tWall 1 0 0 0 0\n@ the end\n";
+  EditorDoc doc;
+  std::string error;
+  ASSERT_TRUE(doc.Parse(text, error)) << error;
+  EXPECT_EQ(doc.Text(), text);
+  ASSERT_TRUE(doc.PlaceWall(1, 2, 2));
+  ASSERT_TRUE(doc.PlaceWall(0, 3, 3));
+  EXPECT_EQ(doc.Text(),
+            "version 4\n@ header note\n#\n@ the main room\nBlock 0 0 0 5 5 0 0 0.8 1 0 0 0 0 0 0 0\n"
+            "\tWall 0 0 0 0 0\n@ a room inside\n\tBlock 1 1 1 3 3 0.1 0.8 1 1 0 0 0 0 0 0 0\n"
+            "@ still inside\n\t\tWall 1 0 0 0 0\n\t\tWall 2 2 0 0 0\n\tWall 3 3 0 0 0\n@ the end\n");
+}
+
 // Each edit on a small level, and the body lines of room 0 it must leave.
 TEST(EditorDoc, EditsGiveTheirLevelTextAndUndoToTheSameText) {
   const std::string base =
@@ -121,10 +138,51 @@ TEST(EditorDoc, EditsGiveTheirLevelTextAndUndoToTheSameText) {
       {"mirror a wall", [](EditorDoc& d) { return d.ToggleFlip(0, 0, 0); }, ""},
       {"locked", [](EditorDoc& d) { return d.ToggleLocked(0, 1, 1); },
        room + wall + player + "\tBlock 1 1 2 3 3 0.1 0.8 1 1 0 0 0 0 0 0 14\n" + button},
+      {"special effect up", [](EditorDoc& d) { return d.CycleEffect(0, 1, 1, 1); },
+       room + wall + player + "\tBlock 1 1 2 3 3 0.1 0.8 1 1 0 0 0 0 0 0 1\n" + button},
+      {"special effect down wraps", [](EditorDoc& d) { return d.CycleEffect(0, 1, 1, -1); },
+       room + wall + player + "\tBlock 1 1 2 3 3 0.1 0.8 1 1 0 0 0 0 0 0 14\n" + button},
+      {"special effect of a wall", [](EditorDoc& d) { return d.CycleEffect(0, 0, 0, 1); }, ""},
+      {"float in space", [](EditorDoc& d) { return d.ToggleFloat(0, 1, 1); },
+       room + wall + player + "\tBlock 1 1 2 3 3 0.1 0.8 1 1 0 0 0 0 0 1 0\n" + button},
+      {"float and come back down elsewhere",
+       [](EditorDoc& d) { return d.ToggleFloat(0, 1, 1) && d.FloatingIn(0) == 1 && !d.BlockAt(0, 1, 1) && d.ToggleFloat(0, 3, 0); },
+       room + wall + player + "\tBlock 3 0 2 3 3 0.1 0.8 1 1 0 0 0 0 0 0 0\n" + button},
+      {"nothing floats to bring down", [](EditorDoc& d) { return d.ToggleFloat(0, 3, 0); }, ""},
+      {"portal to the next puzzle",
+       [](EditorDoc& d) { return d.PlaceFloor(0, 0, 1, "Portal", "b") && d.CyclePortal(0, 0, 1, 1, {"a", "b", "c"}); },
+       room + wall + player + box + button + "\tFloor 0 1 Portal c\n"},
+      {"portal back round", [](EditorDoc& d) { return d.PlaceFloor(0, 0, 1, "Portal", "a") && d.CyclePortal(0, 0, 1, -1, {"a", "b", "c"}); },
+       room + wall + player + box + button + "\tFloor 0 1 Portal c\n"},
+      {"portal on a button", [](EditorDoc& d) { return d.CyclePortal(0, 3, 2, 1, {"a"}); }, ""},
+      {"infinite exit number",
+       [](EditorDoc& d) { return d.PlaceRef(0, 3, 0, 2) && d.ToggleInfExit(0, 3, 0) && d.ShiftInfNumber(0, 3, 0, false, 1); },
+       room + wall + player + box + button + "\tRef 3 0 2 0 1 1 0 0 0 0 0 0 0 0 0\n"},
+      {"infinite enter number",
+       [](EditorDoc& d) {
+         return d.PlaceRef(0, 3, 0, 2) && d.ToggleInfEnter(0, 3, 0) && d.ShiftInfNumber(0, 3, 0, true, 1) &&
+                d.ShiftInfNumber(0, 3, 0, true, 1) && !d.ShiftInfNumber(0, 3, 0, false, 1);
+       },
+       room + wall + player + box + button + "\tRef 3 0 2 0 0 0 1 2 0 0 0 0 0 0 0\n"},
+      {"infinite enter into another room",
+       [](EditorDoc& d) { return d.PlaceRef(0, 3, 0, 2) && d.ToggleInfEnter(0, 3, 0) && d.SetInfEnterRoom(0, 3, 0, 2); },
+       room + wall + player + box + button + "\tRef 3 0 2 0 0 0 1 0 2 0 0 0 0 0 0\n"},
+      {"infinite enter room while it is off", [](EditorDoc& d) { return d.SetInfEnterRoom(0, 1, 1, 0); }, ""},
+      {"infinite number of a box", [](EditorDoc& d) { return d.ShiftInfNumber(0, 1, 1, false, 1); }, ""},
+      {"fill with walls", [](EditorDoc& d) { return d.ToggleFill(0, 1, 1); },
+       room + wall + player + "\tBlock 1 1 2 3 3 0.1 0.8 1 1 1 0 0 0 0 0 0\n" + button},
+      {"zoom in", [](EditorDoc& d) { return d.ShiftZoom(0, 0.25f); },
+       "Block 0 0 0 4 3 0 0 0.8 1.25 0 0 0 0 0 0 0\n" + wall + player + box + button},
+      {"zoom out stops at a quarter", [](EditorDoc& d) { return d.ShiftZoom(0, -5) && !d.ShiftZoom(0, -0.25f); },
+       "Block 0 0 0 4 3 0 0 0.8 0.25 0 0 0 0 0 0 0\n" + wall + player + box + button},
       {"player order", [](EditorDoc& d) { return d.CyclePlayerOrder(0, 2, 1); },
        room + wall + "\tBlock 2 1 1 1 1 0.9 1 0.7 1 1 1 0 1 0 0 0\n" + box + button},
       {"colour", [](EditorDoc& d) { return d.ShiftHue(0, 1, 1, 0.95f); },
        room + wall + player + "\tBlock 1 1 2 3 3 0.05 0.8 1 1 0 0 0 0 0 0 0\n" + button},
+      {"shade", [](EditorDoc& d) { return d.CycleShade(0, 1, 1); },
+       room + wall + player + "\tBlock 1 1 2 3 3 0.1 0.4 1 1 0 0 0 0 0 0 0\n" + button},
+      {"shade of a player from its own", [](EditorDoc& d) { return d.CycleShade(0, 2, 1); },
+       room + wall + "\tBlock 2 1 1 1 1 0.9 0.8 1 1 1 1 0 0 0 0 0\n" + box + button},
       {"grow right", [](EditorDoc& d) { return d.Resize(0, 1, 1); },
        "Block 0 0 0 5 3 0 0 0.8 1 0 0 0 0 0 0 0\n" + wall + player + box + button},
       {"grow left shifts", [](EditorDoc& d) { return d.Resize(0, 0, 1); },
@@ -163,6 +221,14 @@ TEST(EditorDoc, ErasingAShownBoxKeepsItsRoomAndReferencesStayValid) {
   ASSERT_TRUE(doc.PlaceBox(0, 3, 3, 2, 2));
   ASSERT_TRUE(doc.Erase(0, 3, 3));
   EXPECT_EQ(doc.Room(2), nullptr);
+  // Shrinking the room away from under a shown box keeps its room too.
+  ASSERT_TRUE(doc.PlaceBox(0, 4, 2, 2, 2));
+  int shown = EditorDoc::Int(doc.BlockAt(0, 4, 2)->f[2]);
+  ASSERT_TRUE(doc.PlaceRef(0, 2, 3, shown));
+  ASSERT_TRUE(doc.Resize(0, 1, -1));
+  EXPECT_EQ(doc.BlockAt(0, 4, 2), nullptr);
+  EXPECT_NE(doc.Room(shown), nullptr);
+  EXPECT_EQ(doc.SaveProblem(), "no player");  // and no reference left without its room
 }
 
 TEST(EditorDoc, SaveProblemsAndHeaderSettings) {

@@ -10,6 +10,7 @@
 #include "core/Time.h"
 #include "core/World.h"
 #include "editor/Editor.h"
+#include "hub/Hub.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
@@ -222,6 +223,95 @@ TEST_F(EditorTest, AutosaveIsOfferedAtTheNextStartAndAFileChangedOnDiskIsNotOver
   EXPECT_EQ(Line().back(), '0');
 }
 
+TEST_F(EditorTest, KeysFloatABoxTurnItsEffectAndChooseAPortalsPuzzle) {
+  Editor::Open("");
+  Play("{4} c R {2} c {a}");  // a player at (1,1), a box at (2,1) lifted into space
+  EXPECT_EQ(Editor::doc.BlockAt(0, 2, 1), nullptr);
+  EXPECT_EQ(Editor::doc.FloatingIn(0), 1);
+  Play("U {a}");  // and down again at (2,2)
+  ASSERT_NE(Editor::doc.BlockAt(0, 2, 2), nullptr);
+  EXPECT_EQ(Editor::doc.FloatingIn(0), 0);
+  Play("{w} {w}");
+  EXPECT_EQ(Editor::doc.BlockAt(0, 2, 2)->f[15], "2");
+  Play("{Shift+w} {Shift+w} {Shift+w}");
+  EXPECT_EQ(Editor::doc.BlockAt(0, 2, 2)->f[15], "14");
+  // K turns a floor round to a portal; L walks it through the puzzles, Shift+L back.
+  Play("R {k} {k} {k} {k} {k} {k} {k}");
+  EditorDoc::Node* portal = Editor::doc.FloorAt(0, 3, 2);
+  ASSERT_NE(portal, nullptr);
+  ASSERT_EQ(portal->f[2], "Portal");
+  std::string first = portal->f[3];
+  Play("{l}");
+  std::string next = Editor::doc.FloorAt(0, 3, 2)->f[3];
+  EXPECT_NE(next, first);
+  EXPECT_EQ(Hub::puzzleData.count(next), 1u);
+  Play("{Shift+l}");
+  EXPECT_EQ(Editor::doc.FloorAt(0, 3, 2)->f[3], first);
+  // Each is an undo step.
+  size_t steps = Editor::undoStack.size();
+  Play("z");
+  EXPECT_EQ(Editor::undoStack.size(), steps - 1);
+  EXPECT_EQ(Editor::doc.FloorAt(0, 3, 2)->f[3], next);
+  // A reference's infinite exit and its number; a box's filling; the room's zoom.
+  Play("R {5} c {x} {Shift+x} {Shift+x} {Ctrl+x}");
+  EditorDoc::Node* ref = Editor::doc.BlockAt(0, 4, 2);
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(ref->f[4] + ref->f[5], "11");
+  Play("LL {d} {u} {u}");
+  EXPECT_EQ(Editor::doc.BlockAt(0, 2, 2)->f[9], "0");  // the solid box opens into a room of one cell
+  EXPECT_EQ(Editor::doc.Room(0)->f[8], "1.5");
+}
+
+TEST_F(EditorTest, EachLevelKeepsItsOwnAutosave) {
+  EditorDoc start = EditorDoc::NewLevel();
+  start.PlacePlayer(0, 1, 1);
+  std::string a = dir + "a.txt", b = dir + "sub/a.txt";
+  Files::MakeDirectories(dir + "sub/");
+  ASSERT_TRUE(Files::WriteTextAtomic(a, start.Text()));
+  ASSERT_TRUE(Files::WriteTextAtomic(b, start.Text()));
+  EXPECT_NE(Editor::AutosavePathFor(a), Editor::AutosavePathFor(b));  // one name, two folders
+  // Edits to both, each ended by a crash.
+  Editor::Open(a);
+  Play("R {1} c");
+  std::string editedA = Editor::doc.Text();
+  Editor::active = false;
+  Editor::Open(b);
+  Play("U {1} c");
+  std::string editedB = Editor::doc.Text();
+  Editor::active = false;
+  // Each file is offered its own copy.
+  Editor::Open(a);
+  ASSERT_EQ(Editor::modal, Editor::Modal::Autosave);
+  Play("c");
+  EXPECT_EQ(Editor::doc.Text(), editedA);
+  EXPECT_EQ(Editor::path, a);
+  Play("e {l}");  // left without saving: only a's copy goes
+  EXPECT_FALSE(Files::Exists(Editor::AutosavePathFor(a)));
+  ASSERT_TRUE(Files::Exists(Editor::AutosavePathFor(b)));
+  Editor::Open(a);
+  EXPECT_EQ(Editor::modal, Editor::Modal::None);
+  // A new level with no copy of its own is offered the newest copy there is, with its file.
+  Editor::active = false;
+  Editor::Open("");
+  ASSERT_EQ(Editor::modal, Editor::Modal::Autosave);
+  Play("c");
+  EXPECT_EQ(Editor::path, b);
+  EXPECT_EQ(Editor::doc.Text(), editedB);
+  Editor::active = false;
+
+  // A new level's copy follows it when it is named.
+  std::remove(Editor::AutosavePathFor(b).c_str());
+  Editor::Open("");
+  SmallPuzzle();
+  ASSERT_TRUE(Files::Exists(Editor::AutosavePathFor("")));
+  Play("{F2} {Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace} {n} c");
+  std::string named = Editor::CustomLevelsDir() + "n.txt";
+  ASSERT_EQ(Editor::path, named);
+  Play("{1} c");
+  EXPECT_FALSE(Files::Exists(Editor::AutosavePathFor("")));
+  EXPECT_TRUE(Files::Exists(Editor::AutosavePathFor(named)));
+}
+
 TEST_F(EditorTest, PointerPlacesPicksToolsAndTheWheelStepsInAndOut) {
   Editor::Open("");
   // The main room fills the screen's middle.
@@ -257,6 +347,22 @@ TEST_F(EditorTest, DraggingPaintsACellAtATimeAndTheRightButtonErases) {
   Input::mouseHeld[1] = false;
   ScriptedRun::Frame();
   EXPECT_EQ(Editor::doc.BlockAt(0, 5, 3), nullptr);
+}
+
+TEST_F(EditorTest, AScriptedDragPaintsEveryCellItLeapsAndXErases) {
+  Editor::Open("");
+  // From cell (1,3) to (5,3) in one leap of the pointer, then down to (5,1).
+  Play("m470,360; [ m810,360; m810,500; ]");
+  for (int x = 1; x <= 5; ++x) EXPECT_NE(Editor::doc.BlockAt(0, x, 3), nullptr) << x;
+  EXPECT_NE(Editor::doc.BlockAt(0, 5, 2), nullptr);
+  EXPECT_EQ(Editor::undoStack.size(), 7u);  // one step per cell
+  EXPECT_FALSE(Input::mouseHeld[0]);
+  Play("m640,360; x");
+  EXPECT_EQ(Editor::doc.BlockAt(0, 3, 3), nullptr);
+  EXPECT_NE(Editor::doc.BlockAt(0, 2, 3), nullptr);
+  // Moving without the button paints nothing.
+  Play("m470,430; m810,430;");
+  for (int x = 1; x <= 4; ++x) EXPECT_EQ(Editor::doc.BlockAt(0, x, 2), nullptr) << x;
 }
 
 TEST_F(EditorTest, ATapPlaces) {

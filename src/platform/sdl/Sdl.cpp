@@ -225,6 +225,13 @@ void Platform::Shutdown() {
 
 bool Platform::PumpEvents() {
   if (!sdlStarted) return !quitRequested;
+  // A key tapped within one frame is held for that frame and let go in the next, so a quick
+  // tap is never lost between two frames.
+  static std::array<bool, (int)Key::Count> downNow{}, releaseNext{};
+  for (size_t k = 0; k < releaseNext.size(); ++k)
+    if (releaseNext[k]) Input::keyHeld[k] = false;
+  releaseNext.fill(false);
+  downNow.fill(false);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -263,7 +270,15 @@ bool Platform::PumpEvents() {
       case SDL_KEYUP:
         if (e.key.repeat) break;
         if (e.key.keysym.scancode > 0 && e.key.keysym.scancode < (int)Key::Count) {
-          Input::keyHeld[(size_t)e.key.keysym.scancode] = e.type == SDL_KEYDOWN;
+          size_t k = (size_t)e.key.keysym.scancode;
+          if (e.type == SDL_KEYDOWN) {
+            Input::keyHeld[k] = downNow[k] = true;
+            releaseNext[k] = false;
+          } else if (downNow[k]) {
+            releaseNext[k] = true;
+          } else {
+            Input::keyHeld[k] = false;
+          }
           Input::lastDeviceKind = 0;
         }
         break;
