@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sdl/Renderer.h"
+#include "platform/sdl/TextLayout.h"
 
 namespace {
 
@@ -262,66 +263,7 @@ const Glyph& GetGlyph(Face* f, unsigned index, int size) {
   return glyphs[key] = g;
 }
 
-// UTF-8 to code points; a broken or overlong sequence becomes U+FFFD.
-std::vector<uint32_t> Decode(const std::string& s) {
-  std::vector<uint32_t> out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = (unsigned char)s[i];
-    uint32_t cp;
-    size_t n;
-    if (c < 0x80) cp = c, n = 0;
-    else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, n = 1;
-    else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, n = 2;
-    else if ((c & 0xF8) == 0xF0) cp = c & 0x07, n = 3;
-    else {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    bool ok = i + n < s.size();
-    for (size_t k = 1; ok && k <= n; ++k) {
-      unsigned char d = (unsigned char)s[i + k];
-      if ((d & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (d & 0x3F);
-    }
-    static const uint32_t least[4] = {0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += n + 1;
-  }
-  return out;
-}
-
-bool IsCjk(uint32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
-}
-
-// Punctuation that must not begin a line in Chinese and Japanese.
-bool NoLineStart(uint32_t c) {
-  switch (c) {
-    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF01: case 0xFF1F:
-    case 0x300D: case 0x300F: case 0xFF09: case 0x3011: case 0x30FC: case ',': case '.': case '!': case '?':
-    case ':': case ';': case ')':
-      return true;
-    default:
-      return false;
-  }
-}
-
-struct Laid {
-  int face;          // index into the chain, -1 none
-  unsigned index;    // glyph index
-  float x;           // pen position from the line start
-  float advance;
-  uint32_t c;
-};
+using TextLayout::Laid;
 
 }  // namespace
 
@@ -374,24 +316,8 @@ void TextRenderer::Draw(const PlatformText& t) {
   float ascender = (float)primary->face->size->metrics.ascender / 64.0f * scale;
   float lineHeight = (float)primary->face->size->metrics.height / 64.0f * scale;
 
-  std::vector<uint32_t> cps = Decode(t.text);
-  std::vector<std::vector<Laid>> lines(1);
-  float pen = 0;
   float wrapWidth = t.wrap && t.w > 0 ? t.w : 1e30f;
-  int prevFace = -1;
-  unsigned prevIndex = 0;
-  size_t lastBreak = 0;  // in the current line: index after which a break may go, 0 none
-  for (size_t i = 0; i < cps.size(); ++i) {
-    uint32_t c = cps[i];
-    if (c == '\r') continue;
-    if (c == '\n') {
-      lines.emplace_back();
-      pen = 0;
-      prevFace = -1;
-      lastBreak = 0;
-      continue;
-    }
-    if (c == '\t') c = ' ';
+  auto lines = TextLayout::Lines(t.text, wrapWidth, [&](uint32_t c, int prevFace, unsigned prevIndex) {
     int fi = FaceIndexFor(chain, c, t.monospace, t.bold);
     Face* f = fi >= 0 ? chain->faces[(size_t)fi] : primary;
     unsigned gi = FT_Get_Char_Index(f->face, c);
@@ -402,71 +328,19 @@ void TextRenderer::Draw(const PlatformText& t) {
       SetSize(f, raster);
       if (FT_Get_Kerning(f->face, prevIndex, gi, FT_KERNING_DEFAULT, &k) == 0) kern = (float)k.x / 64.0f;
     }
-    float adv = g.advance * scale;
-    std::vector<Laid>* line = &lines.back();
-    // Break opportunities: after a space, and around characters of the CJK scripts.
-    if (!line->empty()) {
-      uint32_t prev = line->back().c;
-      if (prev == ' ' || ((IsCjk(c) || IsCjk(prev)) && !NoLineStart(c) && c != ' ')) lastBreak = line->size();
-    }
-    float x = pen + kern * scale;
-    if (c != ' ' && x + adv > wrapWidth && !line->empty()) {
-      std::vector<Laid> carry;
-      if (lastBreak > 0) {
-        carry.assign(line->begin() + (long)lastBreak, line->end());
-        line->resize(lastBreak);
-      }
-      lines.emplace_back();
-      line = &lines.back();
-      float shift = carry.empty() ? 0 : carry.front().x;
-      for (Laid& l : carry) {
-        l.x -= shift;
-        line->push_back(l);
-      }
-      while (!line->empty() && line->front().c == ' ') {
-        float s = line->front().advance;
-        line->erase(line->begin());
-        for (Laid& l : *line) l.x -= s;
-      }
-      x = line->empty() ? 0 : line->back().x + line->back().advance;
-      lastBreak = 0;
-    }
-    line->push_back({fi, gi, x, adv, c});
-    pen = x + adv;
-    prevFace = fi;
-    prevIndex = gi;
-  }
-
-  float totalHeight = lineHeight * (float)lines.size();
-  int anchor = (int)t.anchor;
-  int column = anchor % 3, row = anchor / 3;
-  float top = t.y;
-  if (row == 1) top = t.y + (t.h - totalHeight) / 2;
-  if (row == 2) top = t.y + t.h - totalHeight;
-  for (size_t li = 0; li < lines.size(); ++li) {
-    const std::vector<Laid>& line = lines[li];
-    float width = 0;
-    for (const Laid& l : line)
-      if (l.c != ' ') width = std::max(width, l.x + l.advance);
-    float left = t.x;
-    if (column == 1) left = t.x + (t.w - width) / 2;
-    if (column == 2) left = t.x + t.w - width;
-    // Whole pixels keep small text crisp.
-    float baseline = std::round(top + lineHeight * (float)li + ascender);
-    left = std::round(left);
-    for (const Laid& l : line) {
-      if (l.c == ' ') continue;
-      Face* f = l.face >= 0 ? chain->faces[(size_t)l.face] : primary;
-      const Glyph& g = GetGlyph(f, l.index, raster);
-      if (g.page < 0) continue;
-      float x0 = left + std::round(l.x) + (float)g.left * scale;
-      float y0 = baseline - (float)g.top * scale;
-      float x1 = x0 + (float)g.w * scale, y1 = y0 + (float)g.h * scale;
-      float inv = 1.0f / kPageSize;
-      Renderer::Sprite(pages[(size_t)g.page].texture, x0, y0, x1, y1, (float)g.x * inv, (float)g.y * inv,
-                       (float)(g.x + g.w) * inv, (float)(g.y + g.h) * inv, t.r, t.g, t.b, t.a);
-    }
-  }
+    return TextLayout::Shaped{fi, gi, g.advance * scale, kern * scale};
+  });
+  TextLayout::Place(t, lines, lineHeight, ascender, [&](const Laid& l, float left, float baseline) {
+    Face* f = l.face >= 0 ? chain->faces[(size_t)l.face] : primary;
+    const Glyph& g = GetGlyph(f, l.index, raster);
+    if (g.page < 0) return;
+    float x0 = left + std::round(l.x) + (float)g.left * scale;
+    float y0 = baseline - (float)g.top * scale;
+    float x1 = x0 + (float)g.w * scale, y1 = y0 + (float)g.h * scale;
+    float inv = 1.0f / kPageSize;
+    Renderer::Sprite(pages[(size_t)g.page].texture, x0, y0, x1, y1, (float)g.x * inv, (float)g.y * inv,
+                     (float)(g.x + g.w) * inv, (float)(g.y + g.h) * inv, t.r, t.g, t.b, t.a);
+  });
 }
 
 float TextRenderer::Measure(const PlatformText& t) {
@@ -477,19 +351,10 @@ float TextRenderer::Measure(const PlatformText& t) {
   Chain* chain = ChainFor(t.monospace, t.bold, t.language);
   if (chain->faces.empty()) return 0;
   Face* primary = chain->faces[0];
-  float pen = 0, widest = 0;
-  for (uint32_t c : Decode(t.text)) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      pen = 0;
-      continue;
-    }
-    if (c == '\t') c = ' ';
+  return TextLayout::Widest(t.text, [&](uint32_t c, int, unsigned) {
     int fi = FaceIndexFor(chain, c, t.monospace, t.bold);
     Face* f = fi >= 0 ? chain->faces[(size_t)fi] : primary;
     const Glyph& g = GetGlyph(f, FT_Get_Char_Index(f->face, c), raster);
-    pen += g.advance * scale;
-    widest = std::max(widest, pen);
-  }
-  return widest;
+    return TextLayout::Shaped{fi, 0, g.advance * scale, 0};
+  });
 }
