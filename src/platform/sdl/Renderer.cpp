@@ -7,6 +7,7 @@
 #include "platform/sdl/Gl.h"
 
 bool Renderer::ready = false;
+bool Renderer::suspended = false;
 bool Renderer::offscreen = false;
 int Renderer::drawCalls = 0;
 int Renderer::drawCallsLastFrame = 0;

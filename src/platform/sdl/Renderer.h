@@ -17,6 +17,8 @@ struct Renderer {
   static bool Init(std::string& error);
   static void Shutdown();
   static bool ready;
+  // Set while the window is minimised: frames are not drawn.
+  static bool suspended;
 
   // Textures by the platform's ids; rows from the top. Null pixels leave them undefined.
   static int CreateTexture(int width, int height, const uint8_t* rgba, TextureFilter filter);

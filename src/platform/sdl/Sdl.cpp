@@ -250,12 +250,12 @@ bool Platform::PumpEvents() {
             Input::mouseHeld.fill(false);
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
-            minimized = true;
+            minimized = Renderer::suspended = true;
             break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_SHOWN:
-            minimized = false;
+            minimized = Renderer::suspended = false;
             UpdateSizes();
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -491,47 +491,6 @@ void Platform::LogLine(int level, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", level == 1 ? "warning" : "error", text.c_str());
 }
 
-bool Platform::RendersPixels() { return Renderer::ready; }
-
-int Platform::CreateTexture(int width, int height, const uint8_t* rgba, bool smooth) {
-  if (!Renderer::ready) {
-    // Nothing to upload to (the tools): the id only has to be unique.
-    static int placeholder = 1 << 20;
-    return placeholder++;
-  }
-  return Renderer::CreateTexture(width, height, rgba, smooth ? TextureFilter::Mipmapped : TextureFilter::Nearest);
-}
-
-void Platform::ReplaceTexture(int texture, const uint8_t* rgba) {
-  if (Renderer::ready) Renderer::ReplaceTexture(texture, rgba);
-}
-
-void Platform::BeginFrame() {
-  if (!Renderer::ready || minimized) return;
-  Renderer::BeginFrame(ScreenWidth(), ScreenHeight());
-  TextRenderer::BeginFrame();
-}
-
-void Platform::DrawQuad(const PlatformQuad& quad) {
-  if (Renderer::ready && !minimized) Renderer::Quad(quad);
-}
-
-void Platform::DrawText(const PlatformText& text) {
-  if (Renderer::ready && !minimized) TextRenderer::Draw(text);
-}
-
-float Platform::MeasureText(const PlatformText& text) {
-  return Renderer::ready ? TextRenderer::Measure(text) : EstimateTextWidth(text);
-}
-
-void Platform::PushClip(float x, float y, float w, float h) {
-  if (Renderer::ready && !minimized) Renderer::PushClip(x, y, w, h);
-}
-
-void Platform::PopClip() {
-  if (Renderer::ready && !minimized) Renderer::PopClip();
-}
-
 void Platform::EndFrame() {
   if (!Renderer::ready) return;
   if (!minimized) Renderer::EndFrame();
@@ -549,7 +508,6 @@ void Platform::EndFrame() {
   lastFrameEnd = now;
 }
 
-int Platform::DrawCallsLastFrame() { return Renderer::drawCallsLastFrame; }
 
 bool Platform::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
   if (!Renderer::ready) return false;

@@ -418,51 +418,10 @@ void Platform::LogLine(int level, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", level == 1 ? "warning" : "error", text.c_str());
 }
 
-bool Platform::RendersPixels() { return Renderer::ready; }
-
-int Platform::CreateTexture(int width, int height, const uint8_t* rgba, bool smooth) {
-  if (!Renderer::ready) {
-    static int placeholder = 1 << 20;
-    return placeholder++;
-  }
-  return Renderer::CreateTexture(width, height, rgba, smooth ? TextureFilter::Mipmapped : TextureFilter::Nearest);
-}
-
-void Platform::ReplaceTexture(int texture, const uint8_t* rgba) {
-  if (Renderer::ready) Renderer::ReplaceTexture(texture, rgba);
-}
-
-void Platform::BeginFrame() {
-  if (!Renderer::ready) return;
-  Renderer::BeginFrame(ScreenWidth(), ScreenHeight());
-  TextRenderer::BeginFrame();
-}
-
-void Platform::DrawQuad(const PlatformQuad& quad) {
-  if (Renderer::ready) Renderer::Quad(quad);
-}
-
-void Platform::DrawText(const PlatformText& text) {
-  if (Renderer::ready) TextRenderer::Draw(text);
-}
-
-float Platform::MeasureText(const PlatformText& text) {
-  return Renderer::ready ? TextRenderer::Measure(text) : EstimateTextWidth(text);
-}
-
-void Platform::PushClip(float x, float y, float w, float h) {
-  if (Renderer::ready) Renderer::PushClip(x, y, w, h);
-}
-
-void Platform::PopClip() {
-  if (Renderer::ready) Renderer::PopClip();
-}
-
 void Platform::EndFrame() {
   if (Renderer::ready) Renderer::EndFrame();
 }
 
-int Platform::DrawCallsLastFrame() { return Renderer::drawCallsLastFrame; }
 
 bool Platform::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
   if (!Renderer::ready) return false;
