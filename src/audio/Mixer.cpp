@@ -825,6 +825,7 @@ void Mixer::Stop() {
   instrumentsReady.store(false);
   instrumentsSettled.store(false);
   for (auto& s : slots) s = Slot{};
+  for (auto& st : stems) st.clear();
   for (auto& sy : synths)
     if (sy) delete_fluid_synth(sy), sy = nullptr;
   if (settings) delete_fluid_settings(settings), settings = nullptr;
