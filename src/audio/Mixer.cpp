@@ -449,8 +449,8 @@ void StartMusic(const AudioCommand& c) {
     }
   s->stemsBound = false;
   // A short fade-in keeps the first notes' attack but never clicks.
-  s->gain = 0;
-  s->gainStep = 1.0f / (0.05f * kSR);
+  s->gain = soloLayer >= 0 ? 1 : 0;  // a prerendered loop's first notes are no first ones
+  s->gainStep = soloLayer >= 0 ? 0 : 1.0f / (0.05f * kSR);
   s->stopping = false;
   s->tailBlocks = 0;
   s->cutoff = 20000;
@@ -601,6 +601,10 @@ bool RenderSlot(Slot& s, int frames) {
         else fluid_synth_noteoff(s.synth, n.channel, n.key);
       }
       if (end < loop || loop <= 0) break;
+      if (soloLayer >= 0) {  // prerendering plays the score once; its reverb rings on
+        s.next = sc.notes.size();
+        break;
+      }
       // The loop point: the score's last notes already ended at its bar line.
       end -= loop;
       s.next = 0;

@@ -57,7 +57,8 @@ struct Mixer {
   static bool HasStems(int event);
   static bool MusicPlaying(int event);  // a slot plays (or fades) this piece
   // Layer solo for prerendering: the layer's parts sound at full level, every other part
-  // is silent and receives no notes. -1 plays every layer as the parameters say.
+  // is silent and receives no notes, and the score plays once instead of looping. -1 plays
+  // every layer as the parameters say.
   static void SoloLayer(int layer);
 
   // Measures for tests and the benchmark.

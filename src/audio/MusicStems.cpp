@@ -53,13 +53,22 @@ std::vector<float> Render(int event, Score::Layer layer) {
   start.event = (int16_t)event;
   start.instance = ++nextInstance;
   Mixer::Push(start);
-  // The first loop starts from silence; the second carries the first one's reverb into
-  // its start, as every later loop does in the game.
-  size_t first = (size_t)std::llround(loop);
-  size_t second = (size_t)std::llround(2 * loop) - first;
-  RenderFrames(first, nullptr);
-  out.reserve(second * 2);
-  RenderFrames(second, &out);
+  // One pass of the score, then its reverb and releases ringing on past the loop's end
+  // (the score's notes end at the bar line) are laid over the loop's start: what every
+  // later loop of the game sounds like.
+  size_t frames = (size_t)std::llround(loop);
+  out.reserve(frames * 2);
+  RenderFrames(frames, &out);
+  std::vector<float> tail;
+  for (size_t at = 0; at + 4800 <= 4 * frames && tail.size() < 2 * 12 * (size_t)Mixer::sampleRate;) {
+    size_t before = tail.size();
+    RenderFrames(4800, &tail);
+    float peak = 0;
+    for (size_t i = before; i < tail.size(); ++i) peak = std::max(peak, std::fabs(tail[i]));
+    at += 4800;
+    if (peak < 1e-4f) break;
+  }
+  for (size_t i = 0; i < tail.size(); ++i) out[i % out.size()] += tail[i];
   AudioCommand stop;
   stop.op = AudioCommand::Op::Stop;
   stop.instance = start.instance;
