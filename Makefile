@@ -6,7 +6,7 @@ PACKAGES := build-essential cmake ninja-build clang-14 libclang-rt-14-dev \
             fonts-dejavu-core fonts-noto-cjk libgl1-mesa-dri libegl1 libegl-mesa0 \
             libfluidsynth-dev fluid-soundfont-gm sox
 # The browser build and its test in a real browser (make web, make test).
-WEB_PACKAGES := emscripten libstb-dev
+WEB_PACKAGES := emscripten libstb-dev vorbis-tools
 BROWSER_PACKAGES := chromium
 
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
@@ -65,6 +65,9 @@ test: deps-test build test-unit test-web test-sanitize test-fuzz
 web: deps-web
 	$(EMENV) emcmake cmake -S src/platform/web -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release
 	$(EMENV) cmake --build build-web -j $(JOBS)
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS) --target nestbox
+	tools/web_stems.sh build/nestbox build-web $(JOBS)
 
 serve-web: web
 	node src/platform/web/serve.mjs build-web $(or $(PORT),8080)

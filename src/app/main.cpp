@@ -13,6 +13,7 @@
 
 #include "audio/AudioEvents.h"
 #include "audio/Mixer.h"
+#include "audio/MusicStems.h"
 #include "core/LoadLevel.h"
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
@@ -41,6 +42,7 @@ int Usage(const char* message) {
                "       nestbox solve LEVEL --trace SEQ [--alternatives] [--max-states N]\n"
                "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS] [--user-dir DIR] [--edit]\n"
                "       nestbox render-audio LEVEL --out FILE.wav [--moves SEQ] [--seconds S]\n"
+               "       nestbox render-stems --out DIR [SCORE...]\n"
                "       nestbox solve --prove-all [--out FILE] [--max-states N] [--max-memory MB] [--threads N]\n"
                "       nestbox generate --out DIR [--seed N] [--count K] [--size WxH] [--theme NAME]\n");
   return 2;
@@ -337,6 +339,59 @@ int RenderAudio(const std::vector<std::string>& args) {
     }
   }
   World::OnQuit();
+  AudioEvents::Shutdown();
+  return status;
+}
+
+// Each layer of each score (or of the scores named, e.g. Area_01_Enter) as a loop of its
+// own, DIR/NAME.LAYER.wav: the music of the browser build.
+int RenderStems(const std::vector<std::string>& args) {
+  std::string out;
+  std::set<std::string> names;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
+    else if (args[i].rfind("--", 0) != 0) names.insert(args[i]);
+    else return Usage(("unknown argument: " + args[i]).c_str());
+  }
+  if (out.empty()) return Usage("render-stems needs --out DIR");
+  QuietLog();
+  AudioEvents::output = AudioEvents::Output::Offline;
+  AudioEvents::Init();
+  if (!Mixer::InstrumentsReady()) {
+    std::fprintf(stderr, "nestbox: no General MIDI soundfont found (install fluid-soundfont-gm)\n");
+    return 1;
+  }
+  int status = 0;
+  std::set<std::string> found;
+  for (int e = 0; e < AudioEvents::EventCount(); ++e) {
+    const auto& info = AudioEvents::Info(e);
+    if (info.kind != AudioEvents::Kind::Music) continue;
+    std::string name = info.scoreFile.substr(info.scoreFile.rfind('/') + 1);
+    name = name.substr(0, name.rfind('.'));
+    if (!names.empty() && !names.count(name)) continue;
+    found.insert(name);
+    if (!AudioEvents::scoreLoaded[e]) {
+      std::fprintf(stderr, "nestbox: %s: the score does not read\n", info.scoreFile.c_str());
+      status = 1;
+      continue;
+    }
+    for (Score::Layer layer : MusicStems::Layers(AudioEvents::scores[e])) {
+      std::vector<float> samples = MusicStems::Render(e, layer);
+      std::string path = out + "/" + name + "." + MusicStems::LayerName(layer) + ".wav", error;
+      if (!WriteWav(path, samples, error)) {
+        std::fprintf(stderr, "nestbox: %s\n", error.c_str());
+        return 1;
+      }
+      float peak = 0;
+      for (float x : samples) peak = std::max(peak, std::fabs(x));
+      std::printf("%s: %.2f s, peak %.3f\n", path.c_str(), (double)samples.size() / 2 / Mixer::sampleRate, peak);
+    }
+  }
+  for (const auto& n : names)
+    if (!found.count(n)) {
+      std::fprintf(stderr, "nestbox: no score named %s\n", n.c_str());
+      status = 1;
+    }
   AudioEvents::Shutdown();
   return status;
 }
@@ -828,6 +883,7 @@ int Main(int argc, char** argv) {
   if (cmd == "generate") return Generate(rest);
   if (cmd == "screenshot") return Screenshot(rest);
   if (cmd == "render-audio") return RenderAudio(rest);
+  if (cmd == "render-stems") return RenderStems(rest);
   return Usage(("unknown command: " + cmd).c_str());
 }
 

@@ -346,6 +346,8 @@ struct Slot {
   bool programsSent = false;
   int bend = 8192;         // pitch wheel of every melodic part
   fluid_synth_t* synth = nullptr;
+  bool mute[16] = {};      // channels left out by a layer solo
+  bool stemsBound = false; // this slot reads its piece's prerendered layers
 };
 Slot slots[kSlots];
 
@@ -364,7 +366,11 @@ uint32_t reverseSnapshotInstance = 0, pauseSnapshotInstance = 0;
 float pauseTarget = 0, pauseLevel = 0;
 float limiterGain = 1;
 float dcIn[2] = {}, dcOut[2] = {};  // the master's DC blocker
-float peakLast = 0;
+float peakLast = 0, musicPeakLast = 0;
+int soloLayer = -1;
+std::vector<Mixer::Stem> stems[128];
+int stemOwner[128];  // the slot that reads a piece's layers
+int stemChannel[128][16];  // per stem, a channel of its layer (whose glide it follows)
 const std::string* effectNames[128] = {};
 
 float musicL[Mixer::blockFrames], musicR[Mixer::blockFrames];
@@ -372,6 +378,7 @@ float slotL[Mixer::blockFrames], slotR[Mixer::blockFrames];
 float sfxL[Mixer::blockFrames], sfxR[Mixer::blockFrames];
 
 float LayerTarget(Score::Layer layer, const float* p) {
+  if (soloLayer >= 0) return (int)layer == soloLayer ? 1.0f : 0.0f;
   // Parameter order of the area music: InPuzzle, PlayerOutside, Paused, ChallengePuzzle,
   // InTheVoid, Title.
   switch (layer) {
@@ -434,12 +441,16 @@ void StartMusic(const AudioCommand& c) {
   s->beat = 0;
   s->next = 0;
   std::memcpy(s->params, c.params, sizeof(s->params));
-  for (int ch = 0; ch < 16; ++ch) s->layer[ch] = 0;
+  for (int ch = 0; ch < 16; ++ch) s->layer[ch] = 0, s->mute[ch] = false;
   if (s->score)
-    for (const auto& part : s->score->parts) s->layer[part.channel] = LayerTarget(part.layer, s->params);
+    for (const auto& part : s->score->parts) {
+      s->layer[part.channel] = LayerTarget(part.layer, s->params);
+      s->mute[part.channel] = soloLayer >= 0 && (int)part.layer != soloLayer;
+    }
+  s->stemsBound = false;
   // A short fade-in keeps the first notes' attack but never clicks.
-  s->gain = 0;
-  s->gainStep = 1.0f / (0.05f * kSR);
+  s->gain = soloLayer >= 0 ? 1 : 0;  // a prerendered loop's first notes are no first ones
+  s->gainStep = soloLayer >= 0 ? 0 : 1.0f / (0.05f * kSR);
   s->stopping = false;
   s->tailBlocks = 0;
   s->cutoff = 20000;
@@ -533,6 +544,48 @@ void Apply(const AudioCommand& c) {
   }
 }
 
+// One block of a piece's prerendered layers into slotL/slotR. Each layer follows the glide
+// of its parts; the synthesizer's expression control scales by its value squared, so the
+// layer does too. One slot at a time owns a piece's layers (a piece restarted over its own
+// fade-out leaves the old one silent).
+void RenderStems(Slot& s, int frames) {
+  auto& set = stems[s.event];
+  int me = (int)(&s - slots);
+  int& owner = stemOwner[s.event];
+  bool taken = owner >= 0 && owner != me && slots[owner].active && slots[owner].event == s.event && slots[owner].stemsBound;
+  std::memset(slotL, 0, sizeof(float) * frames);
+  std::memset(slotR, 0, sizeof(float) * frames);
+  if (taken) return;
+  if (!s.stemsBound) {
+    s.stemsBound = true;
+    owner = me;
+    double loop = s.score->LoopSeconds() * kSR;
+    size_t at = (size_t)std::fmod(s.beat * 60.0 / s.score->tempo * kSR, std::max(loop, 1.0));
+    for (auto& stem : set) stem.reader->Seek(at);
+  }
+  int16_t pcm[Mixer::blockFrames * 2];
+  int n = std::min((int)set.size(), 16);
+  for (int k = 0; k < n; ++k) {
+    int got = 0, wraps = 0;
+    while (got < frames && wraps < 2) {
+      int r = set[k].reader->Read(pcm + 2 * got, frames - got);
+      if (r <= 0) {
+        set[k].reader->Seek(0);
+        ++wraps;
+      } else {
+        got += r;
+      }
+    }
+    float g = s.layer[stemChannel[s.event][k]];
+    g = g * g * (1.0f / 32768.0f);
+    if (g <= 0) continue;
+    for (int j = 0; j < got; ++j) {
+      slotL[j] += pcm[2 * j] * g;
+      slotR[j] += pcm[2 * j + 1] * g;
+    }
+  }
+}
+
 // One block of one music slot into slotL/slotR; false when it made no sound.
 bool RenderSlot(Slot& s, int frames) {
   if (s.score) {
@@ -543,11 +596,15 @@ bool RenderSlot(Slot& s, int frames) {
     while (true) {
       while (s.next < sc.notes.size() && sc.notes[s.next].beat < std::min(end, loop)) {
         const Score::Note& n = sc.notes[s.next++];
-        if (!s.synth) continue;
+        if (!s.synth || s.mute[n.channel & 15]) continue;
         if (n.velocity) fluid_synth_noteon(s.synth, n.channel, n.key, n.velocity);
         else fluid_synth_noteoff(s.synth, n.channel, n.key);
       }
       if (end < loop || loop <= 0) break;
+      if (soloLayer >= 0) {  // prerendering plays the score once; its reverb rings on
+        s.next = sc.notes.size();
+        break;
+      }
       // The loop point: the score's last notes already ended at its bar line.
       end -= loop;
       s.next = 0;
@@ -567,22 +624,27 @@ bool RenderSlot(Slot& s, int frames) {
       }
     }
   }
-  if (!s.synth) {
+  bool useStems = !s.synth && s.score && s.event >= 0 && s.event < 128 && !stems[s.event].empty();
+  if (!s.synth && !useStems) {
     // No instruments: the fade still runs so the slot frees itself.
     s.gain += s.gainStep * frames;
     if (s.gain >= 1) s.gain = 1, s.gainStep = 0;
     if (s.stopping && s.gain <= 0) s.active = false;
     return false;
   }
-  if (!s.programsSent) SlotSetup(s);
-  // While time runs backwards the music sags a fifth of a semitone, like a slowing tape.
-  int bend = 8192 - (int)std::lround(reverse * 820.0f);
-  if (s.score && std::abs(bend - s.bend) >= 16) {
-    s.bend = bend;
-    for (const auto& part : s.score->parts)
-      if (part.program >= 0) fluid_synth_pitch_bend(s.synth, part.channel, bend);
+  if (useStems) {
+    RenderStems(s, frames);
+  } else {
+    if (!s.programsSent) SlotSetup(s);
+    // While time runs backwards the music sags a fifth of a semitone, like a slowing tape.
+    int bend = 8192 - (int)std::lround(reverse * 820.0f);
+    if (s.score && std::abs(bend - s.bend) >= 16) {
+      s.bend = bend;
+      for (const auto& part : s.score->parts)
+        if (part.program >= 0) fluid_synth_pitch_bend(s.synth, part.channel, bend);
+    }
+    fluid_synth_write_float(s.synth, frames, slotL, 0, 1, slotR, 0, 1);
   }
-  fluid_synth_write_float(s.synth, frames, slotL, 0, 1, slotR, 0, 1);
   // Muffled while paused or in the void, a little darker while time runs backwards.
   bool isArea = s.event >= 0 && s.event < 20;
   float cutoff = 20000;
@@ -612,7 +674,9 @@ bool RenderSlot(Slot& s, int frames) {
     musicL[i] += s.filter.Run(0, slotL[i]) * g;
     musicR[i] += s.filter.Run(1, slotR[i]) * g;
   }
-  if (s.stopping && s.gain <= 0) {
+  if (s.stopping && s.gain <= 0 && !s.synth) {
+    s.active = false;
+  } else if (s.stopping && s.gain <= 0) {
     if (s.tailBlocks == 0) fluid_synth_all_notes_off(s.synth, -1);
     if (++s.tailBlocks > 8) {
       fluid_synth_all_sounds_off(s.synth, -1);
@@ -765,6 +829,7 @@ void Mixer::Stop() {
   instrumentsReady.store(false);
   instrumentsSettled.store(false);
   for (auto& s : slots) s = Slot{};
+  for (auto& st : stems) st.clear();
   for (auto& sy : synths)
     if (sy) delete_fluid_synth(sy), sy = nullptr;
   if (settings) delete_fluid_settings(settings), settings = nullptr;
@@ -789,7 +854,7 @@ void Mixer::Render(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * 2 * (size_t)frames);
     return;
   }
-  float peak = 0;
+  float peak = 0, musicPeak = 0;
   bool ready = instrumentsReady.load(std::memory_order_acquire);
   // Instruments that arrived since a piece started play from here on.
   if (ready)
@@ -819,6 +884,7 @@ void Mixer::Render(float* out, int frames) {
     for (auto& s : slots)
       if (s.active) RenderSlot(s, n);
     RenderVoices(n);
+    for (int i = 0; i < n; ++i) musicPeak = std::max(musicPeak, std::max(std::fabs(musicL[i]), std::fabs(musicR[i])));
     float* o = out + 2 * done;
     for (int i = 0; i < n; ++i) {
       for (int b = 0; b < 2; ++b) busGain[b] += std::clamp(busTarget[b] - busGain[b], -0.0005f, 0.0005f);
@@ -842,7 +908,37 @@ void Mixer::Render(float* out, int frames) {
     done += n;
   }
   peakLast = peak;
+  musicPeakLast = musicPeak;
 }
+
+void Mixer::SetStems(int event, std::vector<Stem> set) {
+  if (event < 0 || event >= 128) return;
+  if (set.size() > 16) set.resize(16);
+  set.erase(std::remove_if(set.begin(), set.end(), [](const Stem& s) { return !s.reader; }), set.end());
+  for (int i = 0; i < 16; ++i) stemChannel[event][i] = 0;
+  if (event < (int)AudioEvents::scores.size())
+    for (size_t i = 0; i < set.size(); ++i)
+      for (const auto& part : AudioEvents::scores[event].parts)
+        if (part.layer == set[i].layer) {
+          stemChannel[event][i] = part.channel;
+          break;
+        }
+  stems[event] = std::move(set);
+  stemOwner[event] = -1;
+  for (auto& s : slots)
+    if (s.event == event) s.stemsBound = false;
+}
+
+bool Mixer::HasStems(int event) { return event >= 0 && event < 128 && !stems[event].empty(); }
+
+bool Mixer::MusicPlaying(int event) {
+  for (auto& s : slots)
+    if (s.active && s.event == event) return true;
+  return false;
+}
+
+void Mixer::SoloLayer(int layer) { soloLayer = layer; }
+float Mixer::MusicPeakLastRender() { return musicPeakLast; }
 
 int Mixer::ActiveVoices() {
   int n = 0;

@@ -6,9 +6,12 @@
 // single-producer single-consumer ring.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/AudioEvents.h"
+#include "audio/Score.h"
 
 struct AudioCommand {
   enum class Op : uint8_t { Start, Stop, SetParam, SetGlobal, SetBus };
@@ -37,8 +40,30 @@ struct Mixer {
   static bool Push(const AudioCommand& command);  // frame thread; false when the ring is full
   static void Render(float* interleaved, int frames);  // stereo, sampleRate
 
+  // Music without a synthesizer (the browser build): each layer of a piece prerendered as
+  // one loop of the score, played in step with the piece and mixed by the same layer
+  // parameters and fades as the synthesizer's parts. Called on the thread that renders
+  // (the page's only thread), never while Render runs.
+  struct StemReader {  // one layer's loop, decoded as it plays
+    virtual ~StemReader() = default;
+    virtual void Seek(size_t frame) = 0;
+    virtual int Read(int16_t* stereo, int frames) = 0;  // frames read; fewer at the loop's end
+  };
+  struct Stem {
+    Score::Layer layer = Score::Layer::Always;
+    std::unique_ptr<StemReader> reader;
+  };
+  static void SetStems(int event, std::vector<Stem> stems);  // empty: forget them
+  static bool HasStems(int event);
+  static bool MusicPlaying(int event);  // a slot plays (or fades) this piece
+  // Layer solo for prerendering: the layer's parts sound at full level, every other part
+  // is silent and receives no notes, and the score plays once instead of looping. -1 plays
+  // every layer as the parameters say.
+  static void SoloLayer(int layer);
+
   // Measures for tests and the benchmark.
   static int ActiveVoices();
   static int ActiveMusic();
   static float PeakLastRender();
+  static float MusicPeakLastRender();  // the music alone, before the effects join it
 };

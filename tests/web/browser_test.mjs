@@ -155,6 +155,14 @@ try {
     }
     const audio = await page.evaluate(() => nestbox.audioState());
     check(audio === 'running' && peak > 0, 'the moves are heard through the browser', `audio ${audio}, peak ${peak.toFixed(3)}`);
+    // The area's music: its layers are fetched once it plays, then heard over the moves.
+    let music = 0, stems = 0;
+    for (let i = 0; i < 100 && music <= 0.001; ++i) {
+      await sleep(100);
+      stems = await page.evaluate(() => nestbox.musicStems());
+      music = Math.max(music, await page.evaluate(() => nestbox.musicPeak()));
+    }
+    check(stems > 0 && music > 0.001, 'the music plays from its prerendered layers', `${stems} pieces fetched, music peak ${music.toFixed(3)}`);
     const won = await dump(page);
     const result = won.split('\n').find((l) => l.startsWith('result ')) || '';
     check(won.startsWith(`current ${firstPuzzle}`) && result.split(' ')[3] === '1',

@@ -153,6 +153,9 @@ EMSCRIPTEN_KEEPALIVE const char* nestbox_dump() {
 EMSCRIPTEN_KEEPALIVE double nestbox_title() { return Draw::TitleT; }
 // The loudest sample the mixer wrote in its last block (0 while no sound plays).
 EMSCRIPTEN_KEEPALIVE double nestbox_audio_peak() { return Mixer::PeakLastRender(); }
+// The same for the music alone, and how many pieces have their layers fetched.
+EMSCRIPTEN_KEEPALIVE double nestbox_music_peak() { return Mixer::MusicPeakLastRender(); }
+EMSCRIPTEN_KEEPALIVE int nestbox_music_stems() { return Web::MusicStemsHeld(); }
 
 // Switches the game's language to a column of the localization table; 0 when it has none.
 EMSCRIPTEN_KEEPALIVE int nestbox_language(const char* code) {

@@ -468,6 +468,7 @@ float audioBlock[1024 * 2];
 
 extern "C" EMSCRIPTEN_KEEPALIVE float* nestbox_audio_fill(int frames) {
   frames = std::min(frames, 1024);
+  Web::PollMusic();
   for (int done = 0; done < frames;) {
     int n = std::min(512, frames - done);
     if (audioRender) audioRender(audioBlock + done * 2, n);

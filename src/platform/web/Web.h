@@ -8,4 +8,7 @@ struct Web {
   static double lastTouchTime;                       // page clock, milliseconds
   // Starts fetching the CJK font (once); its texts show as soon as it has arrived.
   static void RequestCjkFont();
+  // Fetches the layers of pieces that play and have none yet (the music, see WebMusic.cpp).
+  static void PollMusic();
+  static int MusicStemsHeld();  // pieces whose layers are in memory
 };
