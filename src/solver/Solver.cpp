@@ -712,6 +712,35 @@ bool Solver::Step(int keyDx, int keyDy) {
 
 bool Solver::Won() { return World::Winning; }
 
+std::vector<Solver::State> Solver::Replay(const std::string& keys, bool& won) {
+  won = false;
+  std::vector<State> seen;
+  if (World::playerBlocks.empty() && World::blocks.empty()) return seen;
+  SolverInternal::GameSnapshot game;
+  game.Save();
+  Movement::Searching = true;
+  struct GiveBack {
+    SolverInternal::GameSnapshot& game;
+    ~GiveBack() {
+      Movement::Searching = false;
+      game.Restore();
+    }
+  } giveBack{game};
+  Restore(State{});  // every block where the level put it, the view as a load leaves it
+  seen.reserve(keys.size());
+  for (char k : keys) {
+    int dx = k == 'L' ? -1 : k == 'R' ? 1 : 0, dy = k == 'U' ? 1 : k == 'D' ? -1 : 0;
+    if (dx == 0 && dy == 0) break;
+    seen.push_back(Capture());
+    Step(dx, dy);
+    if (Won()) {
+      won = true;
+      break;
+    }
+  }
+  return seen;
+}
+
 std::string Solver::TextHash(const std::string& text) {
   uint64_t h = 1469598103934665603ull;
   for (char c : text) {
