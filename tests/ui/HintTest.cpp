@@ -10,6 +10,7 @@
 #include "core/ScriptedRun.h"
 #include "core/World.h"
 #include "platform/Files.h"
+#include "render/Draw.h"
 #include "solver/Solver.h"
 #include "turns/UndoManager.h"
 #include "ui/Hint.h"
@@ -121,13 +122,16 @@ TEST(Hint, AnswersAtOnceAlongTheProvedSolution) {
   std::map<std::string, std::string> recorded;
   std::istringstream in(text);
   for (std::string name, keys; in >> name >> keys;) recorded[name] = keys;
-  // packing's solution walks back over a cell it left (UUD...); big_shift is long.
-  for (const std::string name : {"packing", "big_shift"}) {
+  // packing's solution walks back over a cell it left (UUD...); big_shift is long; in
+  // hall_of_mirrors and mirror_maze the view is mirrored on the way.
+  int mirrored = 0;
+  for (const std::string name : {"packing", "big_shift", "hall_of_mirrors", "mirror_maze"}) {
     const std::string& keys = recorded[name];
     ASSERT_FALSE(keys.empty()) << name;
     ASSERT_TRUE(ScriptedRun::Open(name, err)) << err;
     ScriptedRun::Settle();
     for (size_t i = 0; i < keys.size(); ++i) {
+      mirrored += Draw::FlipH;
       const std::string before = World();
       Hint::Request();
       ASSERT_EQ(Hint::DumpWord(), std::string(1, keys[i])) << name << " at move " << i;
@@ -136,6 +140,7 @@ TEST(Hint, AnswersAtOnceAlongTheProvedSolution) {
     }
     EXPECT_TRUE(World::Winning) << name;
   }
+  EXPECT_GT(mirrored, 0) << "no position of the fixture has a mirrored view";
 
   // After an undo back onto the path it answers at once again.
   ASSERT_TRUE(ScriptedRun::Open("packing", err)) << err;
