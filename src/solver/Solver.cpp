@@ -1261,8 +1261,10 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
         p += 11 + len;
       }
     }
-    // At once: the worker writes its next layer's findings here.
-    outs[i].Release(outs[i].base, 64 + header->used);
+    // At once: the worker writes its next layer's findings here. The first pages stay,
+    // so the next layer does not fault them in again in both processes; the rest go back.
+    constexpr size_t kKept = (size_t)16 << 20;
+    if (64 + header->used > kKept) outs[i].Release(outs[i].base + kKept, 64 + header->used - kKept);
   }
   if (status == Status::Running) cursor = to;
   return true;
