@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "movement/Movement.h"
 #include "render/Draw.h"
+#include "solver/Solver.h"
 #include "turns/UndoManager.h"
 #include "ui/Hint.h"
 #include "ui/Notice.h"
@@ -23,6 +24,7 @@
 
 bool LoadLevel::header = true;
 unsigned long long LoadLevel::worldsDropped = 0;
+std::string LoadLevel::loadedTextHash;
 std::vector<Block*> LoadLevel::blockStack;
 std::map<int, Level*> LoadLevel::levelIDs;
 std::vector<LoadLevel::RefLine> LoadLevel::refLines;
@@ -615,6 +617,7 @@ bool LoadLevel::ReloadFile(const std::string& path) {
 
 static void ResetForLoad() {
   ++LoadLevel::worldsDropped;
+  LoadLevel::loadedTextHash.clear();
   // Everything that points into the old world first, then the world itself.
   Draw::FocusBlock = nullptr;
   Draw::MultiplePlayerFocusBlock = nullptr;
@@ -675,6 +678,7 @@ void LoadLevel::Load(const std::string& data) {
 
   ResetForLoad();
   if (data.size() > maxFileBytes) throw LevelFormatError(0, TooLargeMessage(data.size()));
+  loadedTextHash = Solver::TextHash(data);
   std::vector<TextLine> lines = SplitText(data);
   SetRandomization(lines);
 
@@ -802,7 +806,7 @@ struct WorldAside {
   size_t captured;
   long long errorCount;
   Log::Line lastError;
-  std::string levelName;
+  std::string levelName, textHash;
 
   void Swap() {
     std::swap(ownedLevels, World::ownedLevels);
@@ -821,6 +825,7 @@ struct WorldAside {
     Swap();
     header = LoadLevel::header;
     randomize = LoadLevel::randomize;
+    textHash = LoadLevel::loadedTextHash;
     transformFlipH = LoadLevel::transformFlipH;
     transformRotation = LoadLevel::transformRotation;
     customLevelPalette = LoadLevel::customLevelPalette;
@@ -856,6 +861,7 @@ struct WorldAside {
     Swap();
     LoadLevel::header = header;
     LoadLevel::randomize = randomize;
+    LoadLevel::loadedTextHash = textHash;
     LoadLevel::transformFlipH = transformFlipH;
     LoadLevel::transformRotation = transformRotation;
     LoadLevel::customLevelPalette = customLevelPalette;

@@ -56,6 +56,9 @@ struct LoadLevel {
   // Counts the worlds dropped so far: whoever keeps a pointer into the world can tell that
   // it is gone even when a new block lands at a freed block's address.
   static unsigned long long worldsDropped;
+  // The fingerprint of the text the loaded world was made from (as Solver::TextHash gives
+  // it), empty when there is no world; stored proofs are matched against it.
+  static std::string loadedTextHash;
   static std::vector<Block*> blockStack;
   static std::map<int, Level*> levelIDs;
   static std::vector<RefLine> refLines;

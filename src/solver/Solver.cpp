@@ -712,6 +712,35 @@ bool Solver::Step(int keyDx, int keyDy) {
 
 bool Solver::Won() { return World::Winning; }
 
+std::vector<Solver::State> Solver::Replay(const std::string& keys, bool& won) {
+  won = false;
+  std::vector<State> seen;
+  if (World::playerBlocks.empty() && World::blocks.empty()) return seen;
+  SolverInternal::GameSnapshot game;
+  game.Save();
+  Movement::Searching = true;
+  struct GiveBack {
+    SolverInternal::GameSnapshot& game;
+    ~GiveBack() {
+      Movement::Searching = false;
+      game.Restore();
+    }
+  } giveBack{game};
+  Restore(State{});  // every block where the level put it, the view as a load leaves it
+  seen.reserve(keys.size());
+  for (char k : keys) {
+    int dx = k == 'L' ? -1 : k == 'R' ? 1 : 0, dy = k == 'U' ? 1 : k == 'D' ? -1 : 0;
+    if (dx == 0 && dy == 0) break;
+    seen.push_back(Capture());
+    Step(dx, dy);
+    if (Won()) {
+      won = true;
+      break;
+    }
+  }
+  return seen;
+}
+
 std::string Solver::TextHash(const std::string& text) {
   uint64_t h = 1469598103934665603ull;
   for (char c : text) {
@@ -782,9 +811,13 @@ constexpr uint8_t kAlreadyFound = 4;  // in a child's flags: an earlier child is
 // How a worker's layer ended. Not Done: the search expands that layer itself.
 enum WorkerEnd : uint32_t { kDone = 1, kWorldGrew = 2, kFull = 3, kFailed = 4 };
 struct WorkerHeader {
-  uint64_t used = 0;
+  uint64_t used = 0;   // bytes after the header: the records, then the lists
+  uint64_t lists = 0;  // where the lists start, after the header
   uint32_t end = 0;
 };
+// After its records, a worker writes for each worker the records whose hash falls to that
+// one, in order (offsets from the first record): `workers + 1` starts, then the offsets.
+// Marking then reads only its own share of every worker's findings.
 
 struct Solver::Search::Impl {
   SolverInternal::Codec codec;
@@ -976,21 +1009,19 @@ void Solver::Search::Impl::StartWorkers(int n) {
 // order, part by part, is reading them in the order one process would have found them).
 void Solver::Search::Impl::MarkFound(const LayerOrder& order, size_t index) {
   const size_t n = order.workers;
-  auto mine = [&](uint64_t h) { return (size_t)((h >> 8) % n) == index; };
   auto walk = [&](auto&& visit) {
     for (size_t w = 0; w < n; ++w) {
-      uint8_t* p = outs[w].base + 64;
-      for (uint32_t at = order.bounds[w]; at < order.bounds[w + 1]; ++at) {
-        const uint8_t mask = *p++;
-        for (uint32_t d = 0; d < 4; ++d)
-          if (mask >> d & 1) {
-            uint16_t len;
-            uint64_t h;
-            std::memcpy(&len, p + 1, 2);
-            std::memcpy(&h, p + 3, 8);
-            if (mine(h)) visit(p, len, h);
-            p += 11 + len;
-          }
+      uint8_t* const records = outs[w].base + 64;
+      const auto* header = reinterpret_cast<const WorkerHeader*>(outs[w].base);
+      const auto* lists = reinterpret_cast<const uint32_t*>(records + header->lists);
+      const uint32_t* offsets = lists + n + 1;
+      for (uint32_t k = lists[index]; k < lists[index + 1]; ++k) {
+        uint8_t* p = records + offsets[k];
+        uint16_t len;
+        uint64_t h;
+        std::memcpy(&len, p + 1, 2);
+        std::memcpy(&h, p + 3, 8);
+        visit(p, len, h);
       }
     }
   };
@@ -1095,7 +1126,42 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
     } catch (...) {
       end = kFailed;
     }
+    // Each worker's share of the children, for marking.
+    const size_t n = std::max<uint32_t>(1, order.workers);
+    size_t children = 0;
+    auto walk = [&](auto&& visit) {
+      size_t p = 0;
+      for (uint32_t at = order.from; at < order.to; ++at) {
+        const uint8_t mask = records[p++];
+        for (uint32_t d = 0; d < 4; ++d)
+          if (mask >> d & 1) {
+            uint16_t len;
+            uint64_t h;
+            std::memcpy(&len, records + p + 1, 2);
+            std::memcpy(&h, records + p + 3, 8);
+            visit(p, (size_t)((h >> 8) % n));
+            p += 11 + len;
+          }
+      }
+    };
+    size_t lists = (used + 7) & ~(size_t)7;
+    if (end == kDone) {
+      walk([&](size_t, size_t) { ++children; });
+      if (lists + 4 * (n + 1 + children) > room) end = kFull;
+    }
+    if (end == kDone) {
+      auto* starts = reinterpret_cast<uint32_t*>(records + lists);
+      uint32_t* offsets = starts + n + 1;
+      std::fill(starts, starts + n + 1, 0u);
+      walk([&](size_t, size_t dest) { ++starts[dest + 1]; });
+      for (size_t j = 0; j < n; ++j) starts[j + 1] += starts[j];
+      walk([&](size_t at, size_t dest) { offsets[starts[dest]++] = (uint32_t)at; });
+      for (size_t j = n; j > 0; --j) starts[j] = starts[j - 1];  // back to where each begins
+      starts[0] = 0;
+      used = lists + 4 * (n + 1 + children);
+    }
     header->used = used;
+    header->lists = lists;
     header->end = end;
     if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
   }
@@ -1118,6 +1184,7 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
     order.table = store.table;
     order.old = store.old;
     order.migrated = store.migrated;
+    order.workers = (uint32_t)n;
     if (write(workers[i].cmd, &order, sizeof order) != (ssize_t)sizeof order) {
       StopWorkers();
       return false;
@@ -1194,8 +1261,10 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
         p += 11 + len;
       }
     }
-    // At once: the worker writes its next layer's findings here.
-    outs[i].Release(outs[i].base, 64 + header->used);
+    // At once: the worker writes its next layer's findings here. The first pages stay,
+    // so the next layer does not fault them in again in both processes; the rest go back.
+    constexpr size_t kKept = (size_t)16 << 20;
+    if (64 + header->used > kKept) outs[i].Release(outs[i].base + kKept, 64 + header->used - kKept);
   }
   if (status == Status::Running) cursor = to;
   return true;

@@ -123,6 +123,10 @@ struct Solver {
   // may be mirrored); true when the position changed.
   static bool Step(int keyDx, int keyDy);
   static bool Won();
+  // Plays `keys` (U D L R) from the loaded level's start position, on the same rules as the
+  // search, and gives the position before each key played; it stops after the key that wins
+  // (`won` true) or at the end of the keys. The world is left exactly as it was.
+  static std::vector<State> Replay(const std::string& keys, bool& won);
 
   // A level text's fingerprint for stored proofs (data/proofs.txt): 64-bit FNV-1a of the
   // text with carriage returns left out, as 16 lower-case hex digits.

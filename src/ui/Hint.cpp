@@ -10,11 +10,16 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <map>
+#include <sstream>
+#include <vector>
 
 #include "audio/AudioDirector.h"
+#include "core/LoadLevel.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "input/Controls.h"
+#include "platform/Files.h"
 #include "render/Draw.h"
 #include "render/Textures.h"
 #include "solver/Solver.h"
@@ -40,6 +45,69 @@ Solver::Search& TheSearch() {
 }
 
 Solver::State asked;  // the position the question was asked in
+
+// A shipped puzzle's recorded solution is proved shortest (data/proofs.txt, for the level
+// text it was proved on), so from every position along it its next key is the first key
+// of a shortest solution: the hint answers those at once. The path is played once per
+// loaded world, on the first question.
+struct Recorded {
+  unsigned long long world = ~0ull;  // the loaded world the path belongs to
+  std::vector<Solver::State> positions;
+  std::string keys;
+};
+Recorded recorded;
+
+struct Proved {
+  std::string hash, keys;
+};
+
+const std::map<std::string, Proved>& ProvedSolutions() {
+  static const std::map<std::string, Proved> proved = [] {
+    std::map<std::string, Proved> m;
+    std::string proofs, solutions;
+    if (!Files::ReadResource("proofs", proofs) || !Files::ReadResource("solutions", solutions)) return m;
+    std::map<std::string, std::string> keys;
+    std::istringstream sin(solutions);
+    std::string name, seq, line;
+    while (sin >> name >> seq) keys[name] = seq;
+    std::istringstream pin(proofs);
+    while (std::getline(pin, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream row(line);
+      std::string hash;
+      size_t length = 0;
+      if (!(row >> name >> hash >> length)) continue;
+      auto it = keys.find(name);
+      // A recorded solution of another length than the proved one is no shortest one.
+      if (it != keys.end() && it->second.size() == length) m[name] = {hash, it->second};
+    }
+    return m;
+  }();
+  return proved;
+}
+
+// The next key of the proved solution from `now`, or 0 when `now` is not on its path.
+char RecordedMove(const Solver::State& now) {
+  if (recorded.world != LoadLevel::worldsDropped) {
+    recorded = {};
+    recorded.world = LoadLevel::worldsDropped;
+    const auto& proved = ProvedSolutions();
+    auto it = proved.find(World::currentLevelName);
+    if (it != proved.end() && !LoadLevel::loadedTextHash.empty() && it->second.hash == LoadLevel::loadedTextHash) {
+      bool won = false;
+      std::vector<Solver::State> path = Solver::Replay(it->second.keys, won);
+      // Only a path that wins with its last key is the proved one (a level loaded turned
+      // or mirrored plays the keys elsewhere).
+      if (won && path.size() == it->second.keys.size()) {
+        recorded.positions = std::move(path);
+        recorded.keys = it->second.keys;
+      }
+    }
+  }
+  for (size_t i = 0; i < recorded.positions.size(); ++i)
+    if (recorded.positions[i] == now) return recorded.keys[i];
+  return 0;
+}
 
 // Nothing under way that a slice could disturb: no queued or moving turn, no portal jump,
 // no win. A block resting at the end of a bump or squashed in place counts as still.
@@ -96,6 +164,15 @@ void Hint::Request() {
     return;
   }
   if (state == State::Searching) return;
+  if (char m = Calm() ? RecordedMove(now) : 0) {
+    asked = now;
+    state = State::Move;
+    move = m;
+    shownT = 0;
+    fadeT = 1;
+    AudioDirector::PlayMenuSelect();
+    return;
+  }
   Solver::Limits limits;
   limits.maxPositions = std::max(1LL, maxPositions);
   limits.maxBytes = maxBytes;
@@ -124,7 +201,14 @@ void Hint::Update() {
   if (state == State::Searching && !askedNow && Calm()) {
     auto t0 = Clock::now();
     const double cpu0 = ThreadSeconds();
-    Advance(sliceSeconds);
+    // Asked while something was still moving: the proved path may answer now.
+    if (char m = RecordedMove(asked)) {
+      TheSearch().Cancel();
+      state = State::Move;
+      move = m;
+    } else {
+      Advance(sliceSeconds);
+    }
     double took = std::chrono::duration<double>(Clock::now() - t0).count();
     if (took > longestSlice) longestSlice = took;
     lastSliceOnProcessor = ThreadSeconds() - cpu0;
@@ -144,6 +228,7 @@ void Hint::Reset() {
   fadeT = 0;
   shownT = 0;
   asked = {};
+  recorded = {};
 }
 
 namespace {

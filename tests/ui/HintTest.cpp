@@ -10,6 +10,7 @@
 #include "core/ScriptedRun.h"
 #include "core/World.h"
 #include "platform/Files.h"
+#include "render/Draw.h"
 #include "solver/Solver.h"
 #include "turns/UndoManager.h"
 #include "ui/Hint.h"
@@ -99,6 +100,8 @@ TEST(Hint, ThinksInSlicesAcrossFramesAndAMoveStopsTheSearch) {
   std::string err;
   ASSERT_TRUE(ScriptedRun::Open("packing", err)) << err;
   ScriptedRun::Settle();
+  Play("L");  // off the recorded solution: the hint has to think
+  ASSERT_EQ(World::MoveCount, 1);
   Hint::Request();
   ScriptedRun::Frame();
   EXPECT_TRUE(Hint::Searching());  // one frame is not enough for this puzzle
@@ -107,7 +110,60 @@ TEST(Hint, ThinksInSlicesAcrossFramesAndAMoveStopsTheSearch) {
   EXPECT_FALSE(Hint::Searching());
   EXPECT_EQ(Hint::DumpWord(), "-");
   ScriptedRun::Settle();
-  EXPECT_EQ(World::MoveCount, 1);
+  EXPECT_EQ(World::MoveCount, 2);
+}
+
+// Along a shipped puzzle's proved solution the hint answers on the frame that asks, with
+// the solution's next key; off it, or on a level text other than the proved one, it thinks.
+TEST(Hint, AnswersAtOnceAlongTheProvedSolution) {
+  ScriptedRun::Begin("");
+  Log::echo = false;
+  std::string text, err;
+  ASSERT_TRUE(Files::ReadResource("solutions", text));
+  std::map<std::string, std::string> recorded;
+  std::istringstream in(text);
+  for (std::string name, keys; in >> name >> keys;) recorded[name] = keys;
+  // packing's solution walks back over a cell it left (UUD...); big_shift is long; in
+  // hall_of_mirrors and mirror_maze the view is mirrored on the way.
+  int mirrored = 0;
+  for (const std::string name : {"packing", "big_shift", "hall_of_mirrors", "mirror_maze"}) {
+    const std::string& keys = recorded[name];
+    ASSERT_FALSE(keys.empty()) << name;
+    ASSERT_TRUE(ScriptedRun::Open(name, err)) << err;
+    ScriptedRun::Settle();
+    for (size_t i = 0; i < keys.size(); ++i) {
+      mirrored += Draw::FlipH;
+      const std::string before = World();
+      Hint::Request();
+      ASSERT_EQ(Hint::DumpWord(), std::string(1, keys[i])) << name << " at move " << i;
+      EXPECT_EQ(World(), before) << name << ": asking moved something";
+      Play(std::string(1, keys[i]));
+    }
+    EXPECT_TRUE(World::Winning) << name;
+  }
+  EXPECT_GT(mirrored, 0) << "no position of the fixture has a mirrored view";
+
+  // After an undo back onto the path it answers at once again.
+  ASSERT_TRUE(ScriptedRun::Open("packing", err)) << err;
+  ScriptedRun::Settle();
+  Play("UUL");
+  Hint::Request();
+  EXPECT_TRUE(Hint::Searching());
+  Play("z");
+  Hint::Request();
+  EXPECT_EQ(Hint::DumpWord(), "D");
+
+  // The same puzzle from a text the proof is not for (one more line): the hint thinks.
+  std::string level;
+  ASSERT_TRUE(Files::ReadResource("levels/packing", level));
+  ASSERT_TRUE(ScriptedRun::Open("packing", err)) << err;
+  LoadLevel::Load(level + "\n");
+  ScriptedRun::Settle();
+  ASSERT_EQ(World::currentLevelName, "packing");
+  Hint::Request();
+  EXPECT_TRUE(Hint::Searching());
+  Play("h");  // and its answer is still a shortest start
+  EXPECT_EQ(Hint::DumpWord(), "U");
 }
 
 // Every shipped puzzle, at its start: the hint's move is followed by a solution one move
