@@ -61,13 +61,17 @@ play: build
 
 test: deps-test build test-unit test-web test-sanitize test-fuzz
 
+# The browser test plays the first area only, so the page it loads carries that music alone
+# (make web renders every score).
+test test-web: WEB_SCORES ?= Area_00_Intro
+
 # The game as a web page (WebAssembly, WebGL2) in build-web/, served on 127.0.0.1 only.
 web: deps-web
 	$(EMENV) emcmake cmake -S src/platform/web -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release
 	$(EMENV) cmake --build build-web -j $(JOBS)
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS) --target nestbox
-	tools/web_stems.sh build/nestbox build-web $(JOBS)
+	WEB_SCORES="$(WEB_SCORES)" tools/web_stems.sh build/nestbox build-web $(JOBS)
 
 serve-web: web
 	node src/platform/web/serve.mjs build-web $(or $(PORT),8080)

@@ -2,7 +2,7 @@
 # The browser build's music: every layer of every score rendered by the native game's
 # synthesizer (nestbox render-stems) and compressed to Ogg Vorbis in OUT/music/, scores in
 # parallel. A score whose stems are newer than its file and the game is skipped.
-# usage: tools/web_stems.sh NESTBOX OUT JOBS
+# usage: tools/web_stems.sh NESTBOX OUT JOBS     (WEB_SCORES="NAME ..." for only those)
 set -e
 if [ "$1" = "--one" ]; then
   bin=$2 out=$3 score=$4
@@ -20,4 +20,9 @@ if [ "$1" = "--one" ]; then
 fi
 bin=$1 out=$2 jobs=${3:-2}
 mkdir -p "$out/music"
-ls data/music/*.txt | xargs -P "$jobs" -n 1 "$0" --one "$bin" "$out"
+# WEB_SCORES, when set, names the only scores to render (the browser test needs few).
+if [ -n "$WEB_SCORES" ]; then
+  for s in $WEB_SCORES; do echo "data/music/$s.txt"; done
+else
+  ls data/music/*.txt
+fi | xargs -P "$jobs" -n 1 "$0" --one "$bin" "$out"
