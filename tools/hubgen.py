@@ -21,7 +21,7 @@ AREAS = [
     ('Intro', 'A', 0, [('first_puzzle', C), ('second_puzzle', C), ('twin_corners', C), ('stacked_deck', C), ('three_crates', C), ('big_shift', S)], ['Enter']),
     ('Enter', 'B', 1, [('step_inside', C), ('side_door', C), ('open_house', C), ('entry_point', C), ('inside_job', C), ('back_door', S)], ['Empty']),
     ('Empty', 'C', 2, [('box_in_box', C), ('parcel_post', C), ('packing', C), ('empty_nest', C), ('nest_egg', C), ('hollow', S)], ['Eat']),
-    ('Eat', 'D', 3, [('swallow', C), ('snack', C), ('two_courses', C), ('hungry_box', C), ('second_helping', C), ('feast', S)], ['Reference']),
+    ('Eat', 'D', 3, [('swallow', C), ('snack', C), ('two_courses', C), ('hungry_box', C), ('second_helping', C), ('feast', C)], ['Reference']),
     ('Reference', 'E', 7, [('way_out', C), ('small_world', C), ('return_to_sender', C), ('self_portrait', C), ('hall_of_mirrors', C), ('echo', S)], ['Clone']),
     ('Clone', 'F', 6, [('two_doors', C), ('mail_slot', C), ('relay', C), ('two_windows', C), ('double_life', S)], ['Transfer']),
     ('Transfer', 'G', 11, [('carry_over', C), ('hand_off', C), ('relay_race', C), ('long_haul', C), ('freight', S)], ['Open']),
