@@ -206,7 +206,10 @@ TEST(Solver, PackedPositionsRoundTripOnEveryShippedPuzzle) {
 // process gives: the same shortest solution, the same positions stored, expanded and found
 // dead, and the same limit. Rooms with layers large enough to be shared, one won and one
 // that cannot be, and a cycle of levels that refer to each other, cut by the position limit.
-TEST(Solver, SearchOnSeveralProcessesAgreesWithOne) {
+// One test a level, so that each stays short under the sanitizers.
+class SolverOnSeveralProcesses : public ::testing::TestWithParam<int> {};
+
+TEST_P(SolverOnSeveralProcesses, AgreesWithOne) {
   auto walledRoom = [](const std::string& inside) {
     std::string t = "version 4\n#\nBlock 0 0 0 9 8 0 0 0.8 1 0 0 0 0 0 0 0\n";
     for (int x = 0; x < 9; ++x)
@@ -234,7 +237,8 @@ TEST(Solver, SearchOnSeveralProcessesAgreesWithOne) {
       {"room that cannot be won", walledRoom(boxes + "\tFloor 1 1 Button\n\tFloor 1 2 Button\n"), 5000000},
       {"cycle of references", cycle, 60000},
   };
-  for (const auto& level : levels) {
+  {
+    const auto& level = levels[GetParam()];
     SCOPED_TRACE(level.name);
     // Two workers get parts large enough that their findings fill megabytes a layer.
     Solver::Result one;
@@ -260,3 +264,9 @@ TEST(Solver, SearchOnSeveralProcessesAgreesWithOne) {
     }
   }
 }
+
+std::string SharedLevelName(const ::testing::TestParamInfo<int>& info) {
+  static const char* names[] = {"WonRoom", "RoomThatCannotBeWon", "CycleOfReferences"};
+  return names[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(Solver, SolverOnSeveralProcesses, ::testing::Values(0, 1, 2), SharedLevelName);
