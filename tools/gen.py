@@ -69,10 +69,10 @@ def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None, edge=()):
     return [''.join(r) for r in g]
 
 
-def sides(spec, rnd):
+def sides(openings, rnd):
     """'*': one to three sides at random (a gap in each), else the sides as written."""
-    if spec != '*':
-        return spec
+    if openings != '*':
+        return openings
     return ''.join(rnd.sample('UDLR', rnd.randint(1, 3)))
 
 
