@@ -1,15 +1,6 @@
 # A run whose input is still moving at the settle limit: a test of its own, as the crowd
 # takes its time to update under the sanitizers.
-function(expect_output args expected_rc pattern)
-  execute_process(COMMAND ${NESTBOX} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-                  WORKING_DIRECTORY ${SOURCE_DIR} TIMEOUT 120)
-  if(NOT rc EQUAL ${expected_rc})
-    message(FATAL_ERROR "nestbox ${args}: exit ${rc}, expected ${expected_rc}\n${out}\n${err}")
-  endif()
-  if(NOT "${out}${err}" MATCHES "${pattern}")
-    message(FATAL_ERROR "nestbox ${args}: output does not match '${pattern}':\n${out}\n${err}")
-  endif()
-endfunction()
+include(${SOURCE_DIR}/tests/cli_expect.cmake)
 
 # A run whose input is still moving at the settle limit says which input was cut and fails:
 # thousands of players that move one after another (each its own player order).

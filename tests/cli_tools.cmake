@@ -1,14 +1,5 @@
 # Runs the command-line tools and compares what they print.
-function(expect_output args expected_rc pattern)
-  execute_process(COMMAND ${NESTBOX} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-                  WORKING_DIRECTORY ${SOURCE_DIR} TIMEOUT 120)
-  if(NOT rc EQUAL ${expected_rc})
-    message(FATAL_ERROR "nestbox ${args}: exit ${rc}, expected ${expected_rc}\n${out}\n${err}")
-  endif()
-  if(NOT "${out}${err}" MATCHES "${pattern}")
-    message(FATAL_ERROR "nestbox ${args}: output does not match '${pattern}':\n${out}\n${err}")
-  endif()
-endfunction()
+include(${SOURCE_DIR}/tests/cli_expect.cmake)
 
 expect_output("bogus" 2 "unknown command")
 expect_output("check" 2 "check needs")
