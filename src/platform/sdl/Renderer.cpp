@@ -372,6 +372,11 @@ bool Renderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
   gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   if (gl.GetError() != GL_NO_ERROR) return false;
+  FlipRows(width, height, rgba);
+  return true;
+}
+
+void Renderer::FlipRows(int width, int height, std::vector<uint8_t>& rgba) {
   // GL counts rows from the bottom.
   size_t row = (size_t)width * 4;
   std::vector<uint8_t> tmp(row);
@@ -382,5 +387,4 @@ bool Renderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     std::copy(b, b + row, a);
     std::copy(tmp.begin(), tmp.end(), b);
   }
-  return true;
 }

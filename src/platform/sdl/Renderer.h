@@ -39,6 +39,8 @@ struct Renderer {
   static void PopClip();
   static void Flush();
   static void EndFrame();
+  // Turns rows read from GL (bottom first) into rows from the top.
+  static void FlipRows(int width, int height, std::vector<uint8_t>& rgba);
   // Rows from the top, of the offscreen target.
   static bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba);
   static int drawCalls;           // so far in the frame being drawn

@@ -433,15 +433,7 @@ bool Platform::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   if (glGetError() != GL_NO_ERROR) return false;
-  size_t row = (size_t)width * 4;
-  std::vector<uint8_t> tmp(row);
-  for (int y = 0; y < height / 2; ++y) {
-    uint8_t* a = &rgba[(size_t)y * row];
-    uint8_t* b = &rgba[(size_t)(height - 1 - y) * row];
-    std::copy(a, a + row, tmp.begin());
-    std::copy(b, b + row, a);
-    std::copy(tmp.begin(), tmp.end(), b);
-  }
+  Renderer::FlipRows(width, height, rgba);
   return true;
 }
 
