@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/sdl/Renderer.h"
+#include "platform/sdl/GlyphAtlas.h"
 #include "platform/sdl/TextLayout.h"
 
 namespace {
@@ -33,30 +33,8 @@ struct Chain {
 };
 std::map<std::string, std::unique_ptr<Chain>> chains;  // by style key
 
-struct Glyph {
-  int page = -1;
-  int x = 0, y = 0, w = 0, h = 0;  // in the page
-  int left = 0, top = 0;           // bearing, pixels
-  float advance = 0;               // pixels
-};
-struct GlyphKey {
-  const Face* face;
-  unsigned index;
-  int size;
-  bool operator<(const GlyphKey& o) const {
-    return std::tie(face, index, size) < std::tie(o.face, o.index, o.size);
-  }
-};
-std::map<GlyphKey, Glyph> glyphs;
-
-constexpr int kPageSize = 1024;
-constexpr int kMaxPages = 6;
-constexpr int kMaxRasterSize = 200;  // larger text is drawn from glyphs of this size, scaled
-struct Page {
-  int texture = 0;
-  int shelfX = 1, shelfY = 1, shelfH = 0;
-};
-std::vector<Page> pages;
+using GlyphAtlas::Glyph;
+using GlyphAtlas::kMaxRasterSize;
 
 Face* OpenFace(const std::string& file, int index) {
   auto key = std::make_pair(file, index);
@@ -192,50 +170,11 @@ void SetSize(Face* f, int size) {
   f->size = size;
 }
 
-void ResetAtlas() {
-  Renderer::Flush();  // quads already batched still read the old pages
-  glyphs.clear();
-  for (Page& p : pages) p.shelfX = p.shelfY = 1, p.shelfH = 0;
-}
-
-bool Place(int w, int h, int& page, int& x, int& y) {
-  if (w > kPageSize - 2 || h > kPageSize - 2) return false;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    for (size_t i = 0; i < pages.size(); ++i) {
-      Page& p = pages[i];
-      if (p.shelfX + w + 1 > kPageSize) {
-        p.shelfY += p.shelfH + 1;
-        p.shelfX = 1;
-        p.shelfH = 0;
-      }
-      if (p.shelfY + h + 1 > kPageSize) continue;
-      page = (int)i;
-      x = p.shelfX;
-      y = p.shelfY;
-      p.shelfX += w + 1;
-      p.shelfH = std::max(p.shelfH, h);
-      return true;
-    }
-    if ((int)pages.size() < kMaxPages) {
-      Page p;
-      p.texture = Renderer::CreateTexture(kPageSize, kPageSize, nullptr, TextureFilter::Linear);
-      std::vector<uint8_t> clear((size_t)kPageSize * kPageSize * 4, 0);
-      for (size_t k = 0; k < clear.size(); k += 4) clear[k] = clear[k + 1] = clear[k + 2] = 255;
-      Renderer::UpdateTexture(p.texture, 0, 0, kPageSize, kPageSize, clear.data());
-      pages.push_back(p);
-      --attempt;  // try the new page before giving up
-      continue;
-    }
-    ResetAtlas();
-  }
-  return false;
-}
-
 const Glyph& GetGlyph(Face* f, unsigned index, int size) {
-  GlyphKey key{f, index, size};
-  auto it = glyphs.find(key);
-  if (it != glyphs.end()) return it->second;
+  if (const Glyph* known = GlyphAtlas::Find(f, index, size)) return *known;
   Glyph g;
+  const uint8_t* coverage = nullptr;
+  int pitch = 0;
   SetSize(f, size);
   if (FT_Load_Glyph(f->face, index, FT_LOAD_TARGET_LIGHT) == 0 &&
       FT_Render_Glyph(f->face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
@@ -244,23 +183,13 @@ const Glyph& GetGlyph(Face* f, unsigned index, int size) {
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
     const FT_Bitmap& bm = slot->bitmap;
-    int w = (int)bm.width, h = (int)bm.rows;
-    if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-      int page, x, y;
-      if (Place(w, h, page, x, y)) {
-        std::vector<uint8_t> rgba((size_t)w * (size_t)h * 4, 255);
-        for (int r = 0; r < h; ++r)
-          for (int c = 0; c < w; ++c) rgba[((size_t)r * (size_t)w + (size_t)c) * 4 + 3] = bm.buffer[r * bm.pitch + c];
-        Renderer::UpdateTexture(pages[(size_t)page].texture, x, y, w, h, rgba.data());
-        g.page = page;
-        g.x = x;
-        g.y = y;
-        g.w = w;
-        g.h = h;
-      }
+    if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      g.w = (int)bm.width, g.h = (int)bm.rows;
+      coverage = bm.buffer;
+      pitch = bm.pitch;
     }
   }
-  return glyphs[key] = g;
+  return GlyphAtlas::Add(f, index, size, g, coverage, pitch);
 }
 
 using TextLayout::Laid;
@@ -285,8 +214,7 @@ bool TextRenderer::Init(std::string& error) {
 
 void TextRenderer::Shutdown() {
   chains.clear();
-  glyphs.clear();
-  pages.clear();
+  GlyphAtlas::Clear();
   for (auto& [key, f] : faces)
     if (f && f->face) FT_Done_Face(f->face);
   faces.clear();
@@ -294,14 +222,7 @@ void TextRenderer::Shutdown() {
   library = nullptr;
 }
 
-void TextRenderer::BeginFrame() {
-  // A cache that grew past most of its pages starts again, at a frame boundary where no
-  // batched quad still needs the old glyphs.
-  if ((int)pages.size() >= kMaxPages - 1) {
-    size_t last = pages.size() - 1;
-    if (pages[last].shelfY > kPageSize / 2) ResetAtlas();
-  }
-}
+void TextRenderer::BeginFrame() { GlyphAtlas::BeginFrame(); }
 
 void TextRenderer::Draw(const PlatformText& t) {
   if (t.text.empty() || !(t.size > 0) || t.a <= 0) return;
@@ -332,14 +253,7 @@ void TextRenderer::Draw(const PlatformText& t) {
   });
   TextLayout::Place(t, lines, lineHeight, ascender, [&](const Laid& l, float left, float baseline) {
     Face* f = l.face >= 0 ? chain->faces[(size_t)l.face] : primary;
-    const Glyph& g = GetGlyph(f, l.index, raster);
-    if (g.page < 0) return;
-    float x0 = left + std::round(l.x) + (float)g.left * scale;
-    float y0 = baseline - (float)g.top * scale;
-    float x1 = x0 + (float)g.w * scale, y1 = y0 + (float)g.h * scale;
-    float inv = 1.0f / kPageSize;
-    Renderer::Sprite(pages[(size_t)g.page].texture, x0, y0, x1, y1, (float)g.x * inv, (float)g.y * inv,
-                     (float)(g.x + g.w) * inv, (float)(g.y + g.h) * inv, t.r, t.g, t.b, t.a);
+    GlyphAtlas::Draw(GetGlyph(f, l.index, raster), left + std::round(l.x), baseline, scale, t);
   });
 }
 

@@ -18,7 +18,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include "stb_truetype.h"
 
-#include "platform/sdl/Renderer.h"
+#include "platform/sdl/GlyphAtlas.h"
 #include "platform/sdl/Text.h"
 #include "platform/sdl/TextLayout.h"
 #include "platform/web/Web.h"
@@ -42,28 +42,8 @@ struct Chain {
 };
 std::map<std::string, std::unique_ptr<Chain>> chains;
 
-struct Glyph {
-  int page = -1;
-  int x = 0, y = 0, w = 0, h = 0;
-  int left = 0, top = 0;
-  float advance = 0;
-};
-struct GlyphKey {
-  const Face* face;
-  int index;
-  int size;
-  bool operator<(const GlyphKey& o) const { return std::tie(face, index, size) < std::tie(o.face, o.index, o.size); }
-};
-std::map<GlyphKey, Glyph> glyphs;
-
-constexpr int kPageSize = 1024;
-constexpr int kMaxPages = 6;
-constexpr int kMaxRasterSize = 200;
-struct Page {
-  int texture = 0;
-  int shelfX = 1, shelfY = 1, shelfH = 0;
-};
-std::vector<Page> pages;
+using GlyphAtlas::Glyph;
+using GlyphAtlas::kMaxRasterSize;
 
 Face* MakeFace(const unsigned char* data, int index) {
   int offset = stbtt_GetFontOffsetForIndex(data, index);
@@ -132,12 +112,6 @@ void Web::RequestCjkFont() {
 
 namespace {
 
-void ResetAtlas() {
-  Renderer::Flush();
-  glyphs.clear();
-  for (Page& p : pages) p.shelfX = p.shelfY = 1, p.shelfH = 0;
-}
-
 Chain* ChainFor(bool isMono, bool bold, const std::string& language) {
   std::string key = std::string(isMono ? "m" : "s") + (bold ? "b" : "r") + language;
   auto it = chains.find(key);
@@ -173,43 +147,8 @@ int FaceIndexFor(Chain* chain, uint32_t c) {
 // The em mapped to the pixel size, as FreeType sets a pixel size.
 float ScaleOf(const Face* f, int size) { return stbtt_ScaleForMappingEmToPixels(&f->info, (float)size); }
 
-bool Place(int w, int h, int& page, int& x, int& y) {
-  if (w > kPageSize - 2 || h > kPageSize - 2) return false;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    for (size_t i = 0; i < pages.size(); ++i) {
-      Page& p = pages[i];
-      if (p.shelfX + w + 1 > kPageSize) {
-        p.shelfY += p.shelfH + 1;
-        p.shelfX = 1;
-        p.shelfH = 0;
-      }
-      if (p.shelfY + h + 1 > kPageSize) continue;
-      page = (int)i;
-      x = p.shelfX;
-      y = p.shelfY;
-      p.shelfX += w + 1;
-      p.shelfH = std::max(p.shelfH, h);
-      return true;
-    }
-    if ((int)pages.size() < kMaxPages) {
-      Page p;
-      p.texture = Renderer::CreateTexture(kPageSize, kPageSize, nullptr, TextureFilter::Linear);
-      std::vector<uint8_t> clear((size_t)kPageSize * kPageSize * 4, 0);
-      for (size_t k = 0; k < clear.size(); k += 4) clear[k] = clear[k + 1] = clear[k + 2] = 255;
-      Renderer::UpdateTexture(p.texture, 0, 0, kPageSize, kPageSize, clear.data());
-      pages.push_back(p);
-      --attempt;
-      continue;
-    }
-    ResetAtlas();
-  }
-  return false;
-}
-
 const Glyph& GetGlyph(Face* f, int index, int size) {
-  GlyphKey key{f, index, size};
-  auto it = glyphs.find(key);
-  if (it != glyphs.end()) return it->second;
+  if (const Glyph* known = GlyphAtlas::Find(f, (unsigned)index, size)) return *known;
   Glyph g;
   float scale = ScaleOf(f, size);
   int advance = 0, bearing = 0;
@@ -217,25 +156,12 @@ const Glyph& GetGlyph(Face* f, int index, int size) {
   g.advance = std::round((float)advance * scale);  // whole pixels, as hinted advances are
   int x0, y0, x1, y1;
   stbtt_GetGlyphBitmapBox(&f->info, index, scale, scale, &x0, &y0, &x1, &y1);
-  int w = x1 - x0, h = y1 - y0;
+  g.w = std::max(0, x1 - x0), g.h = std::max(0, y1 - y0);
   g.left = x0;
   g.top = -y0;
-  if (w > 0 && h > 0) {
-    std::vector<unsigned char> alpha((size_t)w * (size_t)h);
-    stbtt_MakeGlyphBitmap(&f->info, alpha.data(), w, h, w, scale, scale, index);
-    int page, x, y;
-    if (Place(w, h, page, x, y)) {
-      std::vector<uint8_t> rgba((size_t)w * (size_t)h * 4, 255);
-      for (size_t k = 0; k < alpha.size(); ++k) rgba[k * 4 + 3] = alpha[k];
-      Renderer::UpdateTexture(pages[(size_t)page].texture, x, y, w, h, rgba.data());
-      g.page = page;
-      g.x = x;
-      g.y = y;
-      g.w = w;
-      g.h = h;
-    }
-  }
-  return glyphs[key] = g;
+  std::vector<unsigned char> coverage((size_t)g.w * (size_t)g.h);
+  if (!coverage.empty()) stbtt_MakeGlyphBitmap(&f->info, coverage.data(), g.w, g.h, g.w, scale, scale, index);
+  return GlyphAtlas::Add(f, (unsigned)index, size, g, coverage.data(), g.w);
 }
 
 using TextLayout::Laid;
@@ -266,18 +192,12 @@ bool TextRenderer::Init(std::string& error) {
 
 void TextRenderer::Shutdown() {
   chains.clear();
-  glyphs.clear();
-  pages.clear();
+  GlyphAtlas::Clear();
   faces.clear();
   fontFiles.clear();
 }
 
-void TextRenderer::BeginFrame() {
-  if ((int)pages.size() >= kMaxPages - 1) {
-    size_t last = pages.size() - 1;
-    if (pages[last].shelfY > kPageSize / 2) ResetAtlas();
-  }
-}
+void TextRenderer::BeginFrame() { GlyphAtlas::BeginFrame(); }
 
 void TextRenderer::Draw(const PlatformText& t) {
   if (t.text.empty() || !(t.size > 0) || t.a <= 0) return;
@@ -306,14 +226,7 @@ void TextRenderer::Draw(const PlatformText& t) {
   TextLayout::Place(t, lines, lineHeight, ascender, [&](const Laid& l, float left, float baseline) {
     Face* f = l.face >= 0 ? chain->faces[(size_t)l.face] : primary;
     if (l.face < 0 && IsCjk(l.c)) return;  // its font is not here yet
-    const Glyph& g = GetGlyph(f, (int)l.index, raster);
-    if (g.page < 0) return;
-    float x0 = left + std::round(l.x) + (float)g.left * scale;
-    float y0 = baseline - (float)g.top * scale;
-    float x1 = x0 + (float)g.w * scale, y1 = y0 + (float)g.h * scale;
-    float inv = 1.0f / kPageSize;
-    Renderer::Sprite(pages[(size_t)g.page].texture, x0, y0, x1, y1, (float)g.x * inv, (float)g.y * inv,
-                     (float)(g.x + g.w) * inv, (float)(g.y + g.h) * inv, t.r, t.g, t.b, t.a);
+    GlyphAtlas::Draw(GetGlyph(f, (int)l.index, raster), left + std::round(l.x), baseline, scale, t);
   });
 }
 
