@@ -1,6 +1,7 @@
 #include "platform/sdl/GlyphAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -60,6 +61,14 @@ bool Place(int w, int h, int& page, int& x, int& y) {
 }
 
 }  // namespace
+
+bool RasterFor(const PlatformText& t, Raster& r) {
+  if (t.text.empty() || !(t.size > 0) || !(t.size < 4096)) return false;
+  int size = std::max(1, (int)std::lround(t.size));
+  r.size = std::min(size, kMaxRasterSize);
+  r.scale = (float)size / (float)r.size;
+  return true;
+}
 
 const Glyph* Find(const void* face, unsigned index, int size) {
   auto it = glyphs.find(Key{face, index, size});

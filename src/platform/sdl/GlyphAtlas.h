@@ -11,6 +11,14 @@ namespace GlyphAtlas {
 
 constexpr int kMaxRasterSize = 200;  // larger text is drawn from glyphs of this size, scaled
 
+// The size a text's glyphs are rasterised at, and the scale from it to the text's own size.
+struct Raster {
+  int size = 0;
+  float scale = 1;
+};
+// False for text that draws nothing: empty, or a size out of range.
+bool RasterFor(const PlatformText& t, Raster& r);
+
 struct Glyph {
   int page = -1;                   // -1: nothing to draw (a space, or no room)
   int x = 0, y = 0, w = 0, h = 0;  // in the page

@@ -43,7 +43,6 @@ struct Chain {
 std::map<std::string, std::unique_ptr<Chain>> chains;
 
 using GlyphAtlas::Glyph;
-using GlyphAtlas::kMaxRasterSize;
 
 Face* MakeFace(const unsigned char* data, int index) {
   int offset = stbtt_GetFontOffsetForIndex(data, index);
@@ -200,11 +199,10 @@ void TextRenderer::Shutdown() {
 void TextRenderer::BeginFrame() { GlyphAtlas::BeginFrame(); }
 
 void TextRenderer::Draw(const PlatformText& t) {
-  if (t.text.empty() || !(t.size > 0) || t.a <= 0) return;
-  if (!(t.size < 4096)) return;
-  int size = std::max(1, (int)std::lround(t.size));
-  int raster = std::min(size, kMaxRasterSize);
-  float scale = (float)size / (float)raster;
+  GlyphAtlas::Raster r;
+  if (t.a <= 0 || !GlyphAtlas::RasterFor(t, r)) return;
+  const int raster = r.size;
+  const float scale = r.scale;
   Chain* chain = ChainFor(t.monospace, t.bold, t.language);
   if (chain->faces.empty()) return;
   Face* primary = chain->faces[0];
@@ -231,10 +229,10 @@ void TextRenderer::Draw(const PlatformText& t) {
 }
 
 float TextRenderer::Measure(const PlatformText& t) {
-  if (t.text.empty() || !(t.size > 0) || !(t.size < 4096)) return 0;
-  int size = std::max(1, (int)std::lround(t.size));
-  int raster = std::min(size, kMaxRasterSize);
-  float scale = (float)size / (float)raster;
+  GlyphAtlas::Raster r;
+  if (!GlyphAtlas::RasterFor(t, r)) return 0;
+  const int raster = r.size;
+  const float scale = r.scale;
   Chain* chain = ChainFor(t.monospace, t.bold, t.language);
   if (chain->faces.empty()) return 0;
   Face* primary = chain->faces[0];
