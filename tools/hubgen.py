@@ -31,7 +31,7 @@ AREAS = [
     ('Cycle', 'K', 14, [('round_trip', C), ('carousel', C), ('merry_go_round', C), ('perpetual', C)], ['Swap', 'Challenge']),
     ('Swap', 'L', 15, [('trade_places', C), ('inside_out', C), ('changing_rooms', C), ('nesting_pair', C), ('each_other', C), ('tangle', H)], ['Player']),
     ('Player', 'M', 16, [('pair_up', C), ('in_step', C), ('marching_orders', C), ('lockstep', C)], ['Possess']),
-    ('Possess', 'N', 8, [('ghost', C), ('body_double', C), ('takeover', C), ('puppet', C), ('hand_in_glove', S)], ['Wall']),
+    ('Possess', 'N', 8, [('ghost', C), ('body_double', C), ('takeover', C), ('puppet', C)], ['Wall']),
     ('Wall', 'O', 17, [('wall_walker', C), ('walking_wall', C), ('stonework', C), ('masonry', C)], ['InfiniteExit']),
     ('InfiniteExit', 'P', 9, [('far_away', C), ('long_throw', C), ('outside_in', C), ('beyond_beyond', C), ('point_of_no_return', C), ('far_side', C)], ['InfiniteEnter']),
     ('InfiniteEnter', 'Q', 10, [('inward', C), ('deeper_still', C), ('far_inside', C), ('no_bottom', C)], ['MultiInfinite']),
