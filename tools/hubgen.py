@@ -33,7 +33,7 @@ AREAS = [
     ('Player', 'M', 16, [('pair_up', C), ('in_step', C), ('marching_orders', C), ('lockstep', C)], ['Possess']),
     ('Possess', 'N', 8, [('ghost', C), ('body_double', C), ('walking_wall', C), ('takeover', C), ('puppet', C), ('hand_in_glove', S)], ['Wall']),
     ('Wall', 'O', 17, [('wall_walker', C), ('living_stone', C), ('stonework', C), ('brick_by_brick', C), ('masonry', C)], ['InfiniteExit']),
-    ('InfiniteExit', 'P', 9, [('far_away', C), ('long_throw', C), ('take_aim', C), ('follow_through', C)], ['InfiniteEnter']),
+    ('InfiniteExit', 'P', 9, [('far_away', C), ('sideways', C), ('take_aim', C), ('follow_through', C)], ['InfiniteEnter']),
     ('InfiniteEnter', 'Q', 10, [('inward', C), ('deeper_still', C), ('underpass', C), ('from_below', C)], ['MultiInfinite']),
     ('MultiInfinite', 'R', 18, [('iii', C), ('two_skies', C), ('many_outsides', C), ('ever_after', C), ('both_ways', C), ('three_rooms', C)], []),
     ('Challenge', 'S', 19, [('tight_squeeze', H), ('duet', H), ('crowded_floor', H), ('knotwork', H), ('long_way_round', H), ('matryoshka', H), ('labyrinth', H)], []),
