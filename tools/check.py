@@ -48,8 +48,8 @@ AREA_IDEAS = {
     'Intro': [], 'Enter': ['enter'], 'Empty': ['enter'], 'Eat': ['eat'], 'Reference': ['refs'],
     'Clone': ['clones'], 'Transfer': ['enter'], 'Open': ['enter'], 'Center': ['selfrefs'],
     'Flip': ['flip'], 'Cycle': ['selfrefs'], 'Swap': ['clones'], 'Player': ['players'],
-    'Possess': ['possess'], 'Wall': ['walls'], 'InfiniteExit': ['selfrefs'],
-    'InfiniteEnter': ['selfrefs'], 'MultiInfinite': ['selfrefs'], 'Priority': ['order'],
+    'Possess': ['possess'], 'Wall': ['walls'], 'InfiniteExit': ['infinity'],
+    'InfiniteEnter': ['infinity'], 'MultiInfinite': ['infinity'], 'Priority': ['order'],
     'Extrude': ['shed'], 'Push': ['innerpush'],
 }
 # The ideas a mixed puzzle (and the finale) may combine; entering is every room's and
@@ -138,6 +138,29 @@ def ablate(text, idea):
     return res
 
 
+def without(text, idea):
+    """(level text, solver switches) with one idea taken away; None when the level has none
+    of it. Infinity is no edit of the text: the rules make infinite zones on demand for any
+    room that can be left or entered without end, so the solver plays on rules where a move
+    that would go on through an infinite exit or enter fails there, as at a wall. Every room
+    that can hold itself is shown by a reference, so a level without one has no infinity."""
+    if idea == 'infinity':
+        has = any(l.split()[:1] == ['Ref'] for l in text.split('\n'))
+        return (text, ['--no-infinity']) if has else None
+    changed = ablate(text, idea)
+    return None if changed == text else (changed, [])
+
+
+def necessity(text, idea, length, states=ABLATE_STATES):
+    """Solved again without the idea: 'none' (no solution), '+N' (N moves longer), '?' (the
+    search ran out), or None when the level has none of it."""
+    w = without(text, idea)
+    if w is None:
+        return None
+    n, status = solve_text(w[0], states, w[1])
+    return 'none' if status == 'none' else ('?' if status == 'unknown' else '+%d' % (n - length))
+
+
 # ---------------------------------------------------------------- the solver
 
 def run(args, timeout=900):
@@ -147,13 +170,14 @@ def run(args, timeout=900):
         return 'unsolved: time limit\n'
 
 
-def solve_text(text, states=ABLATE_STATES):
-    """(length or None, status): status 'solved', 'none' (no solution) or 'unknown'."""
+def solve_text(text, states=ABLATE_STATES, switches=()):
+    """(length or None, status): status 'solved', 'none' (no solution) or 'unknown'.
+    switches: the solver's rule switches (--no-infinity)."""
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
         f.write(text)
         path = f.name
     try:
-        out = run(['solve', path, '--max-states', str(states), '--max-memory', '2048']).split('\n')
+        out = run(['solve', path, '--max-states', str(states), '--max-memory', '2048'] + list(switches)).split('\n')
     finally:
         os.unlink(path)
     first = out[0] if out else ''
@@ -371,11 +395,9 @@ def judge_candidate(text, seq, ideas, shipped):
     r['trace'] = tr
     res = {}
     for idea in ideas:
-        changed = ablate(text, idea)
-        if changed == text:
-            continue
-        n, status = solve_text(changed)
-        res[idea] = 'none' if status == 'none' else ('?' if status == 'unknown' else '+%d' % (n - len(seq)))
+        v = necessity(text, idea, len(seq))
+        if v is not None:
+            res[idea] = v
     r['ideas'] = res
     if not res and ideas:
         r['fails'].append('idea: the level has none of it')
@@ -456,19 +478,16 @@ def check_one(p, sols, proofs, fast):
     ideas = MIXED_IDEAS if mixed else AREA_IDEAS.get(p['area'], [])
     res = {}
     for idea in ideas:
-        changed = ablate(text, idea)
-        if changed == text:
-            continue
-        n, status = solve_text(changed)
-        res[idea] = 'none' if status == 'none' else ('?' if status == 'unknown' else '+%d' % (n - length))
+        v = necessity(text, idea, length)
+        if v is not None:
+            res[idea] = v
     if mixed and name == FINALE:
         # the finale is its area's puzzle too
         for idea in AREA_IDEAS.get(p['area'], []):
             if idea not in res:
-                changed = ablate(text, idea)
-                if changed != text:
-                    n, status = solve_text(changed)
-                    res[idea] = 'none' if status == 'none' else ('?' if status == 'unknown' else '+%d' % (n - length))
+                v = necessity(text, idea, length)
+                if v is not None:
+                    res[idea] = v
     r['ideas'] = res
     r['mixed'] = mixed
     r['k'], r['dead_share'] = knots(r['positions'], pushes, tr['alts'])

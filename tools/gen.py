@@ -291,10 +291,9 @@ def main():
             j, _ = check.candidate_figures(text, r[2])
             j['ideas'] = {}
             for idea in ideas:
-                changed = check.ablate(text, idea)
-                if changed != text:
-                    n, status = check.solve_text(changed, ms * 4)
-                    j['ideas'][idea] = 'none' if status == 'none' else ('?' if status == 'unknown' else '+%d' % (n - r[0]))
+                v = check.necessity(text, idea, r[0], ms * 4)
+                if v is not None:
+                    j['ideas'][idea] = v
         # the necessity check is a hard filter
         for v in j['ideas'].values():
             if v != 'none' and not (v.startswith('+') and int(v[1:]) >= check.LONGER_BY):

@@ -61,6 +61,14 @@ class Ablate(unittest.TestCase):
         # a level without the idea comes back as it was
         self.assertEqual(check.ablate(own, 'shed'), own)
 
+    def test_infinity_is_a_solver_switch_on_the_level_as_it_is(self):
+        self.assertEqual(check.without(LEVEL, 'infinity'), (LEVEL, ['--no-infinity']))
+        # a level without a reference has no infinity; a text idea changes the text only
+        plain = '\n'.join(l for l in LEVEL.split('\n') if not l.lstrip().startswith('Ref'))
+        self.assertIsNone(check.without(plain, 'infinity'))
+        self.assertEqual(check.without(LEVEL, 'flip'), (check.ablate(LEVEL, 'flip'), []))
+        self.assertIsNone(check.without(plain, 'selfrefs'))
+
 
 def replay(*states, blocks=None):
     """A made-up trace: states as {block: (room, x, y, flip, player)}."""

@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
+#include "movement/Movement.h"
 #include "render/Draw.h"
 #include "solver/Generator.h"
 #include "solver/Solver.h"
@@ -38,7 +39,7 @@ int Usage(const char* message) {
                "       nestbox check FILE...\n"
                "       nestbox edit [FILE] [--moves SEQ] [--dump] [--user-dir DIR]\n"
                "       nestbox run LEVEL [--moves SEQ] [--dump] [--sounds] [--user-dir DIR]\n"
-               "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune] [--threads N]\n"
+               "       nestbox solve LEVEL [--max-states N] [--max-memory MB] [--stats] [--no-prune] [--threads N] [--no-infinity]\n"
                "       nestbox solve LEVEL --trace SEQ [--alternatives] [--max-states N]\n"
                "       nestbox screenshot LEVEL --out FILE.png [--moves SEQ] [--size WxH] [--after SECONDS] [--user-dir DIR] [--edit]\n"
                "       nestbox render-audio LEVEL --out FILE.wav [--moves SEQ] [--seconds S]\n"
@@ -619,6 +620,8 @@ int Solve(const std::vector<std::string>& args) {
       stats = true;
     } else if (args[i] == "--no-prune") {
       limits.prune = false;
+    } else if (args[i] == "--no-infinity") {
+      Movement::NoInfinity = true;  // a move that would go on through infinity fails
     } else if (args[i] == "--trace" && i + 1 < args.size()) {
       trace = true;
       traceSeq = args[++i];
@@ -640,6 +643,7 @@ int Solve(const std::vector<std::string>& args) {
   }
   if (proveAll) {
     if (!level.empty()) return Usage("--prove-all takes no LEVEL");
+    if (Movement::NoInfinity) return Usage("--no-infinity does not go with --prove-all");
     return ProveAll(limits, outPath);
   }
   if (!outPath.empty()) return Usage("--out goes with --prove-all");

@@ -48,6 +48,7 @@ bool Movement::AttemptExitLoop(Block* block, Level* targetLevel, int targetX, in
     if (AttemptToExit(block, targetLevel, infExitNum, dx, dy, targetX, targetY)) return true;
     if (InfExitPreviewMode) InfExitDetected = true;
     if (!IsUnwindTarget(InfExitUnwinding, InfExitUnwindTo)) return false;
+    if (NoInfinity) return false;
   }
   Log::Warning("Many inf exit attempt loops detected, returning to hopefully prevent freezing. This should not happen!");
   CancelAllMovement = true;
@@ -57,7 +58,7 @@ bool Movement::AttemptExitLoop(Block* block, Level* targetLevel, int targetX, in
 bool Movement::AttemptInfEnter(Block* block, Block* blockAtTarget, int dx, int dy) {
   Level* inner = blockAtTarget->SubLevel;
   for (int n = 0; n <= MaxInfEnterNum; ++n) {
-    if (!IsUnwindTarget(InfEnterUnwinding, InfEnterUnwindTo)) return false;
+    if (!IsUnwindTarget(InfEnterUnwinding, InfEnterUnwindTo) || NoInfinity) return false;
     Block* e = InfEnterBlock(
         inner, n, "Created new inf enter zone, but then GetInfExitBlock still returned null. This should not happen.");
     if (!e) return false;
@@ -80,7 +81,7 @@ bool Movement::AttemptInfEnter(Block* block, Block* blockAtTarget, int dx, int d
 bool Movement::AttemptInfEat(Block* block, Block* blockAtTarget, int dx, int dy) {
   Level* inner = block->SubLevel;
   for (int n = 0; n <= MaxInfEnterNum; ++n) {
-    if (!IsUnwindTarget(InfEnterUnwinding, InfEnterUnwindTo)) return false;
+    if (!IsUnwindTarget(InfEnterUnwinding, InfEnterUnwindTo) || NoInfinity) return false;
     Block* e = InfEnterBlock(
         inner, n, "Created new inf eat zone, but then GetInfExitBlock still returned null. This should not happen.");
     if (!e) return false;

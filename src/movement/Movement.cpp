@@ -11,6 +11,7 @@ bool Movement::CancelAllMovement = false;
 int Movement::attemptSteps = 0;
 bool Movement::SkipSounds = false;
 bool Movement::Searching = false;
+bool Movement::NoInfinity = false;
 std::vector<Movement::Dir> Movement::dirs;
 int Movement::dxLast = 0, Movement::dyLast = 0;
 float Movement::moveDelayCounter = 1000;

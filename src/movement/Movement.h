@@ -41,6 +41,10 @@ struct Movement {
   // A search is stepping the rules (solver, hint): moves are made and checked for the win,
   // and nothing else happens (no animation, camera, sound, achievement or inspect reset).
   static bool Searching;
+  // Infinity switched off (the designers' check asks whether a puzzle needs it): a repeated
+  // exit or enter that would go on through an infinite-exit or infinite-enter block fails
+  // instead, as a move into a wall does. Never set in play.
+  static bool NoInfinity;
 
   // Held-direction timing.
   static std::vector<Dir> dirs;

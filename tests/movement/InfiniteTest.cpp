@@ -194,6 +194,44 @@ TEST(Infinite, RepeatedEatGoesIntoTheMoversInfiniteEnterBlock) {
   ExpectGridConsistent();
 }
 
+TEST(Infinite, WithInfinityOffARepeatedExitEnterOrEatIsABump) {
+  // The designers' check switches infinity off: each repetition above fails where it would
+  // have gone on through infinity, and the player stays where it stood.
+  Movement::NoInfinity = true;
+  {
+    Begin();
+    SelfExit w;
+    w.Build();
+    Finish();
+    Play("L");
+    EXPECT_TRUE(IsAt(w.p, w.l, 0, 0)) << "exit";
+    EXPECT_TRUE(UndoManager::past.empty());
+  }
+  {
+    Begin();
+    SelfEnter w;
+    w.Build();
+    Finish();
+    Play("R");
+    EXPECT_TRUE(IsAt(w.p, w.r, 0, 0)) << "enter";
+    EXPECT_EQ(w.inner->GetInfEnterBlock(0), nullptr);
+  }
+  {
+    Begin();
+    Level* r = Root(3, 1);
+    Level* mine = NewLevel(3, 1);
+    Block* p = Player(Box(r, 0, 0, mine));
+    Block* t = Solid(r, 1, 0);
+    Wall(r, 2, 0);
+    Wall(mine, 1, 0);
+    Box(mine, 2, 0, mine);
+    Finish();
+    Play("R");
+    EXPECT_TRUE(IsAt(p, r, 0, 0) && IsAt(t, r, 1, 0)) << "eat";
+  }
+  Movement::NoInfinity = false;
+}
+
 TEST(Infinite, ZonesMadeOnTheWayStayOutOfTheHistory) {
   // The preview probe, leaving the player's level to the right, walks into X and repeats
   // entering it: the infinite-enter zone is made by the probe, before any move.
