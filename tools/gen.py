@@ -8,7 +8,8 @@ COUNT candidates are kept: raw ones are made until COUNT pass (at most --tries, 
 default 100 times COUNT). Candidates with fewer pushes than --min-pushes (default 5) are
 dropped (and with --boxes-move those with a box that never moves), and floor of the outermost room that the solution never comes near is walled up.
 
-With --needs AREA only candidates that need the idea of AREA are kept: taken away as
+With --needs AREA (or ideas joined by '+', as eat+players, for a mixed area) only
+candidates that need the idea of AREA are kept: taken away as
 tools/check.py takes it away (tools/README.md), the candidate has no solution or needs at
 least 8 moves more. With --backward each candidate is also built backward: its boxes start
 on their targets (the player on its own target) and a walker pulls them away, room by room,
@@ -271,7 +272,9 @@ def main():
             s = backward(s, rnd) or s
         return s
     import check
-    ideas = check.AREA_IDEAS.get(opt['--needs'], []) if opt['--needs'] else []
+    # an area, or ideas joined by '+' (eat+players) for the mixed areas
+    need = opt['--needs']
+    ideas = check.AREA_IDEAS.get(need, need.split('+') if '+' in need else []) if need else []
     shipped = check.shipped_traces(int(opt['--jobs'])) if flags['--judge'] else {}
 
     def judged(s):
