@@ -24,7 +24,7 @@ AREAS = [
     ('Eat', 'D', 3, [('swallow', C), ('snack', C), ('two_courses', C), ('hungry_box', C), ('second_helping', C), ('feast', C)], ['Reference']),
     ('Reference', 'E', 7, [('way_out', C), ('small_world', C), ('return_to_sender', C), ('self_portrait', C), ('hall_of_mirrors', C), ('echo', S)], ['Clone']),
     ('Clone', 'F', 6, [('two_doors', C), ('mail_slot', C), ('relay', C), ('two_windows', C), ('double_life', S)], ['Transfer']),
-    ('Transfer', 'G', 11, [('carry_over', C), ('hand_off', C), ('relay_race', C), ('long_haul', C), ('freight', S)], ['Open']),
+    ('Transfer', 'G', 11, [('carry_over', C), ('hand_off', C), ('relay_race', C), ('freight', S)], ['Open']),
     ('Open', 'H', 12, [('see_through', C), ('thoroughfare', C), ('open_plan', C), ('crossroads', C)], ['Center']),
     ('Center', 'I', 13, [('bullseye', C), ('dead_centre', C), ('core_sample', C), ('eye_of_the_storm', C)], ['Flip']),
     ('Flip', 'J', 4, [('mirror_door', C), ('turnabout', C), ('flip_side', C), ('looking_glass', C), ('wrong_way_round', C), ('mirror_maze', H)], ['Cycle']),
