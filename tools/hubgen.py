@@ -42,7 +42,7 @@ AREAS = [
     ('Appendix', 'V', 22, [('errata', C), ('postscript', C), ('addendum', C), ('marginalia', C)], ['Priority', 'Extrude', 'Push']),
     ('Priority', 'W', 23, [('eat_first', C), ('hungry_doors', C), ('door_first', C), ('last_resort', C)], []),
     ('Extrude', 'X', 24, [('shed_skin', C), ('shrug_off', C), ('moult', C), ('cast_off', C)], []),
-    ('Push', 'Y', 5, [('shove', C), ('heave', C), ('budge', C), ('lever', C), ('bulldozer', S)], []),
+    ('Push', 'Y', 5, [('heave', C), ('budge', C), ('lever', C), ('bulldozer', S)], []),
     ('Gallery', None, 20, [], []),
 ]
 EXTRA = os.path.join(ROOT, '..', 'tools', 'hub_extra.txt')  # "Area puzzle class" lines
