@@ -24,12 +24,12 @@ AREAS = [
     ('Eat', 'D', 3, [('swallow', C), ('snack', C), ('two_courses', C), ('hungry_box', C), ('second_helping', C), ('feast', C)], ['Reference']),
     ('Reference', 'E', 7, [('way_out', C), ('small_world', C), ('return_to_sender', C), ('self_portrait', C), ('hall_of_mirrors', C), ('echo', S)], ['Clone']),
     ('Clone', 'F', 6, [('two_doors', C), ('mail_slot', C), ('relay', C), ('two_windows', C), ('double_life', S)], ['Transfer']),
-    ('Transfer', 'G', 11, [('carry_over', C), ('hand_off', C), ('relay_race', C), ('long_haul', C), ('freight', S)], ['Open']),
+    ('Transfer', 'G', 11, [('carry_over', C), ('hand_off', C), ('relay_race', C), ('freight', S)], ['Open']),
     ('Open', 'H', 12, [('see_through', C), ('thoroughfare', C), ('open_plan', C), ('crossroads', C)], ['Center']),
     ('Center', 'I', 13, [('bullseye', C), ('dead_centre', C), ('core_sample', C), ('eye_of_the_storm', C)], ['Flip']),
     ('Flip', 'J', 4, [('mirror_door', C), ('turnabout', C), ('flip_side', C), ('looking_glass', C), ('wrong_way_round', C), ('mirror_maze', H)], ['Cycle']),
     ('Cycle', 'K', 14, [('round_trip', C), ('carousel', C), ('merry_go_round', C), ('perpetual', C)], ['Swap', 'Challenge']),
-    ('Swap', 'L', 15, [('trade_places', C), ('inside_out', C), ('changing_rooms', C), ('nesting_pair', C), ('each_other', C), ('tangle', H)], ['Player']),
+    ('Swap', 'L', 15, [('inside_out', C), ('changing_rooms', C), ('nesting_pair', C), ('each_other', C), ('tangle', H)], ['Player']),
     ('Player', 'M', 16, [('pair_up', C), ('in_step', C), ('marching_orders', C), ('lockstep', C)], ['Possess']),
     ('Possess', 'N', 8, [('ghost', C), ('body_double', C), ('takeover', C), ('puppet', C)], ['Wall']),
     ('Wall', 'O', 17, [('wall_walker', C), ('walking_wall', C), ('stonework', C), ('masonry', C)], ['InfiniteExit']),
@@ -42,7 +42,7 @@ AREAS = [
     ('Appendix', 'V', 22, [('errata', C), ('postscript', C), ('addendum', C), ('marginalia', C)], ['Priority', 'Extrude', 'Push']),
     ('Priority', 'W', 23, [('eat_first', C), ('hungry_doors', C), ('door_first', C), ('last_resort', C)], []),
     ('Extrude', 'X', 24, [('shed_skin', C), ('shrug_off', C), ('moult', C), ('cast_off', C)], []),
-    ('Push', 'Y', 5, [('shove', C), ('heave', C), ('budge', C), ('lever', C), ('bulldozer', S)], []),
+    ('Push', 'Y', 5, [('heave', C), ('budge', C), ('lever', C), ('bulldozer', S)], []),
     ('Gallery', None, 20, [], []),
 ]
 EXTRA = os.path.join(ROOT, '..', 'tools', 'hub_extra.txt')  # "Area puzzle class" lines
