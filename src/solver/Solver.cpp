@@ -392,6 +392,9 @@ bool Store::Reserve(long long positions, long long bytes, bool share) {
   Clear();
   maxBytes = bytes;
   capacity = (size_t)std::clamp<long long>(positions + 8, 16, (1LL << 30) - 1);
+  // A slot holds a number + 1 below `capacity`; the bits above it are the hash's.
+  idBits = 1;
+  while (((size_t)1 << idBits) <= capacity) ++idBits;
   // The arena is addressed by 32-bit offsets.
   const size_t arenaBytes = (size_t)std::clamp<long long>(bytes, 1 << 16, 0xFFFFFFFFLL);
   size_t slots = 1024;
@@ -399,7 +402,7 @@ bool Store::Reserve(long long positions, long long bytes, bool share) {
   const size_t lists = capacity * (4 + 4) + (capacity / 64 + 1) * 8 + 4 * 64;
   // Every table the search may make, each twice the last: less than twice the largest.
   if (!arenaRoom.Reserve(arenaBytes, share) || !listRoom.Reserve(lists, share) ||
-      !tableRoom.Reserve(slots * 8 * 2 + 4096, share)) {
+      !tableRoom.Reserve(slots * 4 * 2 + 4096, share)) {
     Clear();
     return false;
   }
@@ -428,46 +431,50 @@ void Store::Clear() {
   tableRoom.Free();
   arena = nullptr;
   arenaUsed = 0;
+  step = 0;
   starts = links = nullptr;
   dead = nullptr;
   capacity = 0;
   table = {};
   old = {};
-  migrated = 0;
+  migrated = migrateEnd = 0;
   count = 0;
 }
 
 long long Store::Bytes() const {
-  return (long long)(arenaUsed + (size_t)count * (4 + 4) + ((size_t)count / 64 + 1) * 8 + (table.size + old.size) * 8);
+  return (long long)(arenaUsed + (size_t)count * (step ? 4 : 4 + 4) + ((size_t)count / 64 + 1) * 8 +
+                     (table.size + old.size) * 4);
 }
 
-void Store::Insert(SlotTable& t, uint64_t slot) {
-  size_t s = t.Home(slot >> 32);
+void Store::Insert(SlotTable& t, uint64_t h, uint32_t id) {
+  size_t s = t.Home(h);
   while (t.slots[s]) s = (s + 1) & t.mask;
-  t.slots[s] = slot;
+  t.slots[s] = Slot(h, id);
 }
 
-int64_t Store::Lookup(const Store& st, const SlotTable& t, const uint8_t* p, size_t n, uint64_t h) {
+int64_t Store::Lookup(const SlotTable& t, const uint8_t* p, size_t n, uint64_t h) const {
   if (!t.size) return -1;
-  const uint64_t tag = h >> 32;
-  size_t s = t.Home(tag);
-  while (uint64_t e = t.slots[s]) {
-    uint32_t id = (uint32_t)e - 1;
-    if ((e >> 32) == tag && st.Size(id) == n && std::memcmp(st.Data(id), p, n) == 0) return id;
+  const uint32_t tag = Tag(h), idMask = IdMask();
+  size_t s = t.Home(h);
+  while (uint32_t e = t.slots[s]) {
+    if ((e & ~idMask) == tag) {
+      const uint32_t id = (e & idMask) - 1;
+      if (Size(id) == n && std::memcmp(Data(id), p, n) == 0) return id;
+    }
     s = (s + 1) & t.mask;
   }
   return -1;
 }
 
-// A slot's home is given by the top bits of its tag, so growing the table needs no hash of
-// the arena. The table grows without a pause: the old one stays readable while each new
-// position moves a few of its slots over, and it goes when the last one has moved. (An
-// entry moved over is found in the new table first; one not yet moved, in the old.)
+// The table grows without a pause: the old one stays readable while each new position
+// moves a few stored ones over (their hash is made again from their bytes, read in order),
+// and it goes when the last one has moved. (A position moved over is found in the new
+// table first; one not yet moved, in the old.)
 bool Store::Grow() {
-  while (old.size) Migrate(old.size);  // a growth before the last one finished
+  while (old.size) Migrate(migrateEnd);  // a growth before the last one finished
   size_t slots = table.size ? table.size * 2 : 1024;
-  if (Bytes() + (long long)(slots * 8) > maxBytes) return false;
-  auto* room = static_cast<uint64_t*>(tableRoom.Take(slots * 8));
+  if (Bytes() + (long long)(slots * 4) > maxBytes) return false;
+  auto* room = static_cast<uint32_t*>(tableRoom.Take(slots * 4));
   if (!room) return false;
   old = table;
   table.slots = room;
@@ -476,40 +483,48 @@ bool Store::Grow() {
   table.bits = 0;
   while (((size_t)1 << table.bits) < slots) ++table.bits;
   migrated = 0;
+  migrateEnd = old.size ? count : 0;
+  if (!old.size) old = {};
   return true;
 }
 
 void Store::Migrate(size_t n) {
-  size_t end = std::min(old.size, migrated + n);
-  for (; migrated < end; ++migrated)
-    if (uint64_t e = old.slots[migrated]) Insert(table, e);
-  if (migrated >= old.size) {
-    tableRoom.Release(old.slots, old.size * 8, true);  // the room never hands it out again
+  const uint32_t end = (uint32_t)std::min<size_t>(migrateEnd, migrated + n);
+  for (; migrated < end; ++migrated) Insert(table, Hash(Data(migrated), Size(migrated)), migrated);
+  if (migrated >= migrateEnd) {
+    if (old.size) tableRoom.Release(old.slots, old.size * 4, true);  // the room never hands it out again
     old = {};
-    migrated = 0;
+    migrated = migrateEnd = 0;
   }
 }
 
 int64_t Store::Find(const uint8_t* p, size_t n, uint64_t h) const {
-  int64_t id = Lookup(*this, table, p, n, h);
-  if (id < 0 && old.size) id = Lookup(*this, old, p, n, h);
+  int64_t id = Lookup(table, p, n, h);
+  if (id < 0 && old.size) id = Lookup(old, p, n, h);
   return id;
 }
 
 int64_t Store::Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir) {
-  if (n > 0xFFFF || count + 1 >= capacity || !arena) return -1;
-  // Keep the table at most three quarters full: the tags keep long probes cheap. Eight old
-  // slots move per new position, so the old table is gone after an eighth of its size in
-  // new positions, long before the next growth.
+  if (n == 0 || n > 0xFFFF || count + 1 >= capacity || !arena) return -1;
+  // Keep the table at most three quarters full. Eight positions move over per new one, so
+  // the old table is gone after an eighth of its count in new positions, long before the
+  // next growth.
   if ((size_t)(count + 1) * 4 > table.size * 3 && !Grow()) return -1;
   if (old.size) Migrate(8);
   if (arenaUsed + n > arenaRoom.size || Bytes() + (long long)(n + 16) > maxBytes) return -1;
+  if (count == 0) step = (uint32_t)n;
+  if (step && n != step) {
+    // The first position of another length: from now on each one's start is kept.
+    if (Bytes() + (long long)count * 4 + (long long)(n + 16) > maxBytes) return -1;
+    for (uint32_t i = 0; i < count; ++i) starts[i] = i * step;
+    step = 0;
+  }
   std::memcpy(arena + arenaUsed, p, n);
   const uint32_t id = count++;
-  starts[id] = (uint32_t)arenaUsed;
+  if (!step) starts[id] = (uint32_t)arenaUsed;
   links[id] = parent << 2 | dir;
   arenaUsed += n;
-  Insert(table, Slot(h, id));
+  Insert(table, h, id);
   return id;
 }
 
@@ -799,7 +814,8 @@ constexpr size_t kMostWorkers = 256;
 struct LayerOrder {
   uint32_t from = 0, to = 0;
   uint32_t count = 0;
-  size_t arenaUsed = 0, migrated = 0;
+  size_t arenaUsed = 0;
+  uint32_t step = 0, migrated = 0, migrateEnd = 0;
   SolverInternal::SlotTable table, old;
   bool quit = false;
   bool marking = false;             // the second step
@@ -1088,6 +1104,8 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
     store.table = order.table;
     store.old = order.old;
     store.migrated = order.migrated;
+    store.migrateEnd = order.migrateEnd;
+    store.step = order.step;
     const size_t blocks = World::blocks.size(), levels = World::levels.size();
     uint32_t end = kDone;
     size_t used = 0;
@@ -1184,6 +1202,8 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
     order.table = store.table;
     order.old = store.old;
     order.migrated = store.migrated;
+    order.migrateEnd = store.migrateEnd;
+    order.step = store.step;
     order.workers = (uint32_t)n;
     if (write(workers[i].cmd, &order, sizeof order) != (ssize_t)sizeof order) {
       StopWorkers();

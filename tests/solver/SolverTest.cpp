@@ -111,7 +111,7 @@ TEST(Solver, SearchInSlicesLeavesTheGameAsItWasAndAgreesWithAWholeSearch) {
 TEST(Solver, StopsAtItsMemoryBound) {
   custom::LoadText(custom::kWalkAround);
   Solver::Limits limits;
-  limits.maxBytes = 12000;
+  limits.maxBytes = 5000;
   Solver::Result r = Solver::Solve(limits);
   EXPECT_FALSE(r.solved);
   EXPECT_EQ(r.status, Solver::Status::MemoryLimit);
