@@ -41,6 +41,12 @@ struct Movement {
   // A search is stepping the rules (solver, hint): moves are made and checked for the win,
   // and nothing else happens (no animation, camera, sound, achievement or inspect reset).
   static bool Searching;
+  // While searching, the blocks a move's reset has to visit may be narrowed down: the ones
+  // listed here and every block from number `searchBlocksFrom` of World::blocks on (made in
+  // play). The blocks left out are plain walls, whose per-move state never changes. Null:
+  // every block.
+  static const std::vector<Block*>* searchBlocks;
+  static size_t searchBlocksFrom;
 
   // Held-direction timing.
   static std::vector<Dir> dirs;

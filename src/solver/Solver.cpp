@@ -210,6 +210,7 @@ void Codec::Init() {
     k = end;
   }
   keys.reserve(movers.size());
+  packed.reserve(movers.size());
 }
 
 void Codec::Encode(std::vector<uint8_t>& buf) const {
@@ -226,7 +227,25 @@ void Codec::Encode(std::vector<uint8_t>& buf) const {
       k = end;
       continue;
     }
-    // A group of alike boxes: their places, sorted.
+    // A group of alike boxes: their places, sorted. Usually each place fits one word whose
+    // order is the places' order (16 bits a field), and the few words are sorted in place.
+    packed.clear();
+    bool fits = true;
+    for (size_t j = k; j < end; ++j) {
+      const Place p = PlaceOf(World::blocks[movers[j]]);
+      const uint64_t x = (uint64_t)((int64_t)p.x + 0x8000), y = (uint64_t)((int64_t)p.y + 0x8000);
+      fits = fits && p.level <= 0xFFFF && x <= 0xFFFF && y <= 0xFFFF && p.flags <= 0xFFFF;
+      packed.push_back((uint64_t)p.level << 48 | x << 32 | y << 16 | p.flags);
+    }
+    if (fits) {
+      for (size_t i = 1; i < packed.size(); ++i)
+        for (size_t j = i; j > 0 && packed[j - 1] > packed[j]; --j) std::swap(packed[j - 1], packed[j]);
+      for (uint64_t key : packed)
+        PutPlace(out, {(uint32_t)(key >> 48), (int32_t)((key >> 32 & 0xFFFF) - 0x8000),
+                       (int32_t)((key >> 16 & 0xFFFF) - 0x8000), (uint32_t)(key & 0xFFFF)});
+      k = end;
+      continue;
+    }
     keys.clear();
     for (; k < end; ++k) {
       const Place p = PlaceOf(World::blocks[movers[k]]);
@@ -452,6 +471,23 @@ void Store::Insert(SlotTable& t, uint64_t h, uint32_t id) {
   t.slots[s] = Slot(h, id);
 }
 
+namespace {
+// Short positions are compared eight bytes at a time, without a call.
+inline bool Same(const uint8_t* a, const uint8_t* b, size_t n) {
+  if (n > 24) return std::memcmp(a, b, n) == 0;
+  uint64_t diff = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    diff |= x ^ y;
+  }
+  for (; i < n; ++i) diff |= (uint64_t)(a[i] ^ b[i]);
+  return diff == 0;
+}
+}  // namespace
+
 int64_t Store::Lookup(const SlotTable& t, const uint8_t* p, size_t n, uint64_t h) const {
   if (!t.size) return -1;
   const uint32_t tag = Tag(h), idMask = IdMask();
@@ -459,7 +495,7 @@ int64_t Store::Lookup(const SlotTable& t, const uint8_t* p, size_t n, uint64_t h
   while (uint32_t e = t.slots[s]) {
     if ((e & ~idMask) == tag) {
       const uint32_t id = (e & idMask) - 1;
-      if (Size(id) == n && std::memcmp(Data(id), p, n) == 0) return id;
+      if (Size(id) == n && Same(Data(id), p, n)) return id;
     }
     s = (s + 1) & t.mask;
   }
@@ -490,7 +526,18 @@ bool Store::Grow() {
 
 void Store::Migrate(size_t n) {
   const uint32_t end = (uint32_t)std::min<size_t>(migrateEnd, migrated + n);
-  for (; migrated < end; ++migrated) Insert(table, Hash(Data(migrated), Size(migrated)), migrated);
+  // A few at a time: their slots are asked for together, so the memory fetches them at once.
+  while (migrated < end) {
+    constexpr uint32_t kBatch = 8;
+    uint64_t hashes[kBatch];
+    const uint32_t k = std::min(kBatch, end - migrated);
+    for (uint32_t i = 0; i < k; ++i) {
+      hashes[i] = Hash(Data(migrated + i), Size(migrated + i));
+      __builtin_prefetch(&table.slots[table.Home(hashes[i])], 1);
+    }
+    for (uint32_t i = 0; i < k; ++i) Insert(table, hashes[i], migrated + i);
+    migrated += k;
+  }
   if (migrated >= migrateEnd) {
     if (old.size) tableRoom.Release(old.slots, old.size * 4, true);  // the room never hands it out again
     old = {};
@@ -863,6 +910,24 @@ struct Solver::Search::Impl {
   uint32_t pendingAt = 0, pendingNext = 0;
   Child pendingChildren[4];
   bool parallel = false;  // layers may go to workers
+  // The blocks a move has to reset (all but the plain walls), while this search steps.
+  std::vector<Block*> resetBlocks;
+  bool narrowResets = false;
+  void NarrowResets() {
+    if (!narrowResets) return;
+    // Plain walls are put in their rest state once; no move changes it after.
+    for (size_t i = 0; i < codec.baseCount; ++i) {
+      Block* b = World::blocks[i];
+      if (MayMove(b)) continue;
+      b->TempFlipH = b->FlipH;
+      b->TempInnerPush = false;
+      b->ClearJustEntered();
+      b->justInfEntered = false;
+      b->DrawIsPlayer = b->IsPlayer;
+    }
+    Movement::searchBlocks = &resetBlocks;
+    Movement::searchBlocksFrom = codec.baseCount;
+  }
   // Counts the world's growth since Begin against the bound; false when it is reached.
   bool WorldFits() {
     long long growth = std::max(0LL, WorldBytes() - worldBytesAtBegin);
@@ -1314,6 +1379,10 @@ void Solver::Search::Begin(const Limits& limits) {
     return;
   }
   s.codec.Init();
+  s.resetBlocks.clear();
+  for (size_t i = 0; i < s.codec.baseCount; ++i)
+    if (MayMove(World::blocks[i])) s.resetBlocks.push_back(World::blocks[i]);
+  s.narrowResets = !World::innerPushEnabled && !World::shedEnabled;
   s.world = LoadLevel::worldsDropped;
   s.worldBytesAtBegin = WorldBytes();
   s.pruner.Init();
@@ -1343,6 +1412,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
   s.game.Save();
   Movement::Searching = true;
+  s.NarrowResets();
   // The slice ends in time: it stops while there is still room for a slow expansion (four
   // times the usual one, at most a quarter of the slice) and for giving the world back
   // (about as long as taking it was).
@@ -1359,6 +1429,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
     ~GiveBack() {
       s.StopWorkers();
       Movement::Searching = false;
+      Movement::searchBlocks = nullptr;
       s.game.Restore();
     }
   } giveBack{s};

@@ -30,6 +30,7 @@ struct Codec {
   std::vector<uint8_t> isMover;
   size_t grouped = 0;  // movers that share their group with another
   mutable std::vector<std::array<int64_t, 4>> keys;
+  mutable std::vector<uint64_t> packed;
   void Init();
   void Encode(std::vector<uint8_t>& buf) const;  // the first encodedSize bytes of buf
   mutable size_t encodedSize = 0;
