@@ -347,6 +347,11 @@ bool Room::Reserve(size_t bytes, bool share) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, (share ? MAP_SHARED : MAP_PRIVATE) | MAP_ANONYMOUS | MAP_NORESERVE,
                  -1, 0);
   if (p == MAP_FAILED) return false;
+  // Large pages where the system gives them: a search reads its table and arena all over,
+  // and small pages would make most of those reads miss the address cache too.
+#ifdef MADV_HUGEPAGE
+  if (!share && bytes >= ((size_t)4 << 20)) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
   base = static_cast<uint8_t*>(p);
   size = bytes;
   used = 0;
@@ -1028,6 +1033,66 @@ struct Solver::Search::Impl {
     if ((long long)store.count >= limits.maxPositions) Finish(Status::PositionLimit);
   }
 
+  // A whole search, without slices: each position's children are looked up after the next
+  // position is expanded, so the memory has fetched their table slots and bytes by then.
+  // They are still taken in order: the same numbers, the same answer.
+  std::vector<uint8_t> held[4];
+  void RunWhole() {
+    Child children[4], waiting[4];
+    bool holding = false;
+    uint32_t heldAt = 0;
+    int64_t worldAt = -1;
+    auto takeHeld = [&] {
+      holding = false;
+      explored += 1;
+      if ((explored & 255) == 0 && !WorldFits()) {
+        Finish(Status::MemoryLimit);
+        return;
+      }
+      for (uint32_t d = 0; d < 4 && status == Status::Running; ++d)
+        if (waiting[d].moved &&
+            Take(heldAt, d, held[d].data(), waiting[d].size, waiting[d].hash, waiting[d].won, waiting[d].dead) < 0)
+          break;
+    };
+    while (status == Status::Running) {
+      // The next position may be a child still held, or start a layer: those go in first.
+      if (holding && (cursor >= store.count || cursor >= layerEnd)) {
+        takeHeld();
+        continue;
+      }
+      if (cursor >= store.count) {
+        Finish(Status::NoSolution);
+        break;
+      }
+      if (cursor >= layerEnd) layerEnd = store.count;
+      constexpr uint32_t kLargeLayer = 4096;
+      if (parallel && cursor < layerEnd && layerEnd - cursor >= kLargeLayer) {
+        if (holding) {
+          takeHeld();
+          continue;
+        }
+        if (workers.empty()) StartWorkers(limits.threads);
+        if (parallel && ExpandLayerOnWorkers(cursor, layerEnd)) {
+          worldAt = -1;
+          continue;
+        }
+      }
+      const uint32_t at = cursor++;
+      if (store.IsDead(at)) continue;
+      Expand(at, worldAt, children);
+      worldAt = -1;
+      if (holding) takeHeld();
+      if (status != Status::Running) break;
+      for (uint32_t d = 0; d < 4; ++d) {
+        waiting[d] = children[d];
+        held[d].swap(bufs[d]);
+        if (waiting[d].moved) store.PrefetchData(waiting[d].hash);
+      }
+      heldAt = at;
+      holding = true;
+    }
+  }
+
   void StartWorkers(int n);
   void StopWorkers();
   bool ExpandLayerOnWorkers(uint32_t from, uint32_t to);
@@ -1439,6 +1504,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   long long done = 0;
   bool progressed = false;  // a way out of some position was tried in this slice
   try {
+    if (maxPositions <= 0 && maxSeconds <= 0 && !s.pending) s.RunWhole();
     while (s.status == Status::Running) {
       uint32_t at = 0, from = 0;
       Child children[4];
