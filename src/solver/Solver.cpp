@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -470,6 +471,25 @@ long long Store::Bytes() const {
                      (table.size + old.size) * 4);
 }
 
+void Store::InsertShared(uint64_t h, uint32_t id) {
+  const uint32_t slot = Slot(h, id);
+  for (size_t s = table.Home(h);; s = (s + 1) & table.mask) {
+    uint32_t empty = 0;
+    if (__atomic_load_n(&table.slots[s], __ATOMIC_RELAXED) == 0 &&
+        __atomic_compare_exchange_n(&table.slots[s], &empty, slot, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+      return;
+  }
+}
+
+void Store::TookOver(uint32_t fresh, uint64_t bytes, uint32_t migratedTo) {
+  count += fresh;
+  arenaUsed += bytes;
+  if (old.size) {
+    migrated = migratedTo;
+    if (migrated >= migrateEnd) Migrate(0);
+  }
+}
+
 void Store::Insert(SlotTable& t, uint64_t h, uint32_t id) {
   size_t s = t.Home(h);
   while (t.slots[s]) s = (s + 1) & t.mask;
@@ -873,6 +893,12 @@ struct LayerOrder {
   bool marking = false;             // the second step
   uint32_t workers = 0;             // for it: how many, and the part each expanded
   uint32_t bounds[kMostWorkers + 1] = {};
+  // Then, when the layer's new children can all be stored at once: each worker counts its
+  // own (`counting`), and stores them (`storing`) from number `firstId` and arena offset
+  // `firstByte` on, moving positions migrateFrom..migrateTo over to the table too.
+  bool counting = false, storing = false;
+  uint32_t firstId = 0, migrateFrom = 0, migrateTo = 0;
+  uint64_t firstByte = 0;
 };
 constexpr uint8_t kAlreadyFound = 4;  // in a child's flags: an earlier child is the same
 
@@ -882,7 +908,14 @@ struct WorkerHeader {
   uint64_t used = 0;   // bytes after the header: the records, then the lists
   uint64_t lists = 0;  // where the lists start, after the header
   uint32_t end = 0;
+  // Counted after marking: the worker's new children (not marked), their bytes, the dead
+  // ones among them, its positions that were expanded (not dead), the longest child, and
+  // whether a new child wins or has another length than the store's positions.
+  uint32_t fresh = 0, freshDead = 0, expanded = 0, longest = 0;
+  uint64_t freshBytes = 0;
+  uint8_t wins = 0, otherLength = 0;
 };
+static_assert(sizeof(WorkerHeader) <= 64, "a worker's header fits before its records");
 // After its records, a worker writes for each worker the records whose hash falls to that
 // one, in order (offsets from the first record): `workers + 1` starts, then the offsets.
 // Marking then reads only its own share of every worker's findings.
@@ -1098,6 +1131,8 @@ struct Solver::Search::Impl {
   bool ExpandLayerOnWorkers(uint32_t from, uint32_t to);
   void RunWorker(Worker& w, size_t index);
   void MarkFound(const LayerOrder& order, size_t index);
+  void StoreFresh(const LayerOrder& order, WorkerHeader& header, uint8_t* records, uint32_t from, uint32_t to);
+  bool StoreLayerOnWorkers(const std::vector<uint32_t>& bounds);
   std::vector<const uint8_t*> marks;  // a worker's table of its children while it marks
 };
 
@@ -1216,6 +1251,7 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
   auto* header = reinterpret_cast<WorkerHeader*>(out.base);
   uint8_t* const records = out.base + 64;
   const size_t room = out.size - 64 - 4096;
+  uint32_t lastFrom = 0, lastTo = 0;  // the part of the layer this worker expanded
   for (;;) {
     LayerOrder order;
     if (read(w.cmd, &order, sizeof order) != (ssize_t)sizeof order || order.quit) return;
@@ -1229,6 +1265,16 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
       if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
       continue;
     }
+    if (order.counting || order.storing) {
+      store.step = order.step;
+      store.table = order.table;
+      uint32_t end = kDone;
+      StoreFresh(order, *header, records, lastFrom, lastTo);
+      if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
+      continue;
+    }
+    lastFrom = order.from;
+    lastTo = order.to;
     store.count = order.count;
     store.arenaUsed = order.arenaUsed;
     store.table = order.table;
@@ -1315,6 +1361,119 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
   }
 }
 
+// A worker's part of storing a layer's new children (see StoreLayerOnWorkers): counting
+// them, or writing them where one process would have (their numbers follow the workers'
+// parts in order) and putting them in the shared table.
+void Solver::Search::Impl::StoreFresh(const LayerOrder& order, WorkerHeader& header, uint8_t* records, uint32_t from,
+                                      uint32_t to) {
+  uint32_t id = order.firstId;
+  uint64_t byte = order.firstByte;
+  if (order.counting) header = WorkerHeader{header.used, header.lists, header.end};
+  size_t p = 0;
+  for (uint32_t at = from; at < to; ++at) {
+    const uint8_t mask = records[p++];
+    if (order.counting && !store.IsDead(at)) header.expanded += 1;
+    for (uint32_t d = 0; d < 4; ++d) {
+      if (!(mask >> d & 1)) continue;
+      const uint8_t* rec = records + p;
+      uint16_t len;
+      std::memcpy(&len, rec + 1, 2);
+      p += 11 + len;
+      if (rec[0] & kAlreadyFound) continue;
+      if (order.counting) {
+        header.fresh += 1;
+        header.freshBytes += len;
+        header.freshDead += rec[0] >> 1 & 1;
+        header.longest = std::max<uint32_t>(header.longest, len);
+        header.wins |= rec[0] & 1;
+        header.otherLength |= len != store.step;
+        continue;
+      }
+      uint64_t h;
+      std::memcpy(&h, rec + 3, 8);
+      std::memcpy(store.arena + byte, rec + 11, len);
+      store.links[id] = at << 2 | d;
+      if (rec[0] >> 1 & 1) __atomic_fetch_or(&store.dead[id >> 6], 1ull << (id & 63), __ATOMIC_RELAXED);
+      store.InsertShared(h, id);
+      byte += len;
+      id += 1;
+    }
+  }
+  if (order.storing)
+    for (uint32_t m = order.migrateFrom; m < order.migrateTo; ++m)
+      store.InsertShared(SolverInternal::Hash(store.Data(m), store.Size(m)), m);
+}
+
+// After marking: when nothing in the layer's new children can end the search (none wins,
+// none reaches a limit, the table need not grow, all have the store's length), each worker
+// stores its own at once, where one process would have stored them. False: the layer is
+// taken in here, one child after another.
+bool Solver::Search::Impl::StoreLayerOnWorkers(const std::vector<uint32_t>& bounds) {
+  const size_t n = workers.size();
+  auto ask = [&](LayerOrder& order, size_t i) {
+    return write(workers[i].cmd, &order, sizeof order) == (ssize_t)sizeof order;
+  };
+  auto wait = [&] {
+    bool ok = true;
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t end = 0;
+      if (read(workers[i].done, &end, sizeof end) != (ssize_t)sizeof end) end = kFailed;
+      ok = ok && end == kDone;
+    }
+    return ok;
+  };
+  if (!store.step) return false;
+  LayerOrder counting;
+  counting.counting = true;
+  counting.step = store.step;
+  counting.table = store.table;
+  bool ok = true;
+  for (size_t i = 0; i < n; ++i) ok = ask(counting, i) && ok;
+  if (!wait() || !ok) return false;
+  uint64_t fresh = 0, bytes = 0, dead = 0, expanded = 0, longest = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
+    if (header->wins || header->otherLength) return false;
+    fresh += header->fresh;
+    bytes += header->freshBytes;
+    dead += header->freshDead;
+    expanded += header->expanded;
+    longest = std::max<uint64_t>(longest, header->longest);
+  }
+  (void)bounds;
+  // One process would store them one by one, and stop at the first that does not fit.
+  if ((store.count + fresh) * 4 > store.table.size * 3 || store.count + fresh + 1 >= store.capacity ||
+      (long long)(store.count + fresh) >= limits.maxPositions || store.arenaUsed + bytes > store.arenaRoom.size ||
+      store.Bytes() + (long long)(bytes + fresh * 8 + (fresh / 64 + 2) * 8 + longest + 16) > store.maxBytes)
+    return false;
+  // The positions one process would move over to the table meanwhile: eight a new one.
+  const uint32_t migrateFrom = store.migrated,
+                 migrateTo = store.old.size ? (uint32_t)std::min<uint64_t>(store.migrateEnd, store.migrated + 8 * fresh)
+                                            : store.migrated;
+  uint32_t id = store.count;
+  uint64_t byte = store.arenaUsed;
+  ok = true;
+  for (size_t i = 0; i < n; ++i) {
+    const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
+    LayerOrder storing;
+    storing.storing = true;
+    storing.step = store.step;
+    storing.table = store.table;
+    storing.firstId = id;
+    storing.firstByte = byte;
+    storing.migrateFrom = migrateFrom + (uint32_t)((uint64_t)(migrateTo - migrateFrom) * i / n);
+    storing.migrateTo = migrateFrom + (uint32_t)((uint64_t)(migrateTo - migrateFrom) * (i + 1) / n);
+    id += header->fresh;
+    byte += header->freshBytes;
+    ok = ask(storing, i) && ok;
+  }
+  if (!wait() || !ok) throw std::runtime_error("a worker failed while storing");
+  store.TookOver((uint32_t)fresh, bytes, migrateTo);
+  explored += (long long)expanded;
+  pruned += (long long)dead;
+  return true;
+}
+
 // Expands the positions from..to on the workers, each a part in order, and takes their
 // children in the order one process would have: the same numbers, the same answer. False
 // when a worker could not do its part (the world grew in it, or its room ran out): then
@@ -1365,6 +1524,17 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
     marked = marked && end == kDone;
   }
 
+  if (marked && StoreLayerOnWorkers(bounds)) {
+    cursor = to;
+    for (size_t i = 0; i < n; ++i) {
+      const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
+      constexpr size_t kKept = (size_t)16 << 20;
+      if (64 + header->used > kKept) outs[i].Release(outs[i].base + kKept, 64 + header->used - kKept);
+    }
+    if ((long long)store.count >= limits.maxPositions) Finish(Status::PositionLimit);
+    if (status == Status::Running && !WorldFits()) Finish(Status::MemoryLimit);
+    return true;
+  }
   for (size_t i = 0; i < n && status == Status::Running; ++i) {
     const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
     // Where each child's record starts, so the table slots can be asked for well ahead.
