@@ -471,14 +471,22 @@ long long Store::Bytes() const {
                      (table.size + old.size) * 4);
 }
 
-void Store::InsertShared(uint64_t h, uint32_t id) {
+void Store::InsertShared(SlotTable& t, uint64_t h, uint32_t id) {
   const uint32_t slot = Slot(h, id);
-  for (size_t s = table.Home(h);; s = (s + 1) & table.mask) {
+  for (size_t s = t.Home(h);; s = (s + 1) & t.mask) {
     uint32_t empty = 0;
-    if (__atomic_load_n(&table.slots[s], __ATOMIC_RELAXED) == 0 &&
-        __atomic_compare_exchange_n(&table.slots[s], &empty, slot, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+    if (__atomic_load_n(&t.slots[s], __ATOMIC_RELAXED) == 0 &&
+        __atomic_compare_exchange_n(&t.slots[s], &empty, slot, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
       return;
   }
+}
+
+bool Store::GrowAt(uint32_t at) {
+  const uint32_t before = count;
+  count = at;  // as the table's growth sees the store then
+  const bool ok = Grow();
+  count = before;
+  return ok;
 }
 
 void Store::TookOver(uint32_t fresh, uint64_t bytes, uint32_t migratedTo) {
@@ -899,6 +907,8 @@ struct LayerOrder {
   bool counting = false, storing = false;
   uint32_t firstId = 0, migrateFrom = 0, migrateTo = 0;
   uint64_t firstByte = 0;
+  uint32_t growAt = 0;  // the table grew as this number was stored: those below go in `old`
+  uint32_t movedTo = 0;          // and the positions below this one move over during the layer
 };
 constexpr uint8_t kAlreadyFound = 4;  // in a child's flags: an earlier child is the same
 
@@ -1268,6 +1278,7 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
     if (order.counting || order.storing) {
       store.step = order.step;
       store.table = order.table;
+      store.old = order.old;
       uint32_t end = kDone;
       StoreFresh(order, *header, records, lastFrom, lastTo);
       if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
@@ -1394,14 +1405,16 @@ void Solver::Search::Impl::StoreFresh(const LayerOrder& order, WorkerHeader& hea
       std::memcpy(store.arena + byte, rec + 11, len);
       store.links[id] = at << 2 | d;
       if (rec[0] >> 1 & 1) __atomic_fetch_or(&store.dead[id >> 6], 1ull << (id & 63), __ATOMIC_RELAXED);
-      store.InsertShared(h, id);
+      // Below the growth: in the old table, and in the new one too when it would have moved over.
+      store.InsertShared(id < order.growAt ? store.old : store.table, h, id);
+      if (id < order.growAt && id < order.movedTo) store.InsertShared(store.table, h, id);
       byte += len;
       id += 1;
     }
   }
   if (order.storing)
     for (uint32_t m = order.migrateFrom; m < order.migrateTo; ++m)
-      store.InsertShared(SolverInternal::Hash(store.Data(m), store.Size(m)), m);
+      store.InsertShared(store.table, SolverInternal::Hash(store.Data(m), store.Size(m)), m);
 }
 
 // After marking: when nothing in the layer's new children can end the search (none wins,
@@ -1441,14 +1454,25 @@ bool Solver::Search::Impl::StoreLayerOnWorkers(const std::vector<uint32_t>& boun
     longest = std::max<uint64_t>(longest, header->longest);
   }
   (void)bounds;
-  // One process would store them one by one, and stop at the first that does not fit.
-  if ((store.count + fresh) * 4 > store.table.size * 3 || store.count + fresh + 1 >= store.capacity ||
-      (long long)(store.count + fresh) >= limits.maxPositions || store.arenaUsed + bytes > store.arenaRoom.size ||
-      store.Bytes() + (long long)(bytes + fresh * 8 + (fresh / 64 + 2) * 8 + longest + 16) > store.maxBytes)
+  // One process would store them one by one, and stop at the first that does not fit. The
+  // table may grow once on the way (as one process would grow it, when the one new position
+  // would fill it past three quarters), if no earlier growth is still moving over.
+  const uint64_t end = store.count + fresh;
+  uint64_t growAt = UINT32_MAX;
+  if (end * 4 > store.table.size * 3) {
+    if (store.old.size || end * 4 > store.table.size * 2 * 3) return false;
+    growAt = std::max<uint64_t>(store.count, (store.table.size * 3) / 4);
+    while ((growAt + 1) * 4 <= store.table.size * 3) ++growAt;
+  }
+  const uint64_t grown = growAt != UINT32_MAX ? store.table.size * 2 * 4 : 0;
+  if (end + 1 >= store.capacity || (long long)end >= limits.maxPositions || store.arenaUsed + bytes > store.arenaRoom.size ||
+      store.Bytes() + (long long)(bytes + fresh * 8 + (fresh / 64 + 2) * 8 + longest + 16 + grown) > store.maxBytes)
     return false;
+  if (growAt != UINT32_MAX && !store.GrowAt((uint32_t)growAt)) return false;
   // The positions one process would move over to the table meanwhile: eight a new one.
+  const uint64_t moving = growAt != UINT32_MAX ? end - growAt : fresh;
   const uint32_t migrateFrom = store.migrated,
-                 migrateTo = store.old.size ? (uint32_t)std::min<uint64_t>(store.migrateEnd, store.migrated + 8 * fresh)
+                 migrateTo = store.old.size ? (uint32_t)std::min<uint64_t>(store.migrateEnd, store.migrated + 8 * moving)
                                             : store.migrated;
   uint32_t id = store.count;
   uint64_t byte = store.arenaUsed;
@@ -1459,10 +1483,15 @@ bool Solver::Search::Impl::StoreLayerOnWorkers(const std::vector<uint32_t>& boun
     storing.storing = true;
     storing.step = store.step;
     storing.table = store.table;
+    storing.old = store.old;
+    storing.growAt = growAt != UINT32_MAX ? (uint32_t)growAt : 0;
     storing.firstId = id;
     storing.firstByte = byte;
-    storing.migrateFrom = migrateFrom + (uint32_t)((uint64_t)(migrateTo - migrateFrom) * i / n);
-    storing.migrateTo = migrateFrom + (uint32_t)((uint64_t)(migrateTo - migrateFrom) * (i + 1) / n);
+    // Positions stored before the layer move over here; the layer's own, as they are stored.
+    const uint32_t before = std::min(migrateTo, std::max(migrateFrom, store.count));
+    storing.migrateFrom = migrateFrom + (uint32_t)((uint64_t)(before - migrateFrom) * i / n);
+    storing.migrateTo = migrateFrom + (uint32_t)((uint64_t)(before - migrateFrom) * (i + 1) / n);
+    storing.movedTo = migrateTo;
     id += header->fresh;
     byte += header->freshBytes;
     ok = ask(storing, i) && ok;

@@ -145,7 +145,10 @@ struct Store {
   int64_t Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir);  // -1: full
   // For positions several processes store at once: puts a number in the table, however
   // many others put theirs at the same time.
-  void InsertShared(uint64_t h, uint32_t id);
+  void InsertShared(SlotTable& t, uint64_t h, uint32_t id);
+  // Grows the table as storing position `at` would (the positions below it stay in `old`
+  // until they have moved over); false when there is no room for it.
+  bool GrowAt(uint32_t at);
   // Counts in `fresh` positions of `bytes` bytes stored that way, and the positions below
   // `migratedTo` moved over to the table meanwhile.
   void TookOver(uint32_t fresh, uint64_t bytes, uint32_t migratedTo);
