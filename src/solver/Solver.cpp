@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -1496,7 +1495,13 @@ bool Solver::Search::Impl::StoreLayerOnWorkers(const std::vector<uint32_t>& boun
     byte += header->freshBytes;
     ok = ask(storing, i) && ok;
   }
-  if (!wait() || !ok) throw std::runtime_error("a worker failed while storing");
+  if (!wait() || !ok) {
+    // A worker died halfway (the system ran out of memory for it): the table may hold
+    // numbers that were never counted in, so the search cannot go on.
+    StopWorkers();
+    Finish(Status::MemoryLimit);
+    return true;
+  }
   store.TookOver((uint32_t)fresh, bytes, migrateTo);
   explored += (long long)expanded;
   pruned += (long long)dead;
@@ -1554,6 +1559,7 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
   }
 
   if (marked && StoreLayerOnWorkers(bounds)) {
+    if (status != Status::Running) return true;
     cursor = to;
     for (size_t i = 0; i < n; ++i) {
       const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
