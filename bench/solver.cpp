@@ -7,7 +7,8 @@
 // positions expanded, `bytes_per_position` the store's bytes per stored position,
 // `allocations_per_expanded` memory allocations per expanded position, and for the rooms
 // `yardstick_s`, `nestbox_s` and `ratio` (Nestbox's time over the yardstick's) for the
-// search with and without dropping dead positions.
+// search with and without dropping dead positions; the search on every core prints its
+// `speedup` with the machine's `load_average` at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -250,6 +251,9 @@ void BM_LayersOnEveryCore(benchmark::State& state) {
   state.counters["one_process_s"] = benchmark::Counter(one / (double)state.iterations());
   state.counters["every_core_s"] = benchmark::Counter(every / (double)state.iterations());
   state.counters["speedup"] = benchmark::Counter(one / every);
+  // The machine may be busy with other work: the speedup is only as good as the cores free.
+  double load[1] = {0};
+  if (getloadavg(load, 1) == 1) state.counters["load_average"] = benchmark::Counter(load[0]);
 }
 BENCHMARK(BM_LayersOnEveryCore)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -12,6 +12,8 @@ int Movement::attemptSteps = 0;
 bool Movement::SkipSounds = false;
 bool Movement::Searching = false;
 bool Movement::NoInfinity = false;
+const std::vector<Block*>* Movement::searchBlocks = nullptr;
+size_t Movement::searchBlocksFrom = 0;
 std::vector<Movement::Dir> Movement::dirs;
 int Movement::dxLast = 0, Movement::dyLast = 0;
 float Movement::moveDelayCounter = 1000;

@@ -45,6 +45,12 @@ struct Movement {
   // exit or enter that would go on through an infinite-exit or infinite-enter block fails
   // instead, as a move into a wall does. Never set in play.
   static bool NoInfinity;
+  // While searching, the blocks a move's reset has to visit may be narrowed down: the ones
+  // listed here and every block from number `searchBlocksFrom` of World::blocks on (made in
+  // play). The blocks left out are plain walls, whose per-move state never changes. Null:
+  // every block.
+  static const std::vector<Block*>* searchBlocks;
+  static size_t searchBlocksFrom;
 
   // Held-direction timing.
   static std::vector<Dir> dirs;

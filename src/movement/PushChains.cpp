@@ -199,6 +199,19 @@ Block* Movement::ExitedFromBlock(Block* b) {
   return infExitNum >= 0 ? b->OuterLevel->GetInfExitBlock(infExitNum) : b->OuterLevel->GetExitBlock();
 }
 
+namespace {
+// The blocks whose per-move state a move starts by clearing (see Movement::searchBlocks).
+template <class F>
+void ForEachResetBlock(F&& f) {
+  if (Movement::Searching && Movement::searchBlocks) {
+    for (Block* b : *Movement::searchBlocks) f(b);
+    for (size_t i = Movement::searchBlocksFrom; i < World::blocks.size(); ++i) f(World::blocks[i]);
+  } else {
+    for (Block* b : World::blocks) f(b);
+  }
+}
+}  // namespace
+
 void Movement::ResetAttemptState() {
   moves.clear();
   Interloper = nullptr;
@@ -208,10 +221,10 @@ void Movement::ResetAttemptState() {
   CancelAllMovement = false;
   InfExitUnwindTo = InfEnterUnwindTo = -1;
   attemptSteps = 0;
-  for (Block* b : World::blocks) {
+  ForEachResetBlock([](Block* b) {
     b->TempFlipH = b->FlipH;
     b->TempInnerPush = false;
-  }
+  });
   // The probe is in no list after a load; its mirror state must not carry over either.
   if (Block* probe = World::dummyBlock) {
     probe->TempFlipH = probe->FlipH;
@@ -232,11 +245,11 @@ bool Movement::Impulse(Block* playerBlock, int dx, int dy) {
 
   ResetAttemptState();
 
-  for (Block* b : World::blocks) {
+  ForEachResetBlock([](Block* b) {
     b->ClearJustEntered();
     b->justInfEntered = false;
     b->DrawIsPlayer = b->IsPlayer;
-  }
+  });
   Draw::CameraMovedThisTurn = false;
   for (Level* l : World::levels) l->phantoms.clear();
 

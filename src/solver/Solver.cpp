@@ -210,6 +210,7 @@ void Codec::Init() {
     k = end;
   }
   keys.reserve(movers.size());
+  packed.reserve(movers.size());
 }
 
 void Codec::Encode(std::vector<uint8_t>& buf) const {
@@ -226,7 +227,25 @@ void Codec::Encode(std::vector<uint8_t>& buf) const {
       k = end;
       continue;
     }
-    // A group of alike boxes: their places, sorted.
+    // A group of alike boxes: their places, sorted. Usually each place fits one word whose
+    // order is the places' order (16 bits a field), and the few words are sorted in place.
+    packed.clear();
+    bool fits = true;
+    for (size_t j = k; j < end; ++j) {
+      const Place p = PlaceOf(World::blocks[movers[j]]);
+      const uint64_t x = (uint64_t)((int64_t)p.x + 0x8000), y = (uint64_t)((int64_t)p.y + 0x8000);
+      fits = fits && p.level <= 0xFFFF && x <= 0xFFFF && y <= 0xFFFF && p.flags <= 0xFFFF;
+      packed.push_back((uint64_t)p.level << 48 | x << 32 | y << 16 | p.flags);
+    }
+    if (fits) {
+      for (size_t i = 1; i < packed.size(); ++i)
+        for (size_t j = i; j > 0 && packed[j - 1] > packed[j]; --j) std::swap(packed[j - 1], packed[j]);
+      for (uint64_t key : packed)
+        PutPlace(out, {(uint32_t)(key >> 48), (int32_t)((key >> 32 & 0xFFFF) - 0x8000),
+                       (int32_t)((key >> 16 & 0xFFFF) - 0x8000), (uint32_t)(key & 0xFFFF)});
+      k = end;
+      continue;
+    }
     keys.clear();
     for (; k < end; ++k) {
       const Place p = PlaceOf(World::blocks[movers[k]]);
@@ -328,6 +347,11 @@ bool Room::Reserve(size_t bytes, bool share) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, (share ? MAP_SHARED : MAP_PRIVATE) | MAP_ANONYMOUS | MAP_NORESERVE,
                  -1, 0);
   if (p == MAP_FAILED) return false;
+  // Large pages where the system gives them: a search reads its table and arena all over,
+  // and small pages would make most of those reads miss the address cache too.
+#ifdef MADV_HUGEPAGE
+  if (!share && bytes >= ((size_t)4 << 20)) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
   base = static_cast<uint8_t*>(p);
   size = bytes;
   used = 0;
@@ -392,6 +416,9 @@ bool Store::Reserve(long long positions, long long bytes, bool share) {
   Clear();
   maxBytes = bytes;
   capacity = (size_t)std::clamp<long long>(positions + 8, 16, (1LL << 30) - 1);
+  // A slot holds a number + 1 below `capacity`; the bits above it are the hash's.
+  idBits = 1;
+  while (((size_t)1 << idBits) <= capacity) ++idBits;
   // The arena is addressed by 32-bit offsets.
   const size_t arenaBytes = (size_t)std::clamp<long long>(bytes, 1 << 16, 0xFFFFFFFFLL);
   size_t slots = 1024;
@@ -399,7 +426,7 @@ bool Store::Reserve(long long positions, long long bytes, bool share) {
   const size_t lists = capacity * (4 + 4) + (capacity / 64 + 1) * 8 + 4 * 64;
   // Every table the search may make, each twice the last: less than twice the largest.
   if (!arenaRoom.Reserve(arenaBytes, share) || !listRoom.Reserve(lists, share) ||
-      !tableRoom.Reserve(slots * 8 * 2 + 4096, share)) {
+      !tableRoom.Reserve(slots * 4 * 2 + 4096, share)) {
     Clear();
     return false;
   }
@@ -428,46 +455,94 @@ void Store::Clear() {
   tableRoom.Free();
   arena = nullptr;
   arenaUsed = 0;
+  step = 0;
   starts = links = nullptr;
   dead = nullptr;
   capacity = 0;
   table = {};
   old = {};
-  migrated = 0;
+  migrated = migrateEnd = 0;
   count = 0;
 }
 
 long long Store::Bytes() const {
-  return (long long)(arenaUsed + (size_t)count * (4 + 4) + ((size_t)count / 64 + 1) * 8 + (table.size + old.size) * 8);
+  return (long long)(arenaUsed + (size_t)count * (step ? 4 : 4 + 4) + ((size_t)count / 64 + 1) * 8 +
+                     (table.size + old.size) * 4);
 }
 
-void Store::Insert(SlotTable& t, uint64_t slot) {
-  size_t s = t.Home(slot >> 32);
+void Store::InsertShared(SlotTable& t, uint64_t h, uint32_t id) {
+  const uint32_t slot = Slot(h, id);
+  for (size_t s = t.Home(h);; s = (s + 1) & t.mask) {
+    uint32_t empty = 0;
+    if (__atomic_load_n(&t.slots[s], __ATOMIC_RELAXED) == 0 &&
+        __atomic_compare_exchange_n(&t.slots[s], &empty, slot, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+      return;
+  }
+}
+
+bool Store::GrowAt(uint32_t at) {
+  const uint32_t before = count;
+  count = at;  // as the table's growth sees the store then
+  const bool ok = Grow();
+  count = before;
+  return ok;
+}
+
+void Store::TookOver(uint32_t fresh, uint64_t bytes, uint32_t migratedTo) {
+  count += fresh;
+  arenaUsed += bytes;
+  if (old.size) {
+    migrated = migratedTo;
+    if (migrated >= migrateEnd) Migrate(0);
+  }
+}
+
+void Store::Insert(SlotTable& t, uint64_t h, uint32_t id) {
+  size_t s = t.Home(h);
   while (t.slots[s]) s = (s + 1) & t.mask;
-  t.slots[s] = slot;
+  t.slots[s] = Slot(h, id);
 }
 
-int64_t Store::Lookup(const Store& st, const SlotTable& t, const uint8_t* p, size_t n, uint64_t h) {
+namespace {
+// Short positions are compared eight bytes at a time, without a call.
+inline bool Same(const uint8_t* a, const uint8_t* b, size_t n) {
+  if (n > 24) return std::memcmp(a, b, n) == 0;
+  uint64_t diff = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    diff |= x ^ y;
+  }
+  for (; i < n; ++i) diff |= (uint64_t)(a[i] ^ b[i]);
+  return diff == 0;
+}
+}  // namespace
+
+int64_t Store::Lookup(const SlotTable& t, const uint8_t* p, size_t n, uint64_t h) const {
   if (!t.size) return -1;
-  const uint64_t tag = h >> 32;
-  size_t s = t.Home(tag);
-  while (uint64_t e = t.slots[s]) {
-    uint32_t id = (uint32_t)e - 1;
-    if ((e >> 32) == tag && st.Size(id) == n && std::memcmp(st.Data(id), p, n) == 0) return id;
+  const uint32_t tag = Tag(h), idMask = IdMask();
+  size_t s = t.Home(h);
+  while (uint32_t e = t.slots[s]) {
+    if ((e & ~idMask) == tag) {
+      const uint32_t id = (e & idMask) - 1;
+      if (Size(id) == n && Same(Data(id), p, n)) return id;
+    }
     s = (s + 1) & t.mask;
   }
   return -1;
 }
 
-// A slot's home is given by the top bits of its tag, so growing the table needs no hash of
-// the arena. The table grows without a pause: the old one stays readable while each new
-// position moves a few of its slots over, and it goes when the last one has moved. (An
-// entry moved over is found in the new table first; one not yet moved, in the old.)
+// The table grows without a pause: the old one stays readable while each new position
+// moves a few stored ones over (their hash is made again from their bytes, read in order),
+// and it goes when the last one has moved. (A position moved over is found in the new
+// table first; one not yet moved, in the old.)
 bool Store::Grow() {
-  while (old.size) Migrate(old.size);  // a growth before the last one finished
+  while (old.size) Migrate(migrateEnd);  // a growth before the last one finished
   size_t slots = table.size ? table.size * 2 : 1024;
-  if (Bytes() + (long long)(slots * 8) > maxBytes) return false;
-  auto* room = static_cast<uint64_t*>(tableRoom.Take(slots * 8));
+  if (Bytes() + (long long)(slots * 4) > maxBytes) return false;
+  auto* room = static_cast<uint32_t*>(tableRoom.Take(slots * 4));
   if (!room) return false;
   old = table;
   table.slots = room;
@@ -476,40 +551,59 @@ bool Store::Grow() {
   table.bits = 0;
   while (((size_t)1 << table.bits) < slots) ++table.bits;
   migrated = 0;
+  migrateEnd = old.size ? count : 0;
+  if (!old.size) old = {};
   return true;
 }
 
 void Store::Migrate(size_t n) {
-  size_t end = std::min(old.size, migrated + n);
-  for (; migrated < end; ++migrated)
-    if (uint64_t e = old.slots[migrated]) Insert(table, e);
-  if (migrated >= old.size) {
-    tableRoom.Release(old.slots, old.size * 8, true);  // the room never hands it out again
+  const uint32_t end = (uint32_t)std::min<size_t>(migrateEnd, migrated + n);
+  // A few at a time: their slots are asked for together, so the memory fetches them at once.
+  while (migrated < end) {
+    constexpr uint32_t kBatch = 8;
+    uint64_t hashes[kBatch];
+    const uint32_t k = std::min(kBatch, end - migrated);
+    for (uint32_t i = 0; i < k; ++i) {
+      hashes[i] = Hash(Data(migrated + i), Size(migrated + i));
+      __builtin_prefetch(&table.slots[table.Home(hashes[i])], 1);
+    }
+    for (uint32_t i = 0; i < k; ++i) Insert(table, hashes[i], migrated + i);
+    migrated += k;
+  }
+  if (migrated >= migrateEnd) {
+    if (old.size) tableRoom.Release(old.slots, old.size * 4, true);  // the room never hands it out again
     old = {};
-    migrated = 0;
+    migrated = migrateEnd = 0;
   }
 }
 
 int64_t Store::Find(const uint8_t* p, size_t n, uint64_t h) const {
-  int64_t id = Lookup(*this, table, p, n, h);
-  if (id < 0 && old.size) id = Lookup(*this, old, p, n, h);
+  int64_t id = Lookup(table, p, n, h);
+  if (id < 0 && old.size) id = Lookup(old, p, n, h);
   return id;
 }
 
 int64_t Store::Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir) {
-  if (n > 0xFFFF || count + 1 >= capacity || !arena) return -1;
-  // Keep the table at most three quarters full: the tags keep long probes cheap. Eight old
-  // slots move per new position, so the old table is gone after an eighth of its size in
-  // new positions, long before the next growth.
+  if (n == 0 || n > 0xFFFF || count + 1 >= capacity || !arena) return -1;
+  // Keep the table at most three quarters full. Eight positions move over per new one, so
+  // the old table is gone after an eighth of its count in new positions, long before the
+  // next growth.
   if ((size_t)(count + 1) * 4 > table.size * 3 && !Grow()) return -1;
   if (old.size) Migrate(8);
   if (arenaUsed + n > arenaRoom.size || Bytes() + (long long)(n + 16) > maxBytes) return -1;
+  if (count == 0) step = (uint32_t)n;
+  if (step && n != step) {
+    // The first position of another length: from now on each one's start is kept.
+    if (Bytes() + (long long)count * 4 + (long long)(n + 16) > maxBytes) return -1;
+    for (uint32_t i = 0; i < count; ++i) starts[i] = i * step;
+    step = 0;
+  }
   std::memcpy(arena + arenaUsed, p, n);
   const uint32_t id = count++;
-  starts[id] = (uint32_t)arenaUsed;
+  if (!step) starts[id] = (uint32_t)arenaUsed;
   links[id] = parent << 2 | dir;
   arenaUsed += n;
-  Insert(table, Slot(h, id));
+  Insert(table, h, id);
   return id;
 }
 
@@ -799,12 +893,21 @@ constexpr size_t kMostWorkers = 256;
 struct LayerOrder {
   uint32_t from = 0, to = 0;
   uint32_t count = 0;
-  size_t arenaUsed = 0, migrated = 0;
+  size_t arenaUsed = 0;
+  uint32_t step = 0, migrated = 0, migrateEnd = 0;
   SolverInternal::SlotTable table, old;
   bool quit = false;
   bool marking = false;             // the second step
   uint32_t workers = 0;             // for it: how many, and the part each expanded
   uint32_t bounds[kMostWorkers + 1] = {};
+  // Then, when the layer's new children can all be stored at once: each worker counts its
+  // own (`counting`), and stores them (`storing`) from number `firstId` and arena offset
+  // `firstByte` on, moving positions migrateFrom..migrateTo over to the table too.
+  bool counting = false, storing = false;
+  uint32_t firstId = 0, migrateFrom = 0, migrateTo = 0;
+  uint64_t firstByte = 0;
+  uint32_t growAt = 0;  // the table grew as this number was stored: those below go in `old`
+  uint32_t movedTo = 0;          // and the positions below this one move over during the layer
 };
 constexpr uint8_t kAlreadyFound = 4;  // in a child's flags: an earlier child is the same
 
@@ -814,7 +917,14 @@ struct WorkerHeader {
   uint64_t used = 0;   // bytes after the header: the records, then the lists
   uint64_t lists = 0;  // where the lists start, after the header
   uint32_t end = 0;
+  // Counted after marking: the worker's new children (not marked), their bytes, the dead
+  // ones among them, its positions that were expanded (not dead), the longest child, and
+  // whether a new child wins or has another length than the store's positions.
+  uint32_t fresh = 0, freshDead = 0, expanded = 0, longest = 0;
+  uint64_t freshBytes = 0;
+  uint8_t wins = 0, otherLength = 0;
 };
+static_assert(sizeof(WorkerHeader) <= 64, "a worker's header fits before its records");
 // After its records, a worker writes for each worker the records whose hash falls to that
 // one, in order (offsets from the first record): `workers + 1` starts, then the offsets.
 // Marking then reads only its own share of every worker's findings.
@@ -847,6 +957,24 @@ struct Solver::Search::Impl {
   uint32_t pendingAt = 0, pendingNext = 0;
   Child pendingChildren[4];
   bool parallel = false;  // layers may go to workers
+  // The blocks a move has to reset (all but the plain walls), while this search steps.
+  std::vector<Block*> resetBlocks;
+  bool narrowResets = false;
+  void NarrowResets() {
+    if (!narrowResets) return;
+    // Plain walls are put in their rest state once; no move changes it after.
+    for (size_t i = 0; i < codec.baseCount; ++i) {
+      Block* b = World::blocks[i];
+      if (MayMove(b)) continue;
+      b->TempFlipH = b->FlipH;
+      b->TempInnerPush = false;
+      b->ClearJustEntered();
+      b->justInfEntered = false;
+      b->DrawIsPlayer = b->IsPlayer;
+    }
+    Movement::searchBlocks = &resetBlocks;
+    Movement::searchBlocksFrom = codec.baseCount;
+  }
   // Counts the world's growth since Begin against the bound; false when it is reached.
   bool WorldFits() {
     long long growth = std::max(0LL, WorldBytes() - worldBytesAtBegin);
@@ -947,11 +1075,73 @@ struct Solver::Search::Impl {
     if ((long long)store.count >= limits.maxPositions) Finish(Status::PositionLimit);
   }
 
+  // A whole search, without slices: each position's children are looked up after the next
+  // position is expanded, so the memory has fetched their table slots and bytes by then.
+  // They are still taken in order: the same numbers, the same answer.
+  std::vector<uint8_t> held[4];
+  void RunWhole() {
+    Child children[4], waiting[4];
+    bool holding = false;
+    uint32_t heldAt = 0;
+    int64_t worldAt = -1;
+    auto takeHeld = [&] {
+      holding = false;
+      explored += 1;
+      if ((explored & 255) == 0 && !WorldFits()) {
+        Finish(Status::MemoryLimit);
+        return;
+      }
+      for (uint32_t d = 0; d < 4 && status == Status::Running; ++d)
+        if (waiting[d].moved &&
+            Take(heldAt, d, held[d].data(), waiting[d].size, waiting[d].hash, waiting[d].won, waiting[d].dead) < 0)
+          break;
+    };
+    while (status == Status::Running) {
+      // The next position may be a child still held, or start a layer: those go in first.
+      if (holding && (cursor >= store.count || cursor >= layerEnd)) {
+        takeHeld();
+        continue;
+      }
+      if (cursor >= store.count) {
+        Finish(Status::NoSolution);
+        break;
+      }
+      if (cursor >= layerEnd) layerEnd = store.count;
+      constexpr uint32_t kLargeLayer = 4096;
+      if (parallel && cursor < layerEnd && layerEnd - cursor >= kLargeLayer) {
+        if (holding) {
+          takeHeld();
+          continue;
+        }
+        if (workers.empty()) StartWorkers(limits.threads);
+        if (parallel && ExpandLayerOnWorkers(cursor, layerEnd)) {
+          worldAt = -1;
+          continue;
+        }
+      }
+      const uint32_t at = cursor++;
+      if (store.IsDead(at)) continue;
+      Expand(at, worldAt, children);
+      worldAt = -1;
+      if (holding) takeHeld();
+      if (status != Status::Running) break;
+      for (uint32_t d = 0; d < 4; ++d) {
+        waiting[d] = children[d];
+        held[d].swap(bufs[d]);
+        if (waiting[d].moved) store.PrefetchData(waiting[d].hash);
+      }
+      heldAt = at;
+      holding = true;
+    }
+  }
+
   void StartWorkers(int n);
   void StopWorkers();
   bool ExpandLayerOnWorkers(uint32_t from, uint32_t to);
   void RunWorker(Worker& w, size_t index);
   void MarkFound(const LayerOrder& order, size_t index);
+  void StoreFresh(const LayerOrder& order, WorkerHeader& header, uint8_t* records, uint32_t from, uint32_t to);
+  bool StoreLayerOnWorkers(const std::vector<uint32_t>& bounds);
   std::vector<const uint8_t*> marks;  // a worker's table of its children while it marks
 };
 
@@ -1070,6 +1260,7 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
   auto* header = reinterpret_cast<WorkerHeader*>(out.base);
   uint8_t* const records = out.base + 64;
   const size_t room = out.size - 64 - 4096;
+  uint32_t lastFrom = 0, lastTo = 0;  // the part of the layer this worker expanded
   for (;;) {
     LayerOrder order;
     if (read(w.cmd, &order, sizeof order) != (ssize_t)sizeof order || order.quit) return;
@@ -1083,11 +1274,24 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
       if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
       continue;
     }
+    if (order.counting || order.storing) {
+      store.step = order.step;
+      store.table = order.table;
+      store.old = order.old;
+      uint32_t end = kDone;
+      StoreFresh(order, *header, records, lastFrom, lastTo);
+      if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
+      continue;
+    }
+    lastFrom = order.from;
+    lastTo = order.to;
     store.count = order.count;
     store.arenaUsed = order.arenaUsed;
     store.table = order.table;
     store.old = order.old;
     store.migrated = order.migrated;
+    store.migrateEnd = order.migrateEnd;
+    store.step = order.step;
     const size_t blocks = World::blocks.size(), levels = World::levels.size();
     uint32_t end = kDone;
     size_t used = 0;
@@ -1167,6 +1371,143 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
   }
 }
 
+// A worker's part of storing a layer's new children (see StoreLayerOnWorkers): counting
+// them, or writing them where one process would have (their numbers follow the workers'
+// parts in order) and putting them in the shared table.
+void Solver::Search::Impl::StoreFresh(const LayerOrder& order, WorkerHeader& header, uint8_t* records, uint32_t from,
+                                      uint32_t to) {
+  uint32_t id = order.firstId;
+  uint64_t byte = order.firstByte;
+  if (order.counting) header = WorkerHeader{header.used, header.lists, header.end};
+  size_t p = 0;
+  for (uint32_t at = from; at < to; ++at) {
+    const uint8_t mask = records[p++];
+    if (order.counting && !store.IsDead(at)) header.expanded += 1;
+    for (uint32_t d = 0; d < 4; ++d) {
+      if (!(mask >> d & 1)) continue;
+      const uint8_t* rec = records + p;
+      uint16_t len;
+      std::memcpy(&len, rec + 1, 2);
+      p += 11 + len;
+      if (rec[0] & kAlreadyFound) continue;
+      if (order.counting) {
+        header.fresh += 1;
+        header.freshBytes += len;
+        header.freshDead += rec[0] >> 1 & 1;
+        header.longest = std::max<uint32_t>(header.longest, len);
+        header.wins |= rec[0] & 1;
+        header.otherLength |= len != store.step;
+        continue;
+      }
+      uint64_t h;
+      std::memcpy(&h, rec + 3, 8);
+      std::memcpy(store.arena + byte, rec + 11, len);
+      store.links[id] = at << 2 | d;
+      if (rec[0] >> 1 & 1) __atomic_fetch_or(&store.dead[id >> 6], 1ull << (id & 63), __ATOMIC_RELAXED);
+      // Below the growth: in the old table, and in the new one too when it would have moved over.
+      store.InsertShared(id < order.growAt ? store.old : store.table, h, id);
+      if (id < order.growAt && id < order.movedTo) store.InsertShared(store.table, h, id);
+      byte += len;
+      id += 1;
+    }
+  }
+  if (order.storing)
+    for (uint32_t m = order.migrateFrom; m < order.migrateTo; ++m)
+      store.InsertShared(store.table, SolverInternal::Hash(store.Data(m), store.Size(m)), m);
+}
+
+// After marking: when nothing in the layer's new children can end the search (none wins,
+// none reaches a limit, the table need not grow, all have the store's length), each worker
+// stores its own at once, where one process would have stored them. False: the layer is
+// taken in here, one child after another.
+bool Solver::Search::Impl::StoreLayerOnWorkers(const std::vector<uint32_t>& bounds) {
+  const size_t n = workers.size();
+  auto ask = [&](LayerOrder& order, size_t i) {
+    return write(workers[i].cmd, &order, sizeof order) == (ssize_t)sizeof order;
+  };
+  auto wait = [&] {
+    bool ok = true;
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t end = 0;
+      if (read(workers[i].done, &end, sizeof end) != (ssize_t)sizeof end) end = kFailed;
+      ok = ok && end == kDone;
+    }
+    return ok;
+  };
+  if (!store.step) return false;
+  LayerOrder counting;
+  counting.counting = true;
+  counting.step = store.step;
+  counting.table = store.table;
+  bool ok = true;
+  for (size_t i = 0; i < n; ++i) ok = ask(counting, i) && ok;
+  if (!wait() || !ok) return false;
+  uint64_t fresh = 0, bytes = 0, dead = 0, expanded = 0, longest = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
+    if (header->wins || header->otherLength) return false;
+    fresh += header->fresh;
+    bytes += header->freshBytes;
+    dead += header->freshDead;
+    expanded += header->expanded;
+    longest = std::max<uint64_t>(longest, header->longest);
+  }
+  (void)bounds;
+  // One process would store them one by one, and stop at the first that does not fit. The
+  // table may grow once on the way (as one process would grow it, when the one new position
+  // would fill it past three quarters), if no earlier growth is still moving over.
+  const uint64_t end = store.count + fresh;
+  uint64_t growAt = UINT32_MAX;
+  if (end * 4 > store.table.size * 3) {
+    if (store.old.size || end * 4 > store.table.size * 2 * 3) return false;
+    growAt = std::max<uint64_t>(store.count, (store.table.size * 3) / 4);
+    while ((growAt + 1) * 4 <= store.table.size * 3) ++growAt;
+  }
+  const uint64_t grown = growAt != UINT32_MAX ? store.table.size * 2 * 4 : 0;
+  if (end + 1 >= store.capacity || (long long)end >= limits.maxPositions || store.arenaUsed + bytes > store.arenaRoom.size ||
+      store.Bytes() + (long long)(bytes + fresh * 8 + (fresh / 64 + 2) * 8 + longest + 16 + grown) > store.maxBytes)
+    return false;
+  if (growAt != UINT32_MAX && !store.GrowAt((uint32_t)growAt)) return false;
+  // The positions one process would move over to the table meanwhile: eight a new one.
+  const uint64_t moving = growAt != UINT32_MAX ? end - growAt : fresh;
+  const uint32_t migrateFrom = store.migrated,
+                 migrateTo = store.old.size ? (uint32_t)std::min<uint64_t>(store.migrateEnd, store.migrated + 8 * moving)
+                                            : store.migrated;
+  uint32_t id = store.count;
+  uint64_t byte = store.arenaUsed;
+  ok = true;
+  for (size_t i = 0; i < n; ++i) {
+    const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
+    LayerOrder storing;
+    storing.storing = true;
+    storing.step = store.step;
+    storing.table = store.table;
+    storing.old = store.old;
+    storing.growAt = growAt != UINT32_MAX ? (uint32_t)growAt : 0;
+    storing.firstId = id;
+    storing.firstByte = byte;
+    // Positions stored before the layer move over here; the layer's own, as they are stored.
+    const uint32_t before = std::min(migrateTo, std::max(migrateFrom, store.count));
+    storing.migrateFrom = migrateFrom + (uint32_t)((uint64_t)(before - migrateFrom) * i / n);
+    storing.migrateTo = migrateFrom + (uint32_t)((uint64_t)(before - migrateFrom) * (i + 1) / n);
+    storing.movedTo = migrateTo;
+    id += header->fresh;
+    byte += header->freshBytes;
+    ok = ask(storing, i) && ok;
+  }
+  if (!wait() || !ok) {
+    // A worker died halfway (the system ran out of memory for it): the table may hold
+    // numbers that were never counted in, so the search cannot go on.
+    StopWorkers();
+    Finish(Status::MemoryLimit);
+    return true;
+  }
+  store.TookOver((uint32_t)fresh, bytes, migrateTo);
+  explored += (long long)expanded;
+  pruned += (long long)dead;
+  return true;
+}
+
 // Expands the positions from..to on the workers, each a part in order, and takes their
 // children in the order one process would have: the same numbers, the same answer. False
 // when a worker could not do its part (the world grew in it, or its room ran out): then
@@ -1184,6 +1525,8 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
     order.table = store.table;
     order.old = store.old;
     order.migrated = store.migrated;
+    order.migrateEnd = store.migrateEnd;
+    order.step = store.step;
     order.workers = (uint32_t)n;
     if (write(workers[i].cmd, &order, sizeof order) != (ssize_t)sizeof order) {
       StopWorkers();
@@ -1215,6 +1558,18 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
     marked = marked && end == kDone;
   }
 
+  if (marked && StoreLayerOnWorkers(bounds)) {
+    if (status != Status::Running) return true;
+    cursor = to;
+    for (size_t i = 0; i < n; ++i) {
+      const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
+      constexpr size_t kKept = (size_t)16 << 20;
+      if (64 + header->used > kKept) outs[i].Release(outs[i].base + kKept, 64 + header->used - kKept);
+    }
+    if ((long long)store.count >= limits.maxPositions) Finish(Status::PositionLimit);
+    if (status == Status::Running && !WorldFits()) Finish(Status::MemoryLimit);
+    return true;
+  }
   for (size_t i = 0; i < n && status == Status::Running; ++i) {
     const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
     // Where each child's record starts, so the table slots can be asked for well ahead.
@@ -1294,6 +1649,10 @@ void Solver::Search::Begin(const Limits& limits) {
     return;
   }
   s.codec.Init();
+  s.resetBlocks.clear();
+  for (size_t i = 0; i < s.codec.baseCount; ++i)
+    if (MayMove(World::blocks[i])) s.resetBlocks.push_back(World::blocks[i]);
+  s.narrowResets = !World::innerPushEnabled && !World::shedEnabled;
   s.world = LoadLevel::worldsDropped;
   s.worldBytesAtBegin = WorldBytes();
   s.pruner.Init();
@@ -1323,6 +1682,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
   s.game.Save();
   Movement::Searching = true;
+  s.NarrowResets();
   // The slice ends in time: it stops while there is still room for a slow expansion (four
   // times the usual one, at most a quarter of the slice) and for giving the world back
   // (about as long as taking it was).
@@ -1339,6 +1699,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
     ~GiveBack() {
       s.StopWorkers();
       Movement::Searching = false;
+      Movement::searchBlocks = nullptr;
       s.game.Restore();
     }
   } giveBack{s};
@@ -1348,6 +1709,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   long long done = 0;
   bool progressed = false;  // a way out of some position was tried in this slice
   try {
+    if (maxPositions <= 0 && maxSeconds <= 0 && !s.pending) s.RunWhole();
     while (s.status == Status::Running) {
       uint32_t at = 0, from = 0;
       Child children[4];

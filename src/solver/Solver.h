@@ -7,13 +7,16 @@
 // (boxes, players, possessable blocks) are written, each in a few bytes, plus any other
 // block that is not where it started; boxes that no rule can tell apart are written as a
 // sorted set, so it does not matter which of them stands where. An open-addressing table
-// of position numbers finds equal positions; a position's parent and move take four bytes.
+// of 32-bit position numbers finds equal positions; a position's parent and move take four
+// bytes, and while every position has the same length its start is implied by its number.
 // Nothing is allocated per position.
 //
 // A whole search (`Solve`) may share each large breadth-first layer among worker
 // processes (Limits::threads), each with its own copy of the world; their findings are
-// taken in the order one process would find them, so the answer and every count are the
-// same.
+// numbered in the order one process would find them, so the answer and every count are the
+// same. Each worker stores its own new positions in the shared store, unless something in
+// the layer could end the search (a win, a limit, a table that must grow): then they are
+// taken in one by one.
 //
 // The search runs either whole (`Solve`) or in slices (`Search`), so a game can think
 // between frames: `Begin` takes the world's position, `Advance` works for a budget of

@@ -30,6 +30,7 @@ struct Codec {
   std::vector<uint8_t> isMover;
   size_t grouped = 0;  // movers that share their group with another
   mutable std::vector<std::array<int64_t, 4>> keys;
+  mutable std::vector<uint64_t> packed;
   void Init();
   void Encode(std::vector<uint8_t>& buf) const;  // the first encodedSize bytes of buf
   mutable size_t encodedSize = 0;
@@ -43,12 +44,14 @@ uint64_t Hash(const uint8_t* p, size_t n);
 // it, so it can eat nothing, and nothing inside it can ever change.
 bool HoldsNothing(const Block* b);
 
-// An open-addressing table of 64-bit slots (0: empty), in room the store hands it.
+// An open-addressing table of 32-bit slots (0: empty), in room the store hands it. A slot
+// holds a position's number + 1 in its low bits and a few bits of the position's hash above
+// them (so most probes never touch the arena); a position's home is the top bits of its hash.
 struct SlotTable {
-  uint64_t* slots = nullptr;
+  uint32_t* slots = nullptr;
   size_t size = 0, mask = 0;
   int bits = 0;  // size == 1 << bits
-  size_t Home(uint64_t tag) const { return (size_t)(tag >> (32 - bits)); }
+  size_t Home(uint64_t h) const { return (size_t)(h >> (64 - bits)); }
 };
 
 // Address space taken from the system at once, handed out front to back. The system gives
@@ -87,22 +90,26 @@ struct Room {
 };
 
 // Positions numbered in the order they were found: bytes one after another in an arena,
-// where each starts in `starts` (it ends where the next one starts), parent and move in `links`,
-// and an open-addressing table whose slots hold a position's number + 1 and the high half
-// of its hash (so most probes never touch the arena). All of it lives in room reserved
-// for the largest search allowed, so nothing ever moves and growing never copies (but the
-// table, which doubles). Every growth is checked against the byte bound first.
+// parent and move in `links`, and an open-addressing table of position numbers. While every
+// position has the same length (a room whose blocks never leave it), a position's bytes
+// start at its number times that length; once one differs, each one's start is kept in
+// `starts` (it ends where the next one starts). All of it lives in room reserved for the
+// largest search allowed, so nothing ever moves and growing never copies (but the table,
+// which doubles). Every growth is checked against the byte bound first.
 struct Store {
   Room arenaRoom, listRoom, tableRoom;
   uint8_t* arena = nullptr;
   size_t arenaUsed = 0;
+  uint32_t step = 0;          // the length of every position, or 0: see `starts`
   uint32_t* starts = nullptr;
   uint32_t* links = nullptr;  // parent << 2 | move
   uint64_t* dead = nullptr;   // positions that can never be won, one bit each
   size_t capacity = 0;        // positions there is room for
+  int idBits = 0;             // the low bits of a slot that hold a number + 1
   SlotTable table;
-  SlotTable old;        // while the table grows: the previous one, moved over bit by bit
-  size_t migrated = 0;  // slots of `old` moved so far
+  SlotTable old;          // while the table grows: the previous one, whose positions move over
+  uint32_t migrated = 0;  // positions moved so far
+  uint32_t migrateEnd = 0;  // the positions `old` holds: those below this number
   uint32_t count = 0;
   long long maxBytes = 0;
 
@@ -110,37 +117,50 @@ struct Store {
   bool Reserve(long long positions, long long bytes, bool shared);
   void Clear();
   long long Bytes() const;
-  const uint8_t* Data(uint32_t id) const { return arena + starts[id]; }
-  size_t Size(uint32_t id) const { return (id + 1 < count ? starts[id + 1] : arenaUsed) - starts[id]; }
+  const uint8_t* Data(uint32_t id) const { return arena + (step ? (size_t)id * step : starts[id]); }
+  size_t Size(uint32_t id) const {
+    return step ? step : (id + 1 < count ? starts[id + 1] : arenaUsed) - starts[id];
+  }
   uint32_t Parent(uint32_t id) const { return links[id] >> 2; }
   uint32_t Dir(uint32_t id) const { return links[id] & 3; }
   bool IsDead(uint32_t id) const { return dead[id >> 6] >> (id & 63) & 1; }
   void MarkDead(uint32_t id) { dead[id >> 6] |= 1ull << (id & 63); }
   int64_t Find(const uint8_t* p, size_t n, uint64_t h) const;
   void Prefetch(uint64_t h) const {
-    if (table.size) __builtin_prefetch(&table.slots[table.Home(h >> 32)]);
+    if (table.size) __builtin_prefetch(&table.slots[table.Home(h)]);
   }
   // Once the slot is at hand: asks for the bytes of the position it probably holds.
   void PrefetchData(uint64_t h) const {
     if (!table.size) return;
-    const uint64_t tag = h >> 32;
-    for (size_t s = table.Home(tag), probes = 0; probes < 8; s = (s + 1) & table.mask, ++probes) {
-      const uint64_t e = table.slots[s];
+    const uint32_t tag = Tag(h), idMask = IdMask();
+    for (size_t s = table.Home(h), probes = 0; probes < 8; s = (s + 1) & table.mask, ++probes) {
+      const uint32_t e = table.slots[s];
       if (!e) return;
-      if ((e >> 32) == tag) {
-        __builtin_prefetch(Data((uint32_t)e - 1));
+      if ((e & ~idMask) == tag) {
+        __builtin_prefetch(Data((e & idMask) - 1));
         return;
       }
     }
   }
   int64_t Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir);  // -1: full
+  // For positions several processes store at once: puts a number in the table, however
+  // many others put theirs at the same time.
+  void InsertShared(SlotTable& t, uint64_t h, uint32_t id);
+  // Grows the table as storing position `at` would (the positions below it stay in `old`
+  // until they have moved over); false when there is no room for it.
+  bool GrowAt(uint32_t at);
+  // Counts in `fresh` positions of `bytes` bytes stored that way, and the positions below
+  // `migratedTo` moved over to the table meanwhile.
+  void TookOver(uint32_t fresh, uint64_t bytes, uint32_t migratedTo);
 
  private:
-  static uint64_t Slot(uint64_t h, uint32_t id) { return (h >> 32) << 32 | (uint64_t)(id + 1); }
-  bool Grow();          // starts moving to a table twice the size
-  void Migrate(size_t n);  // moves n more slots of `old`
-  static void Insert(SlotTable& t, uint64_t slot);
-  static int64_t Lookup(const Store& s, const SlotTable& t, const uint8_t* p, size_t n, uint64_t h);
+  uint32_t IdMask() const { return (uint32_t)(((uint64_t)1 << idBits) - 1); }
+  uint32_t Tag(uint64_t h) const { return (uint32_t)h & ~IdMask(); }
+  uint32_t Slot(uint64_t h, uint32_t id) const { return Tag(h) | (id + 1); }
+  bool Grow();             // starts moving to a table twice the size
+  void Migrate(size_t n);  // moves n more positions over to the new table
+  void Insert(SlotTable& t, uint64_t h, uint32_t id);
+  int64_t Lookup(const SlotTable& t, const uint8_t* p, size_t n, uint64_t h) const;
 };
 
 // Everything a step of the rules may touch that is not the position itself, so a search

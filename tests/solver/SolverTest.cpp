@@ -111,7 +111,7 @@ TEST(Solver, SearchInSlicesLeavesTheGameAsItWasAndAgreesWithAWholeSearch) {
 TEST(Solver, StopsAtItsMemoryBound) {
   custom::LoadText(custom::kWalkAround);
   Solver::Limits limits;
-  limits.maxBytes = 12000;
+  limits.maxBytes = 5000;
   Solver::Result r = Solver::Solve(limits);
   EXPECT_FALSE(r.solved);
   EXPECT_EQ(r.status, Solver::Status::MemoryLimit);
@@ -205,8 +205,9 @@ TEST(Solver, PackedPositionsRoundTripOnEveryShippedPuzzle) {
 
 // A whole search shared among processes, one breadth-first layer at a time, gives what one
 // process gives: the same shortest solution, the same positions stored, expanded and found
-// dead, and the same limit. Rooms with layers large enough to be shared, one won and one
-// that cannot be, and a cycle of levels that refer to each other, cut by the position limit.
+// dead, the same bytes held, and the same limit. Rooms with layers large enough to be
+// shared, one won and one that cannot be, and a cycle of levels that refer to each other,
+// cut by the position limit.
 // One test a level, so that each stays short under the sanitizers.
 class SolverOnSeveralProcesses : public ::testing::TestWithParam<int> {};
 
@@ -264,6 +265,7 @@ TEST_P(SolverOnSeveralProcesses, AgreesWithOne) {
       EXPECT_EQ(r.statesSeen, one.statesSeen);
       EXPECT_EQ(r.statesExplored, one.statesExplored);
       EXPECT_EQ(r.pruned, one.pruned);
+      EXPECT_EQ(r.bytes, one.bytes);  // the workers stored the same store, its table grown alike
     }
   }
 }
