@@ -35,7 +35,7 @@ AREAS = [
     ('Wall', 'O', 17, [('wall_walker', C), ('living_stone', C), ('stonework', C), ('brick_by_brick', C), ('masonry', C)], ['InfiniteExit']),
     ('InfiniteExit', 'P', 9, [('far_away', C), ('long_throw', C), ('outside_in', C), ('beyond_beyond', C), ('point_of_no_return', C), ('far_side', C)], ['InfiniteEnter']),
     ('InfiniteEnter', 'Q', 10, [('inward', C), ('deeper_still', C), ('far_inside', C), ('no_bottom', C)], ['MultiInfinite']),
-    ('MultiInfinite', 'R', 18, [('iii', C), ('two_skies', C), ('many_outsides', C), ('ever_after', C), ('both_ways', C), ('three_rooms', C)], []),
+    ('MultiInfinite', 'R', 18, [('iii', C), ('two_skies', C), ('many_outsides', C), ('both_ways', C), ('three_rooms', C)], []),
     ('Challenge', 'S', 19, [('tight_squeeze', H), ('duet', H), ('crowded_floor', H), ('knotwork', H), ('long_way_round', H), ('matryoshka', H), ('labyrinth', H)], []),
     ('Reception', 'T', 20, [('two_guests', C), ('luggage', C), ('guest_room', C), ('welcome_mat', C)], ['Gallery']),
     ('Index', 'U', 21, [('cross_reference', C), ('footnote', C), ('catalogue', C), ('contents', C)], []),
