@@ -35,7 +35,7 @@ AREAS = [
     ('Wall', 'O', 17, [('wall_walker', C), ('walking_wall', C), ('stonework', C), ('masonry', C)], ['InfiniteExit']),
     ('InfiniteExit', 'P', 9, [('far_away', C), ('sideways', C), ('take_aim', C), ('follow_through', C)], ['InfiniteEnter']),
     ('InfiniteEnter', 'Q', 10, [('inward', C), ('deeper_still', C), ('underpass', C), ('from_below', C)], ['MultiInfinite']),
-    ('MultiInfinite', 'R', 18, [('iii', C), ('two_skies', C), ('many_outsides', C), ('ever_after', C), ('both_ways', C), ('three_rooms', C)], []),
+    ('MultiInfinite', 'R', 18, [('iii', C), ('two_skies', C), ('many_outsides', C), ('both_ways', C), ('three_rooms', C)], []),
     ('Challenge', 'S', 19, [('tight_squeeze', H), ('duet', H), ('crowded_floor', H), ('knotwork', H), ('long_way_round', H), ('matryoshka', H), ('labyrinth', H)], []),
     ('Reception', 'T', 20, [('two_guests', C), ('luggage', C), ('guest_room', C), ('welcome_mat', C)], ['Gallery']),
     ('Index', 'U', 21, [('cross_reference', C), ('footnote', C), ('catalogue', C), ('contents', C)], []),
