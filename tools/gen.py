@@ -36,7 +36,7 @@ import boxmap
 NESTBOX = os.path.join(HERE, '..', 'build', 'nestbox')
 
 
-def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None, edge=()):
+def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None, edge=(), stuck=(), stuck_wall=''):
     if fixed_rows:
         g = [list(r) for r in fixed_rows]
     else:
@@ -66,11 +66,31 @@ def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None, edge=()):
         if not free: break
         x, y = free.pop()
         g[y][x] = '#'
+    for tok in stuck:
+        # a cell against a wall (not in a corner): a box there only slides along the wall,
+        # so to take it anywhere else the idea is needed
+        wall = lambda x, y: not (0 <= x < w and 0 <= y < h) or g[y][x] == '#'
+        if stuck_wall:
+            # the wall on that side ('U' above) and two open cells opposite it (for the
+            # box that takes it and the player behind that box)
+            dx, dy = {'U': (0, -1), 'D': (0, 1), 'L': (-1, 0), 'R': (1, 0)}[stuck_wall]
+            corners = [(x, y) for (x, y) in free if g[y][x] == '.' and wall(x + dx, y + dy) and
+                       not wall(x - dx, y - dy) and not wall(x - 2 * dx, y - 2 * dy)]
+        else:
+            corners = [(x, y) for (x, y) in free if g[y][x] == '.' and
+                       (wall(x - 1, y) or wall(x + 1, y)) != (wall(x, y - 1) or wall(x, y + 1))]
+        if not corners: return None
+        x, y = rnd.choice(corners)
+        free.remove((x, y))
+        g[y][x] = tok
     return [''.join(r) for r in g]
 
 
 def sides(openings, rnd):
-    """'*': one to three sides at random (a gap in each), else the sides as written."""
+    """'*': one to three sides at random (a gap in each), '*m' the same with the gaps in the
+    middle (where a box that enters or is eaten comes in), else the sides as written."""
+    if openings == '*m':  # the same, each gap in the middle of its side
+        return ''.join(rnd.sample('udlr', rnd.randint(1, 3)))
     if openings != '*':
         return openings
     return ''.join(rnd.sample('UDLR', rnd.randint(1, 3)))
@@ -80,13 +100,17 @@ def make(theme, rnd):
     w, h = rnd.choice(theme['sizes']) if 'sizes' in theme else theme['size']
     lines = ['header: ' + x for x in theme.get('header', [])]
     rows = ring(w, h, rnd, theme.get('walls', (0, 0)), sides(theme.get('open', ''), rnd), theme.get('place', []),
-                theme.get('rows'), theme.get('edge', ()))
+                theme.get('rows'), theme.get('edge', ()), theme.get('stuck', ()), theme.get('stuck_wall', ''))
     if rows is None: return None
     lines.append('level A %dx%d' % (w, h))
     lines += rows
     for L, r in theme.get('rooms', {}).items():
-        rw, rh = rnd.choice(r['sizes']) if 'sizes' in r else r['size']
-        rr = ring(rw, rh, rnd, r.get('walls', (0, 0)), sides(r.get('open', 'UDLR'), rnd), r.get('place', []), r.get('rows'))
+        rows = r.get('rows')
+        if 'drawings' in r:  # one of several fixed drawings
+            rows = rnd.choice(r['drawings'])
+        rw, rh = (len(rows[0]), len(rows)) if rows else rnd.choice(r['sizes']) if 'sizes' in r else r['size']
+        rr = ring(rw, rh, rnd, r.get('walls', (0, 0)), sides(r.get('open', 'UDLR'), rnd), r.get('place', []), rows,
+                  (), r.get('stuck', ()))
         if rr is None: return None
         opts = ' '.join(r.get('opts', []))
         lines.append('level %s %dx%d %s' % (L, rw, rh, opts))
