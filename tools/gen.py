@@ -2,11 +2,12 @@
 """Raw material for puzzles: random rooms around a fixed idea, solved by the real solver.
 
     tools/gen.py THEME_FILE COUNT OUTDIR [--seed N] [--max-states N] [--jobs J]
-                 [--needs AREA] [--backward] [--judge] [--tries N] [--boxes-move]
+                 [--needs AREA] [--backward] [--judge] [--passing] [--tries N] [--boxes-move]
 
 COUNT candidates are kept: raw ones are made until COUNT pass (at most --tries, by
 default 100 times COUNT). Candidates with fewer pushes than --min-pushes (default 5) are
-dropped (and with --boxes-move those with a box that never moves), and floor of the outermost room that the solution never comes near is walled up.
+dropped (and with --boxes-move those with a box that never moves), and floor of the outermost room that the solution never comes near is walled up
+(then outer wall rows and columns that only pad are cut off) before the candidate is judged.
 
 With --needs AREA only candidates that need the idea of AREA are kept: taken away as
 tools/check.py takes it away (tools/README.md), the candidate has no solution or needs at
@@ -14,7 +15,8 @@ least 8 moves more. With --backward each candidate is also built backward: its b
 on their targets (the player on its own target) and a walker pulls them away, room by room,
 before the solver proves it forward. With --judge every kept candidate is put through the
 designers' checks 1 to 4 (idea, work, copy against the shipped puzzles, tidy) and the
-candidates that pass come first. Each kept candidate is printed with its necessity result,
+candidates that pass come first; with --passing (and --judge) only candidates that pass
+checks 1 to 4 are kept, the others are dropped and more raw ones made. Each kept candidate is printed with its necessity result,
 pushes, longest walk and first push.
 THEME_FILE is a Python dict literal:
     {'size': (7, 7), 'walls': (2, 6), 'place': ['p', 'o', '_', '='],
@@ -250,6 +252,32 @@ def tidied(src, seq):
     return '\n'.join(lines)
 
 
+def cropped(src):
+    """The candidate without the outer wall rows and columns of its outermost room that only
+    pad (the row inside them is all walls too), when it stays square (a room that is not
+    square is drawn padded to a square); drawings with 'set' lines keep their size."""
+    lines = src.split('\n')
+    if any(l.startswith('set ') for l in lines):
+        return src
+    at = next(i for i, l in enumerate(lines) if l.startswith('level '))
+    f = lines[at].split()
+    w, h = (int(v) for v in f[2].split('x'))
+    g = lines[at + 1:at + 1 + h]
+    if len(g) != h or any(len(r) != w for r in g):
+        return src
+    wall = lambda r: all(c == '#' for c in r)
+    cut = False
+    while len(g) > 3 and wall(g[0]) and wall(g[1]): g = g[1:]; cut = True
+    while len(g) > 3 and wall(g[-1]) and wall(g[-2]): g = g[:-1]; cut = True
+    col = lambda j: ''.join(r[j] for r in g)
+    while len(g[0]) > 3 and wall(col(0)) and wall(col(1)): g = [r[1:] for r in g]; cut = True
+    while len(g[0]) > 3 and wall(col(-1)) and wall(col(-2)): g = [r[:-1] for r in g]; cut = True
+    if not cut or len(g) != len(g[0]):
+        return src  # a room that is not square is drawn padded square: leave it
+    f[2] = '%dx%d' % (len(g[0]), len(g))
+    return '\n'.join(lines[:at] + [' '.join(f)] + g + lines[at + 1 + h:])
+
+
 def solve(src, max_states):
     _, text = boxmap.build(src)
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
@@ -271,7 +299,7 @@ def solve(src, max_states):
 def main():
     args = sys.argv[1:]
     opt = {'--seed': '1', '--max-states': '300000', '--jobs': '4', '--min': '8', '--needs': '', '--tries': '', '--min-pushes': '5'}
-    flags = {'--backward': False, '--judge': False, '--boxes-move': False}
+    flags = {'--backward': False, '--judge': False, '--boxes-move': False, '--passing': False}
     pos = []
     i = 0
     while i < len(args):
@@ -302,7 +330,7 @@ def main():
         r = solve(s, ms)
         if not r or r[0] < int(opt['--min']):
             return None
-        t = tidied(s, r[2])
+        t = cropped(tidied(s, r[2]))
         if t != s:
             r = solve(t, ms)
             if not r or r[0] < int(opt['--min']):
@@ -328,6 +356,8 @@ def main():
         if j['pushes'] < int(opt['--min-pushes']):
             return None
         if flags['--boxes-move'] and j['idle_boxes']:
+            return None
+        if flags['--passing'] and j['fails']:
             return None
         return s, r, j
     # Raw candidates in batches until COUNT of them are kept (or the tries run out): the
