@@ -7,7 +7,8 @@
 COUNT candidates are kept: raw ones are made until COUNT pass (at most --tries, by
 default 100 times COUNT). Candidates with fewer pushes than --min-pushes (default 5) are
 dropped (and with --boxes-move those with a box that never moves), and floor of the outermost room that the solution never comes near is walled up
-(then outer wall rows and columns that only pad are cut off) before the candidate is judged.
+(then outer wall rows and columns that only pad are cut off, and a player whose solution
+opens with a long walk starts two moves before its first push) before the candidate is judged.
 
 With --needs AREA only candidates that need the idea of AREA are kept: taken away as
 tools/check.py takes it away (tools/README.md), the candidate has no solution or needs at
@@ -252,6 +253,42 @@ def tidied(src, seq):
     return '\n'.join(lines)
 
 
+def started_later(src, seq):
+    """The candidate with its player standing where the solution's first walk has brought it
+    two moves before the first push, when that walk is longer than a puzzle may open with;
+    the same source otherwise (or when the player is not in the outermost room). The caller
+    solves it again."""
+    import check
+    _, text = boxmap.build(src)
+    fig, tr = check.candidate_figures(text, seq)
+    first = fig['first_work']
+    if first is None or first <= check.FIRST_WORK:
+        return src
+    st = tr['states'][first - 2]
+    players = [v for v in st.values() if v[4]]
+    if len(players) != 1 or players[0][0] != 0:
+        return src
+    _, x, y, _, _ = players[0]
+    lines = src.split('\n')
+    at = next(i for i, l in enumerate(lines) if l.startswith('level '))
+    w, h = (int(v) for v in lines[at].split()[2].split('x'))
+    if tr['rooms'][0][:2] != (w, h):
+        return src  # the drawing was padded square
+    rows = lines[at + 1:at + 1 + h]
+    here = [(j, i) for j, r in enumerate(rows) for i, c in enumerate(r) if c in 'p+']
+    others = [l for l in lines[at + 1 + h:] if not l.startswith(('level ', 'set ', 'raw ')) and ('p' in l or '+' in l)]
+    if len(here) != 1 or others:
+        return src
+    j, i = here[0]
+    to = h - 1 - y
+    put = {'.': 'p', '=': '+'}.get(rows[to][x])
+    if put is None:
+        return src
+    rows[j] = rows[j][:i] + {'p': '.', '+': '='}[rows[j][i]] + rows[j][i + 1:]
+    rows[to] = rows[to][:x] + put + rows[to][x + 1:]
+    return '\n'.join(lines[:at + 1] + rows + lines[at + 1 + h:])
+
+
 def cropped(src):
     """The candidate without the outer wall rows and columns of its outermost room that only
     pad (the row inside them is all walls too), when it stays square (a room that is not
@@ -336,6 +373,11 @@ def main():
             if not r or r[0] < int(opt['--min']):
                 return None
             s = t
+        t = started_later(s, r[2])
+        if t != s:
+            r2 = solve(t, ms)
+            if r2 and r2[0] >= int(opt['--min']):
+                s, r = t, r2
         _, text = boxmap.build(s)
         if flags['--judge']:
             j = check.judge_candidate(text, r[2], ideas, shipped)
