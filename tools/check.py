@@ -10,6 +10,8 @@
     tools/check.py --fast             skip the slow parts (the climb's dead-end search)
     tools/check.py --root DIR         check the puzzles of another checkout (DIR/data), with
                                       this checkout's build
+    tools/check.py --candidates DIR --needs AREA   checks 1 to 4 for the candidates that
+                                      tools/gen.py wrote into DIR (against the shipped puzzles)
 
 Each puzzle's recorded solution (data/solutions.txt) is replayed on the solver's rules
 (`nestbox solve LEVEL --trace SEQ`), and the puzzle is solved again with its area's idea
@@ -503,9 +505,36 @@ def necessity_text(r):
     return ' '.join(r['ideas'].values())
 
 
+def judge_dir(path, area, jobs):
+    """Checks 1 to 4 for a directory of generator candidates (tools/gen.py: index.txt lists
+    each candidate with its solution, cNNNN.txt holds its drawing); prints one line each."""
+    import boxmap
+    ideas = AREA_IDEAS.get(area, [])
+    shipped = shipped_traces(jobs)
+    rows = [l.split() for l in open(os.path.join(path, 'index.txt')) if l.strip()]
+
+    def one(f):
+        _, text = boxmap.build(open(os.path.join(path, f[0] + '.txt')).read())
+        return f[0], judge_candidate(text, f[-1], ideas, shipped)
+    with ThreadPoolExecutor(jobs) as ex:
+        res = list(ex.map(one, rows))
+    for name, r in res:
+        nec = ' '.join('%s %s' % kv for kv in r['ideas'].items()) or '-'
+        print('%s necessity %s pushes %d longest_walk %d first_push %s  %s' % (
+            name, nec, r['pushes'], r['longest_walk'], r['first_work'], '; '.join(r['fails']) or 'ok'))
+    passing = sum(1 for _, r in res if not r['fails'])
+    print('%d of %d candidates pass checks 1 to 4' % (passing, len(res)))
+    return 0 if passing == len(res) else 1
+
+
 def main():
     global DATA, LEVELS_BY_PATH
     args = sys.argv[1:]
+    if '--candidates' in args:
+        at = args.index('--candidates')
+        area = args[args.index('--needs') + 1] if '--needs' in args else ''
+        jobs = int(args[args.index('--jobs') + 1]) if '--jobs' in args else 2
+        sys.exit(judge_dir(args[at + 1], area, jobs))
     want_json = '--json' in args
     write = '--write' in args
     fast = '--fast' in args

@@ -2,11 +2,13 @@
 """Raw material for puzzles: random rooms around a fixed idea, solved by the real solver.
 
     tools/gen.py THEME_FILE COUNT OUTDIR [--seed N] [--max-states N] [--jobs J]
-                 [--needs AREA] [--backward] [--judge] [--tries N] [--boxes-move]
+                 [--needs AREA] [--backward] [--judge] [--passing] [--tries N] [--boxes-move]
 
 COUNT candidates are kept: raw ones are made until COUNT pass (at most --tries, by
 default 100 times COUNT). Candidates with fewer pushes than --min-pushes (default 5) are
-dropped (and with --boxes-move those with a box that never moves), and floor of the outermost room that the solution never comes near is walled up.
+dropped (and with --boxes-move those with a box that never moves), and floor of the outermost room that the solution never comes near is walled up
+(then outer wall rows and columns that only pad are cut off, and a player whose solution
+opens with a long walk starts two moves before its first push) before the candidate is judged.
 
 With --needs AREA (or ideas joined by '+', as eat+players, for a mixed area) only
 candidates that need the idea of AREA are kept: taken away as
@@ -15,7 +17,8 @@ least 8 moves more. With --backward each candidate is also built backward: its b
 on their targets (the player on its own target) and a walker pulls them away, room by room,
 before the solver proves it forward. With --judge every kept candidate is put through the
 designers' checks 1 to 4 (idea, work, copy against the shipped puzzles, tidy) and the
-candidates that pass come first. Each kept candidate is printed with its necessity result,
+candidates that pass come first; with --passing (and --judge) only candidates that pass
+checks 1 to 4 are kept, the others are dropped and more raw ones made. Each kept candidate is printed with its necessity result,
 pushes, longest walk and first push.
 THEME_FILE is a Python dict literal:
     {'size': (7, 7), 'walls': (2, 6), 'place': ['p', 'o', '_', '='],
@@ -37,7 +40,7 @@ import boxmap
 NESTBOX = os.path.join(HERE, '..', 'build', 'nestbox')
 
 
-def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None, edge=()):
+def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None, edge=(), stuck=(), stuck_wall=''):
     if fixed_rows:
         g = [list(r) for r in fixed_rows]
     else:
@@ -67,11 +70,31 @@ def ring(w, h, rnd, walls, open_sides, place, fixed_rows=None, edge=()):
         if not free: break
         x, y = free.pop()
         g[y][x] = '#'
+    for tok in stuck:
+        # a cell against a wall (not in a corner): a box there only slides along the wall,
+        # so to take it anywhere else the idea is needed
+        wall = lambda x, y: not (0 <= x < w and 0 <= y < h) or g[y][x] == '#'
+        if stuck_wall:
+            # the wall on that side ('U' above) and two open cells opposite it (for the
+            # box that takes it and the player behind that box)
+            dx, dy = {'U': (0, -1), 'D': (0, 1), 'L': (-1, 0), 'R': (1, 0)}[stuck_wall]
+            corners = [(x, y) for (x, y) in free if g[y][x] == '.' and wall(x + dx, y + dy) and
+                       not wall(x - dx, y - dy) and not wall(x - 2 * dx, y - 2 * dy)]
+        else:
+            corners = [(x, y) for (x, y) in free if g[y][x] == '.' and
+                       (wall(x - 1, y) or wall(x + 1, y)) != (wall(x, y - 1) or wall(x, y + 1))]
+        if not corners: return None
+        x, y = rnd.choice(corners)
+        free.remove((x, y))
+        g[y][x] = tok
     return [''.join(r) for r in g]
 
 
 def sides(openings, rnd):
-    """'*': one to three sides at random (a gap in each), else the sides as written."""
+    """'*': one to three sides at random (a gap in each), '*m' the same with the gaps in the
+    middle (where a box that enters or is eaten comes in), else the sides as written."""
+    if openings == '*m':  # the same, each gap in the middle of its side
+        return ''.join(rnd.sample('udlr', rnd.randint(1, 3)))
     if openings != '*':
         return openings
     return ''.join(rnd.sample('UDLR', rnd.randint(1, 3)))
@@ -81,13 +104,17 @@ def make(theme, rnd):
     w, h = rnd.choice(theme['sizes']) if 'sizes' in theme else theme['size']
     lines = ['header: ' + x for x in theme.get('header', [])]
     rows = ring(w, h, rnd, theme.get('walls', (0, 0)), sides(theme.get('open', ''), rnd), theme.get('place', []),
-                theme.get('rows'), theme.get('edge', ()))
+                theme.get('rows'), theme.get('edge', ()), theme.get('stuck', ()), theme.get('stuck_wall', ''))
     if rows is None: return None
     lines.append('level A %dx%d' % (w, h))
     lines += rows
     for L, r in theme.get('rooms', {}).items():
-        rw, rh = rnd.choice(r['sizes']) if 'sizes' in r else r['size']
-        rr = ring(rw, rh, rnd, r.get('walls', (0, 0)), sides(r.get('open', 'UDLR'), rnd), r.get('place', []), r.get('rows'))
+        rows = r.get('rows')
+        if 'drawings' in r:  # one of several fixed drawings
+            rows = rnd.choice(r['drawings'])
+        rw, rh = (len(rows[0]), len(rows)) if rows else rnd.choice(r['sizes']) if 'sizes' in r else r['size']
+        rr = ring(rw, rh, rnd, r.get('walls', (0, 0)), sides(r.get('open', 'UDLR'), rnd), r.get('place', []), rows,
+                  (), r.get('stuck', ()))
         if rr is None: return None
         opts = ' '.join(r.get('opts', []))
         lines.append('level %s %dx%d %s' % (L, rw, rh, opts))
@@ -227,6 +254,68 @@ def tidied(src, seq):
     return '\n'.join(lines)
 
 
+def started_later(src, seq):
+    """The candidate with its player standing where the solution's first walk has brought it
+    two moves before the first push, when that walk is longer than a puzzle may open with;
+    the same source otherwise (or when the player is not in the outermost room). The caller
+    solves it again."""
+    import check
+    _, text = boxmap.build(src)
+    fig, tr = check.candidate_figures(text, seq)
+    first = fig['first_work']
+    if first is None or first <= check.FIRST_WORK:
+        return src
+    st = tr['states'][first - 2]
+    players = [v for v in st.values() if v[4]]
+    if len(players) != 1 or players[0][0] != 0:
+        return src
+    _, x, y, _, _ = players[0]
+    lines = src.split('\n')
+    at = next(i for i, l in enumerate(lines) if l.startswith('level '))
+    w, h = (int(v) for v in lines[at].split()[2].split('x'))
+    if tr['rooms'][0][:2] != (w, h):
+        return src  # the drawing was padded square
+    rows = lines[at + 1:at + 1 + h]
+    here = [(j, i) for j, r in enumerate(rows) for i, c in enumerate(r) if c in 'p+']
+    others = [l for l in lines[at + 1 + h:] if not l.startswith(('level ', 'set ', 'raw ')) and ('p' in l or '+' in l)]
+    if len(here) != 1 or others:
+        return src
+    j, i = here[0]
+    to = h - 1 - y
+    put = {'.': 'p', '=': '+'}.get(rows[to][x])
+    if put is None:
+        return src
+    rows[j] = rows[j][:i] + {'p': '.', '+': '='}[rows[j][i]] + rows[j][i + 1:]
+    rows[to] = rows[to][:x] + put + rows[to][x + 1:]
+    return '\n'.join(lines[:at + 1] + rows + lines[at + 1 + h:])
+
+
+def cropped(src):
+    """The candidate without the outer wall rows and columns of its outermost room that only
+    pad (the row inside them is all walls too), when it stays square (a room that is not
+    square is drawn padded to a square); drawings with 'set' lines keep their size."""
+    lines = src.split('\n')
+    if any(l.startswith('set ') for l in lines):
+        return src
+    at = next(i for i, l in enumerate(lines) if l.startswith('level '))
+    f = lines[at].split()
+    w, h = (int(v) for v in f[2].split('x'))
+    g = lines[at + 1:at + 1 + h]
+    if len(g) != h or any(len(r) != w for r in g):
+        return src
+    wall = lambda r: all(c == '#' for c in r)
+    cut = False
+    while len(g) > 3 and wall(g[0]) and wall(g[1]): g = g[1:]; cut = True
+    while len(g) > 3 and wall(g[-1]) and wall(g[-2]): g = g[:-1]; cut = True
+    col = lambda j: ''.join(r[j] for r in g)
+    while len(g[0]) > 3 and wall(col(0)) and wall(col(1)): g = [r[1:] for r in g]; cut = True
+    while len(g[0]) > 3 and wall(col(-1)) and wall(col(-2)): g = [r[:-1] for r in g]; cut = True
+    if not cut or len(g) != len(g[0]):
+        return src  # a room that is not square is drawn padded square: leave it
+    f[2] = '%dx%d' % (len(g[0]), len(g))
+    return '\n'.join(lines[:at] + [' '.join(f)] + g + lines[at + 1 + h:])
+
+
 def solve(src, max_states):
     _, text = boxmap.build(src)
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
@@ -248,7 +337,7 @@ def solve(src, max_states):
 def main():
     args = sys.argv[1:]
     opt = {'--seed': '1', '--max-states': '300000', '--jobs': '4', '--min': '8', '--needs': '', '--tries': '', '--min-pushes': '5'}
-    flags = {'--backward': False, '--judge': False, '--boxes-move': False}
+    flags = {'--backward': False, '--judge': False, '--boxes-move': False, '--passing': False}
     pos = []
     i = 0
     while i < len(args):
@@ -281,12 +370,17 @@ def main():
         r = solve(s, ms)
         if not r or r[0] < int(opt['--min']):
             return None
-        t = tidied(s, r[2])
+        t = cropped(tidied(s, r[2]))
         if t != s:
             r = solve(t, ms)
             if not r or r[0] < int(opt['--min']):
                 return None
             s = t
+        t = started_later(s, r[2])
+        if t != s:
+            r2 = solve(t, ms)
+            if r2 and r2[0] >= int(opt['--min']):
+                s, r = t, r2
         _, text = boxmap.build(s)
         if flags['--judge']:
             j = check.judge_candidate(text, r[2], ideas, shipped)
@@ -306,6 +400,8 @@ def main():
         if j['pushes'] < int(opt['--min-pushes']):
             return None
         if flags['--boxes-move'] and j['idle_boxes']:
+            return None
+        if flags['--passing'] and j['fails']:
             return None
         return s, r, j
     # Raw candidates in batches until COUNT of them are kept (or the tries run out): the

@@ -125,5 +125,28 @@ class Tidy(unittest.TestCase):
         self.assertEqual(sorted(far), ['0:1,1', '0:2,1', '0:3,1', '0:4,1', '0:4,2', '0:4,3'])
 
 
+class Generator(unittest.TestCase):
+    def test_a_box_against_a_wall_has_room_opposite(self):
+        import gen, random
+        for seed in range(30):
+            rows = gen.ring(7, 7, random.Random(seed), (3, 8), '', ['p'], stuck=['o'], stuck_wall='U')
+            if rows is None:
+                continue
+            y = next(j for j, r in enumerate(rows) if 'o' in r)
+            x = rows[y].index('o')
+            self.assertEqual(rows[y - 1][x], '#')
+            self.assertNotEqual(rows[y + 1][x], '#')
+            self.assertNotEqual(rows[y + 2][x], '#')
+
+    def test_padding_is_cut_only_where_the_room_stays_square(self):
+        import gen
+        tail = '\nlevel B 3x3\n#.#\n#_#\n###\n'
+        padded = 'level A 7x7\n' + '\n'.join(['#######'] * 2 + ['##p.o_#', '##...=#', '##....#', '##....#', '#######'])
+        self.assertEqual(gen.cropped(padded + tail),
+                         'level A 6x6\n' + '\n'.join(['######', '#p.o_#', '#...=#', '#....#', '#....#', '######']) + tail)
+        wide = 'level A 7x7\n' + '\n'.join(['#######'] * 2 + ['#p.o_.#', '#....=#', '#.....#', '#.....#', '#######'])
+        self.assertEqual(gen.cropped(wide + tail), wide + tail)
+
+
 if __name__ == '__main__':
     unittest.main()
