@@ -28,7 +28,7 @@ AREAS = [
     ('Open', 'H', 12, [('see_through', C), ('thoroughfare', C), ('open_plan', C), ('crossroads', C), ('through_post', C)], ['Center']),
     ('Center', 'I', 13, [('bullseye', C), ('dead_centre', C), ('core_sample', C), ('eye_of_the_storm', C), ('middle_way', C)], ['Flip']),
     ('Flip', 'J', 4, [('mirror_door', C), ('turnabout', C), ('flip_side', C), ('looking_glass', C), ('wrong_way_round', C), ('mirror_maze', H)], ['Cycle']),
-    ('Cycle', 'K', 14, [('round_trip', C), ('carousel', C), ('merry_go_round', C), ('perpetual', C), ('revolving_door', C)], ['Swap', 'Challenge']),
+    ('Cycle', 'K', 14, [('round_trip', C), ('carousel', C), ('merry_go_round', C), ('perpetual', C), ('revolving_door', C), ('full_circle', C)], ['Swap', 'Challenge']),
     ('Swap', 'L', 15, [('trade_places', C), ('inside_out', C), ('changing_rooms', C), ('nesting_pair', C), ('each_other', C), ('tangle', H)], ['Player']),
     ('Player', 'M', 16, [('pair_up', C), ('in_step', C), ('marching_orders', C), ('lockstep', C)], ['Possess']),
     ('Possess', 'N', 8, [('ghost', C), ('body_double', C), ('takeover', C), ('puppet', C)], ['Wall']),
