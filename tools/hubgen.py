@@ -25,7 +25,7 @@ AREAS = [
     ('Reference', 'E', 7, [('way_out', C), ('small_world', C), ('return_to_sender', C), ('self_portrait', C), ('hall_of_mirrors', C), ('echo', S)], ['Clone']),
     ('Clone', 'F', 6, [('two_doors', C), ('mail_slot', C), ('relay', C), ('two_windows', C), ('double_life', S)], ['Transfer']),
     ('Transfer', 'G', 11, [('carry_over', C), ('hand_off', C), ('relay_race', C), ('long_haul', C), ('freight', S)], ['Open']),
-    ('Open', 'H', 12, [('see_through', C), ('thoroughfare', C), ('open_plan', C), ('crossroads', C), ('through_post', C)], ['Center']),
+    ('Open', 'H', 12, [('see_through', C), ('thoroughfare', C), ('open_plan', C), ('crossroads', C), ('through_post', C), ('wraparound', C)], ['Center']),
     ('Center', 'I', 13, [('bullseye', C), ('dead_centre', C), ('core_sample', C), ('eye_of_the_storm', C), ('middle_way', C)], ['Flip']),
     ('Flip', 'J', 4, [('mirror_door', C), ('turnabout', C), ('flip_side', C), ('looking_glass', C), ('wrong_way_round', C), ('mirror_maze', H)], ['Cycle']),
     ('Cycle', 'K', 14, [('round_trip', C), ('carousel', C), ('merry_go_round', C), ('perpetual', C), ('revolving_door', C), ('full_circle', C)], ['Swap', 'Challenge']),
