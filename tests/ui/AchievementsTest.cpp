@@ -49,7 +49,9 @@ TEST(Achievements, WinsAwardTheHardnessAndGroupAchievements) {
   Log::echo = false;
   SaveFile::writesEnabled = false;
 
-  Win("packing", "UUDRDRUURULLLLRRRR");  // the only puzzle of its group
+  Win("packing", "UUDRDRUURULLLLRRRR");  // one of the two puzzles of its group
+  EXPECT_FALSE(Achievements::IsAchieved("ACH_OBLONG"));
+  Win("single_file", "ULLLURRURDRDLLULDDLDRUUURURR");  // the other one
   EXPECT_TRUE(Achievements::IsAchieved("ACH_OBLONG"));
   EXPECT_FALSE(Achievements::IsAchieved("ACH_EVEN"));
   EXPECT_FALSE(Achievements::IsAchieved("ACH_100_PERCENT"));
