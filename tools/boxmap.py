@@ -18,6 +18,8 @@ an upper-case letter: a box whose room is that level, a lower-case letter (not o
 that box on a button. The first room declared is the outermost. A room's own block is its
 first appearance (rooms in file order, rows from the top); further appearances are
 references. A room that appears nowhere floats on its own (an infinite-enter target).
+A header that switches a rule on (attempt_order, shed, inner_push) puts a sign showing the
+rule in the top left corner of the outermost room's wall frame.
 """
 import sys
 
@@ -98,6 +100,12 @@ def build(text):
                     home[L] = (r.letter, i, r.h - 1 - j)
     root = rooms[0]
     out = ['version 4'] + header + ['#']
+    # a level that switches a rule on shows it on a sign (a block with effect 8 drawing the
+    # rule glyphs) set into the top left corner of the outer wall, where nothing reaches it
+    rules_on = any(h.split()[0] == 'attempt_order' or (h.split()[0] in ('shed', 'inner_push') and h.split()[1:] != ['0'])
+                   for h in header if h.split())
+    top = root.rows[0] if root.rows else ''
+    sign_at = (0, root.h - 1) if rules_on and top[:2] == '##' and root.h > 1 and root.rows[1][:1] == '#' else None
 
     players = [0]
 
@@ -140,6 +148,10 @@ def build(text):
                     pl = 1 if 'player' in opts or c == '!' else 0
                     po = 1 if 'possess' in opts or c == '$' else 0
                     order = next((int(o[6:]) for o in opts if o.startswith('order=')), 0)
+                    if r is root and (x, y) == sign_at and not (pl or po):
+                        out.append('%sBlock %d %d 90 1 1 %s %s %s 1 1 0 0 0 0 0 8' % (
+                            t, x, y, fmt(r.color[0]), fmt(r.color[1]), fmt(r.color[2])))
+                        continue
                     out.append('%sWall %d %d %d %d %d' % (t, x, y, pl, po, order))
                 elif c in 'p+':
                     order = next((int(o[6:]) for o in opts if o.startswith('order=')), 0)

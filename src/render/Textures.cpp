@@ -519,9 +519,9 @@ void Textures::Init() {
     return d;
   });
   AddMask(jobs, &Shed, 128, [](P p) {
-    float box = Ring(RoundBox(p, {0.38f, 0.5f}, 0.26f, 0.26f, 0.07f), 0.08f);
-    float gap = RoundBox(p, {0.64f, 0.5f}, 0.06f, 0.1f, 0);
-    float piece = RoundBox(p, {0.8f, 0.5f}, 0.09f, 0.09f, 0.03f);
+    float box = Ring(RoundBox(p, {0.36f, 0.5f}, 0.26f, 0.26f, 0.07f), 0.09f);
+    float gap = RoundBox(p, {0.62f, 0.5f}, 0.07f, 0.13f, 0);
+    float piece = RoundBox(p, {0.8f, 0.5f}, 0.12f, 0.12f, 0.03f);
     return Union(Subtract(box, gap), piece);
   });
   AddMask(jobs, &InnerPush, 128, [](P p) {

@@ -119,6 +119,35 @@ TEST(ShippedContent, EveryLevelLoadsWithoutWarnings) {
   }
 }
 
+// A level that switches a rule on shows it on a sign (a block with effect 8 that draws the
+// rule glyphs). The sign sits in a corner of the wall frame with walls beside it: nothing can
+// push it, enter it or come in through an edge onto it, so it never changes a solution.
+TEST(ShippedContent, EveryRuleLevelShowsItsRulesOnASignNothingReaches) {
+  for (const auto& name : Content().puzzles) {
+    FreshGame();
+    World::GoToLevel(name);
+    bool rules = World::showAttemptOrder || World::shedEnabled || World::innerPushEnabled;
+    int signs = 0;
+    for (Block* b : World::blocks) {
+      if (b->SpecialEffect != 8) continue;
+      ++signs;
+      const Level* L = b->OuterLevel;
+      ASSERT_NE(L, nullptr) << name << ": a sign outside every level";
+      EXPECT_FALSE(b->IsPlayer || b->Possessable) << name << ": a sign that moves by itself";
+      int x = b->xpos, y = b->ypos;
+      bool corner = (x == 0 || x == L->width - 1) && (y == 0 || y == L->height - 1);
+      EXPECT_TRUE(corner && L->width >= 3 && L->height >= 3) << name << ": sign at " << x << "," << y;
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        if (!L->InBounds(x + dx, y + dy)) continue;
+        const Block* n = L->GetBlock(x + dx, y + dy);
+        EXPECT_TRUE(n && !n->SubLevel) << name << ": the sign at " << x << "," << y << " has no wall at "
+                                       << x + dx << "," << y + dy;
+      }
+    }
+    if (rules) EXPECT_GE(signs, 1) << name << " switches a rule on but shows no sign";
+  }
+}
+
 TEST(ShippedContent, EverySolutionWinsThroughTheFrameLoop) {
   const Shipped& s = Content();
   for (const auto& name : s.puzzles) {
