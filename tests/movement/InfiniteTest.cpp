@@ -170,27 +170,38 @@ TEST(Infinite, InfiniteEnterIndexesAreTriedUpToNine) {
   }
 }
 
+// The player has an interior and eats T; T, entering, meets a second view of the player's
+// interior at its entry cell, which it cannot push (a wall behind it).
+struct SelfEat {
+  Level* r = nullptr;
+  Level* mine = nullptr;
+  Block* p = nullptr;
+  Block* t = nullptr;
+  void Build() {
+    r = Root(3, 1);
+    mine = NewLevel(3, 1);
+    p = Player(Box(r, 0, 0, mine));
+    t = Solid(r, 1, 0);
+    Wall(r, 2, 0);
+    Wall(mine, 1, 0);
+    Box(mine, 2, 0, mine);
+  }
+};
+
 TEST(Infinite, RepeatedEatGoesIntoTheMoversInfiniteEnterBlock) {
-  // The player with an interior eats T; T, entering, meets a second view of the player's
-  // interior at its entry cell, which it cannot push (a wall behind it).
   Begin();
-  Level* r = Root(3, 1);
-  Level* mine = NewLevel(3, 1);
-  Block* p = Player(Box(r, 0, 0, mine));
-  Block* t = Solid(r, 1, 0);
-  Wall(r, 2, 0);
-  Wall(mine, 1, 0);
-  Box(mine, 2, 0, mine);
+  SelfEat w;
+  w.Build();
   Finish();
 
   Play("R");
-  Block* e0 = mine->GetInfEnterBlock(0);
+  Block* e0 = w.mine->GetInfEnterBlock(0);
   ASSERT_NE(e0, nullptr);
-  EXPECT_TRUE(IsAt(p, r, 1, 0));
-  EXPECT_TRUE(IsAt(t, e0->SubLevel, 4, 2));
-  EXPECT_TRUE(t->justInfEntered);
-  ASSERT_FALSE(t->justEnteredArray.empty());
-  EXPECT_EQ(t->justEnteredArray[0], p);
+  EXPECT_TRUE(IsAt(w.p, w.r, 1, 0));
+  EXPECT_TRUE(IsAt(w.t, e0->SubLevel, 4, 2));
+  EXPECT_TRUE(w.t->justInfEntered);
+  ASSERT_FALSE(w.t->justEnteredArray.empty());
+  EXPECT_EQ(w.t->justEnteredArray[0], w.p);
   ExpectGridConsistent();
 }
 
@@ -218,16 +229,11 @@ TEST(Infinite, WithInfinityOffARepeatedExitEnterOrEatIsABump) {
   }
   {
     Begin();
-    Level* r = Root(3, 1);
-    Level* mine = NewLevel(3, 1);
-    Block* p = Player(Box(r, 0, 0, mine));
-    Block* t = Solid(r, 1, 0);
-    Wall(r, 2, 0);
-    Wall(mine, 1, 0);
-    Box(mine, 2, 0, mine);
+    SelfEat w;
+    w.Build();
     Finish();
     Play("R");
-    EXPECT_TRUE(IsAt(p, r, 0, 0) && IsAt(t, r, 1, 0)) << "eat";
+    EXPECT_TRUE(IsAt(w.p, w.r, 0, 0) && IsAt(w.t, w.r, 1, 0)) << "eat";
   }
   Movement::NoInfinity = false;
 }
