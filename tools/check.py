@@ -675,12 +675,22 @@ def main():
                     cur['fails'].append(('climb', '%.1f knots after %s with %.1f (may fall by at most %.1f)' % (
                         cur['k'], prev['name'], prev['k'], CLIMB_SLACK)))
         if len(results) == len(puzzles):
+            # the challenge puzzles and the finale are the hardest of the game, and the
+            # finale the hardest of them
             top = [r for r in results if r['area'] == 'Challenge' or r['name'] == FINALE]
-            rest = sorted(r['k'] for r in results if r not in top)
-            bar = rest[int(len(rest) * 0.9)] if rest else 0
+            rest = [r for r in results if r not in top]
+            hardest = max(rest, key=lambda r: r['k']) if rest else None
             for r in top:
-                if r['k'] < bar:
-                    r['fails'].append(('climb', '%.1f knots; a challenge or the finale needs at least %.1f (the top tenth of the rest)' % (r['k'], bar)))
+                if hardest and r['k'] < hardest['k']:
+                    r['fails'].append(('climb', '%.1f knots; a challenge or the finale needs more than every other puzzle (%s has %.1f)' % (
+                        r['k'], hardest['name'], hardest['k'])))
+            finale = [r for r in top if r['name'] == FINALE]
+            others = [r for r in top if r['name'] != FINALE]
+            if finale and others:
+                best = max(others, key=lambda r: r['k'])
+                if finale[0]['k'] < best['k']:
+                    finale[0]['fails'].append(('climb', '%.1f knots; the finale needs the most of all (%s has %.1f)' % (
+                        finale[0]['k'], best['name'], best['k'])))
     # the set
     total_walk = sum(r['walk'] for r in results)
     total = sum(r['length'] for r in results)
