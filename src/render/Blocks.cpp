@@ -450,7 +450,34 @@ void Draw::DrawGlyphs(const DrawTicket& t) {
     PaintCentered(left + cw * (column + 0.5), top + ch * (row + 0.5), 0.75 * cw, 0.75 * ch, tex, Color{0, 0, 0, 0.35f});
     row += 1;
   };
-  if (World::showAttemptOrder) glyph(Textures::Order);
+  if (World::showAttemptOrder && row < L->height) {
+    // The order itself: the first attempt large on top, the others small beneath it, left
+    // to right in the order they are tried.
+    auto icon = [](World::Attempt a) {
+      switch (a) {
+        case World::Attempt::Push: return Textures::AttemptPush;
+        case World::Attempt::Enter: return Textures::AttemptEnter;
+        case World::Attempt::Eat: return Textures::AttemptEat;
+        default: return Textures::AttemptPossess;
+      }
+    };
+    const auto& order = World::attemptOrder;
+    double x0 = left + cw * column, y0 = top + ch * row;
+    Color tint{0, 0, 0, 0.35f};
+    if (order.empty()) {
+      PaintCentered(x0 + cw / 2, y0 + ch / 2, 0.75 * cw, 0.75 * ch, Textures::Order, tint);
+    } else {
+      auto at = [&](double u) { return x0 + cw * u; };  // read left to right, mirrored view or not
+      PaintCentered(at(0.5), y0 + ch * 0.34, 0.5 * cw, 0.5 * ch, icon(order[0]), tint);
+      size_t rest = order.size() - 1;
+      double size = rest ? std::min(0.3, 0.84 / (double)rest) : 0;
+      for (size_t i = 1; i < order.size(); ++i) {
+        double u = 0.5 + ((double)i - 1 - (double)(rest - 1) / 2) * size;
+        PaintCentered(at(u), y0 + ch * 0.77, 0.9 * size * cw, 0.9 * size * ch, icon(order[i]), tint);
+      }
+    }
+    row += 1;
+  }
   if (World::shedEnabled) glyph(Textures::Shed);
   if (World::innerPushEnabled) glyph(Textures::InnerPush);
 }

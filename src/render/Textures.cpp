@@ -32,6 +32,7 @@ int Textures::VMouth = 0, Textures::VMouthFlip = 0, Textures::MehMouth = 0, Text
     Textures::SmileMouth = 0, Textures::SmileMouthFlip = 0;
 int Textures::SquareMouth = 0, Textures::SquareMouthFlip = 0;
 int Textures::Order = 0, Textures::Shed = 0, Textures::InnerPush = 0;
+int Textures::AttemptPush = 0, Textures::AttemptEnter = 0, Textures::AttemptEat = 0, Textures::AttemptPossess = 0;
 int Textures::PlayerButtonOnlyEyesTex = 0, Textures::PlayerButtonOnlyEyesSmallTex = 0, Textures::InfoFloorTex = 0,
     Textures::SmileFloorTex = 0;
 int Textures::UpArrow = 0, Textures::DownArrow = 0, Textures::LeftArrow = 0, Textures::RightArrow = 0,
@@ -529,6 +530,35 @@ void Textures::Init() {
     float shaft = Capsule(p, {0.3f, 0.5f}, {0.56f, 0.5f}, 0.05f);
     float head = Polygon(p, {{0.52f, 0.34f}, {0.72f, 0.5f}, {0.52f, 0.66f}}) - 0.02f;
     return Union(box, Union(shaft, head));
+  });
+
+  // Attempt icons. Push: an arrow against a solid box. Enter: an arrow going into a box open
+  // on its near side. Eat: a box open on its far side with a piece in its mouth. Possess:
+  // the hollow eyes of a body one can take over.
+  AddMask(jobs, &AttemptPush, 128, [](P p) {
+    float box = RoundBox(p, {0.68f, 0.5f}, 0.22f, 0.22f, 0.05f);
+    float shaft = Capsule(p, {0.1f, 0.5f}, {0.3f, 0.5f}, 0.06f);
+    float head = Polygon(p, {{0.28f, 0.32f}, {0.42f, 0.5f}, {0.28f, 0.68f}}) - 0.015f;
+    return Union(box, Union(shaft, head));
+  });
+  AddMask(jobs, &AttemptEnter, 128, [](P p) {
+    float box = Ring(RoundBox(p, {0.6f, 0.5f}, 0.3f, 0.3f, 0.06f), 0.09f);
+    float door = RoundBox(p, {0.3f, 0.5f}, 0.08f, 0.15f, 0);
+    float shaft = Capsule(p, {0.06f, 0.5f}, {0.5f, 0.5f}, 0.055f);
+    float head = Polygon(p, {{0.48f, 0.35f}, {0.64f, 0.5f}, {0.48f, 0.65f}}) - 0.015f;
+    return Union(Subtract(box, door), Union(shaft, head));
+  });
+  AddMask(jobs, &AttemptEat, 128, [](P p) {
+    float box = Ring(RoundBox(p, {0.42f, 0.5f}, 0.3f, 0.3f, 0.06f), 0.09f);
+    float mouth = RoundBox(p, {0.72f, 0.5f}, 0.08f, 0.17f, 0);
+    float piece = RoundBox(p, {0.62f, 0.5f}, 0.12f, 0.12f, 0.03f);
+    float speed = Union(Capsule(p, {0.0f, 0.4f}, {0.06f, 0.4f}, 0.035f), Capsule(p, {0.0f, 0.6f}, {0.06f, 0.6f}, 0.035f));
+    return Union(Union(Subtract(box, mouth), piece), speed);
+  });
+  AddMask(jobs, &AttemptPossess, 128, [](P p) {
+    float left = Ring(Ellipse(p, {0.33f, 0.5f}, 0.13f, 0.22f), 0.08f);
+    float right = Ring(Ellipse(p, {0.67f, 0.5f}, 0.13f, 0.22f), 0.08f);
+    return Union(left, right);
   });
 
   // Infinity symbols: filled and outlined.

@@ -38,6 +38,8 @@ struct Textures {
   static int VMouth, VMouthFlip, MehMouth, MehMouthFlip, SmileMouth, SmileMouthFlip;
   static int SquareMouth, SquareMouthFlip;
   static int Order, Shed, InnerPush;
+  // One icon per attempt a moving block can make, drawn on an order sign in the level's order.
+  static int AttemptPush, AttemptEnter, AttemptEat, AttemptPossess;
   static int PlayerButtonOnlyEyesTex, PlayerButtonOnlyEyesSmallTex, InfoFloorTex, SmileFloorTex;
   static int UpArrow, DownArrow, LeftArrow, RightArrow, BackArrow;
   static int CheckedTex, UncheckedTex;

@@ -251,3 +251,32 @@ TEST(Blocks, FaceMouthDependsOnPlayerOrder) {
   ASSERT_EQ(Headless::quads.size(), 2u);
   EXPECT_EQ(Headless::quads[0].image, Textures::PossessEye);
 }
+
+TEST(Blocks, AnOrderSignShowsTheLevelsOwnOrderFirstAttemptLargest) {
+  scene::Fresh();
+  Level* S = NewLevel(1, 1);
+  scene::Wall(S, 0, 0);
+  Block* sign = Box(NewLevel(3, 3), 1, 1, S);
+  sign->SpecialEffect = 8;
+  scene::Finish();
+  using A = World::Attempt;
+  World::showAttemptOrder = true;
+  World::attemptOrder = {A::Eat, A::Push, A::Enter, A::Possess};
+  const int icons[] = {Textures::AttemptEat, Textures::AttemptPush, Textures::AttemptEnter, Textures::AttemptPossess};
+  for (bool flip : {false, true}) {
+    Headless::quads.clear();
+    Draw::DrawGlyphs(scene::Root(sign, 100, flip));
+    std::vector<PlatformQuad> drawn;
+    for (const PlatformQuad& q : Headless::quads)
+      for (int icon : icons)
+        if (q.image == icon) drawn.push_back(q);
+    ASSERT_EQ(drawn.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(drawn[i].image, icons[i]) << i;
+    EXPECT_GT(drawn[0].w, 1.5 * drawn[1].w) << "the attempt tried first stands out";
+    EXPECT_LT(drawn[0].y, drawn[1].y);
+    // The others read left to right in the order they are tried, in a mirrored view too.
+    EXPECT_LT(drawn[1].x, drawn[2].x) << flip;
+    EXPECT_LT(drawn[2].x, drawn[3].x) << flip;
+  }
+  World::DefaultAttemptOrder();
+}

@@ -80,7 +80,8 @@ TEST(Textures, EveryPictureHasItsOwnPlaceInTheAtlas) {
   ids.insert(Textures::WallBig.begin(), Textures::WallBig.end());
   for (int id : {Textures::FullWhiteTex, Textures::CenterGradientTex, Textures::EyeOpen, Textures::EyeClosedSmall,
                  Textures::PossessEye, Textures::SmileMouth, Textures::SmileMouthFlip, Textures::SquareMouth,
-                 Textures::Order, Textures::InfParticleOutlineTex, Textures::PlayerButtonOnlyEyesTex,
+                 Textures::Order, Textures::AttemptPush, Textures::AttemptEnter, Textures::AttemptEat,
+                 Textures::AttemptPossess, Textures::InfParticleOutlineTex, Textures::PlayerButtonOnlyEyesTex,
                  Textures::InfoFloorTex, Textures::UpArrow, Textures::DownArrow, Textures::QuickAnimBlockTex})
     ids.insert(id);
   EXPECT_EQ(ids.count(0), 0u) << "a texture was left without a picture";
