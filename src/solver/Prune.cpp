@@ -13,8 +13,9 @@
 // not stuck counts as a box that may still cover a target, wherever it is (players too,
 // where a player may leave its body for a possessable block), with one exception: when no
 // level is shown by two blocks of the level text (no references), a block that shows a
-// level holding every target, directly or further out, would have to get inside itself to
-// cover one.
+// level holding every target for good (the targets' own level, or an infinite zone around
+// it) would have to get inside itself to cover one. A level that only holds the targets'
+// room for now does not count: that room may be carried out of it.
 
 #include <algorithm>
 
@@ -37,14 +38,17 @@ bool Stuck(const Block* b, const std::vector<const Block*>& eaters) {
   return horizontal && vertical;
 }
 
-// The levels that hold `level`, directly or further out, with `level` itself: through
-// every block that shows a level (its exit block, or a block made for an infinite zone).
+// The levels that hold `level` for good, with `level` itself. A block never gets inside the
+// level it shows. Beyond that only infinite zones hold for good: nothing leaves a zone, and
+// nothing goes into a block lying in one. A level whose block stands in an ordinary level
+// may be carried out of it later, so the climb stops there.
 std::vector<const Level*> Outer(const Level* level) {
   std::vector<const Level*> out;
   if (level) out.push_back(level);
   for (size_t i = 0; i < out.size() && out.size() < 100000; ++i)
     for (const Block* b : out[i]->BlocksWithThisAsTheirSubLevel)
-      if (b->OuterLevel && std::find(out.begin(), out.end(), b->OuterLevel) == out.end()) out.push_back(b->OuterLevel);
+      if (b->OuterLevel && b->OuterLevel->InfZone && std::find(out.begin(), out.end(), b->OuterLevel) == out.end())
+        out.push_back(b->OuterLevel);
   return out;
 }
 

@@ -183,6 +183,15 @@ Block 0 0 0 5 3 0 0 0.8 1 0 0 0 0 0 0 0
 	Floor 4 1 PlayerButton
 	Floor 0 2 Button
 )"},
+    {"a target's room carried out of the room around it", R"(version 4
+#
+Block 0 0 0 4 4 0 0 0.8 1 0 0 0 0 0 0 0
+	Block 2 2 1 3 3 0.6 0.8 1 1 0 0 0 0 0 0 0
+		Block 1 1 2 3 3 0.3 0.8 1 1 0 0 0 0 0 0 0
+			Floor 0 1 Button
+	Block 0 0 3 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0
+	Floor 3 0 PlayerButton
+)"},
     {"no eating: corners are dead ends", R"(version 4
 attempt_order push,enter
 #
