@@ -74,9 +74,15 @@ void Movement::PlayerMovementLogic(Block* playerBlock) {
   if (Prefs::AllowSkippingAnimation) {
     // A new move cuts the running one short: finish the queue at once, then stop every
     // animation where it would have ended.
+    // The key is a screen direction: when the finished moves mirror the view (a player
+    // going into or out of a mirrored box), read it in the view they leave, as it would
+    // have been read had the player waited for them.
+    const bool mirroredBefore = Draw::DrawStyle == Draw::DS::QUICK_ANIM ? playerBlock->FlipH : Draw::FlipH;
     SkipSounds = true;
     while (World::multiPlayerQueued) World::DoNextMultiPlayerImpulse();
     SkipSounds = false;
+    const bool mirroredAfter = Draw::DrawStyle == Draw::DS::QUICK_ANIM ? playerBlock->FlipH : Draw::FlipH;
+    if (mirroredAfter != mirroredBefore) dx = -dx;
     bool anyMoving = false;
     for (Block* b : World::blocks)
       if ((b->SubLevel || b->IsPlayer || b->Possessable) && b->Moving && b->Anim != Block::AnimType::BUMP_HALT &&

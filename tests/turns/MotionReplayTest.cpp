@@ -62,6 +62,25 @@ Block 0 0 0 7 5 0 0 0.8 1 0 0 0 0 0 0 0
 )";
 const char* kTwoPlayersMoves = "RRRRULDLURRDLLUUR";
 
+// Two players again, the second walking into a mirrored box and out of it: each time it
+// turns the view round, and the next input must be read in the turned view however soon
+// it comes.
+const char* kSecondPlayerMirrored = R"(version 4
+#
+Block 0 0 0 7 5 0 0 0.8 1 0 0 0 0 0 0 0
+	Block 1 1 1 1 1 0.9 1 0.7 1 1 1 0 0 0 0 0
+	Block 1 3 2 1 1 0.9 1 0.7 1 1 1 0 1 0 0 0
+	Block 3 3 3 3 3 0.6 0.8 1 1 0 0 0 0 1 0 0
+		Wall 0 2 0 0 0
+		Wall 1 2 0 0 0
+		Wall 2 2 0 0 0
+		Wall 0 0 0 0 0
+		Wall 1 0 0 0 0
+		Wall 2 0 0 0 0
+	Wall 4 3 0 0 0
+)";
+const char* kSecondPlayerMirroredMoves = "RRRLLRRRLLL";
+
 // `puzzle` is a shipped level's name, or empty to play `text` as a custom level.
 Replay Play(const std::string& puzzle, const char* text, const std::string& seq, Pace pace, bool skipping) {
   Files::LocateDataDir(nullptr);
@@ -148,6 +167,7 @@ TEST(MotionReplay, EverySolutionEndsTheSameHoweverItsAnimationsRun) {
 
 TEST(MotionReplay, SeveralPlayersEndTheSameHoweverTheirAnimationsRun) {
   ExpectSameHoweverAnimated("", kTwoPlayers, kTwoPlayersMoves, false);
+  ExpectSameHoweverAnimated("", kSecondPlayerMirrored, kSecondPlayerMirroredMoves, false);
   Prefs::AllowSkippingAnimation = false;
 }
 
