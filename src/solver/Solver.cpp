@@ -1311,9 +1311,30 @@ void Solver::Search::Impl::StopWorkers() {
     close(w.cmd);
     close(w.done);
   }
-  for (Worker& w : workers) waitpid(w.pid, nullptr, 0);
   if (pipeIgnored) sigaction(SIGPIPE, &pipeAction, nullptr);
   pipeIgnored = false;
+  // The workers end on their own, and taking their address spaces apart and giving back
+  // their findings' pages takes the system tens of milliseconds: that happens on a thread
+  // of its own, and the answer does not wait for it.
+  if (!workers.empty()) {
+    struct Leaving {
+      std::vector<pid_t> pids;
+      std::vector<SolverInternal::Room> rooms;
+      void Go() {
+        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+        rooms.clear();
+      }
+    };
+    auto leaving = std::make_shared<Leaving>();
+    for (const Worker& w : workers) leaving->pids.push_back(w.pid);
+    for (SolverInternal::Room& room : outs) leaving->rooms.push_back(std::move(room));
+    leaving->rooms.push_back(std::move(boardRoom));
+    try {
+      std::thread([leaving] { leaving->Go(); }).detach();
+    } catch (const std::system_error&) {
+      leaving->Go();  // no thread to be had: they are waited for here
+    }
+  }
   workers.clear();
   outs.clear();
   boardRoom.Free();
@@ -1327,6 +1348,8 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
   uint8_t* const records = out.base + 64;
   const size_t room = out.size - 64 - 4096;
   std::vector<uint32_t> taken;  // the parts of the layer this worker expanded, in order
+  Child held[4];                // a position's children while the next one is expanded
+  std::vector<uint8_t> heldBufs[4];
   for (;;) {
     LayerOrder order;
     if (read(w.cmd, &order, sizeof order) != (ssize_t)sizeof order || order.quit) return;
@@ -1370,16 +1393,38 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
         part.worker = (uint32_t)index;
         part.begin = used;
         taken.push_back(c);
+        // A record: which children follow (a bit for each way), then each child's flags
+        // (won, dead), length, hash and bytes. A position's children are looked up after
+        // the next position is expanded, when the memory has fetched their slots and bytes.
+        bool holding = false;
+        auto flush = [&] {
+          if (!holding) return;
+          holding = false;
+          uint8_t& mask = records[used++];
+          mask = 0;
+          for (uint32_t d = 0; d < 4; ++d) {
+            const Child& c = held[d];
+            if (!c.moved || store.Find(heldBufs[d].data(), c.size, c.hash) >= 0) continue;
+            mask |= (uint8_t)(1 << d);
+            uint8_t* o = records + used;
+            o[0] = (uint8_t)(c.won | c.dead << 1);
+            const uint16_t n = (uint16_t)c.size;
+            std::memcpy(o + 1, &n, 2);
+            std::memcpy(o + 3, &c.hash, 8);
+            std::memcpy(o + 11, heldBufs[d].data(), c.size);
+            used += 11 + c.size;
+          }
+        };
         for (uint32_t at = PartStart(order, c), stop = PartStart(order, c + 1); at < stop; ++at) {
-          // A record: which children follow (a bit for each way), then each child's flags
-          // (won, dead), length, hash and bytes.
-          if (used + 4 * (11 + 0x10000) + 1 > room) {
+          if (used + 2 * (1 + 4 * (11 + 0x10000)) > room) {
             end = kFull;
             break;
           }
-          uint8_t& mask = records[used++];
-          mask = 0;
-          if (store.IsDead(at)) continue;
+          if (store.IsDead(at)) {
+            flush();
+            records[used++] = 0;
+            continue;
+          }
           expanded += 1;
           Expand(at, worldAt, children);
           worldAt = -1;
@@ -1387,19 +1432,16 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
             end = kWorldGrew;
             break;
           }
+          for (uint32_t d = 0; d < 4; ++d)
+            if (children[d].moved) store.PrefetchData(children[d].hash);
+          flush();
           for (uint32_t d = 0; d < 4; ++d) {
-            const Child& c = children[d];
-            if (!c.moved || store.Find(bufs[d].data(), c.size, c.hash) >= 0) continue;
-            mask |= (uint8_t)(1 << d);
-            uint8_t* o = records + used;
-            o[0] = (uint8_t)(c.won | c.dead << 1);
-            const uint16_t n = (uint16_t)c.size;
-            std::memcpy(o + 1, &n, 2);
-            std::memcpy(o + 3, &c.hash, 8);
-            std::memcpy(o + 11, bufs[d].data(), c.size);
-            used += 11 + c.size;
+            held[d] = children[d];
+            heldBufs[d].swap(bufs[d]);
           }
+          holding = true;
         }
+        flush();
         part.end = used;
       }
     } catch (...) {
@@ -1727,8 +1769,12 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
   if (status == Status::Running) cursor = to;
   return true;
 }
+
 Solver::Search::Search() : impl(std::make_unique<Impl>()) {}
-Solver::Search::~Search() { impl->StopWorkers(); }
+Solver::Search::~Search() {
+  impl->StopWorkers();
+  impl->store.Clear();  // a large store's pages go back on a thread of their own
+}
 
 void Solver::Search::Begin() { Begin(Limits{}); }
 
