@@ -1397,14 +1397,26 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
         // (won, dead), length, hash and bytes. A position's children are looked up after
         // the next position is expanded, when the memory has fetched their slots and bytes.
         bool holding = false;
+        uint32_t heldAt = 0;
         auto flush = [&] {
           if (!holding) return;
           holding = false;
           uint8_t& mask = records[used++];
           mask = 0;
+          // The way back to where the position came from (the ways come in pairs: up and
+          // down, left and right) often is a plain step back: its
+          // child then is the parent, whose bytes are read in order (the parents of a
+          // layer's positions come in order), not looked up at random in the table.
+          const uint32_t back = heldAt ? store.Dir(heldAt) ^ 1 : 4;
           for (uint32_t d = 0; d < 4; ++d) {
             const Child& c = held[d];
-            if (!c.moved || store.Find(heldBufs[d].data(), c.size, c.hash) >= 0) continue;
+            if (!c.moved) continue;
+            if (d == back) {
+              const uint32_t parent = store.Parent(heldAt);
+              if (store.Size(parent) == c.size && std::memcmp(store.Data(parent), heldBufs[d].data(), c.size) == 0)
+                continue;
+            }
+            if (store.Find(heldBufs[d].data(), c.size, c.hash) >= 0) continue;
             mask |= (uint8_t)(1 << d);
             uint8_t* o = records + used;
             o[0] = (uint8_t)(c.won | c.dead << 1);
@@ -1439,6 +1451,7 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
             held[d] = children[d];
             heldBufs[d].swap(bufs[d]);
           }
+          heldAt = at;
           holding = true;
         }
         flush();
