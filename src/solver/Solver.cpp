@@ -1404,9 +1404,9 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
           uint8_t& mask = records[used++];
           mask = 0;
           // The way back to where the position came from (the ways come in pairs: up and
-          // down, left and right) often is a plain step back: its
-          // child then is the parent, whose bytes are read in order (the parents of a
-          // layer's positions come in order), not looked up at random in the table.
+          // down, left and right) often is a plain step back, and its child the parent:
+          // those bytes are read in order (the parents of a layer's positions come in
+          // order), not looked up at random in the table.
           const uint32_t back = heldAt ? store.Dir(heldAt) ^ 1 : 4;
           for (uint32_t d = 0; d < 4; ++d) {
             const Child& c = held[d];
