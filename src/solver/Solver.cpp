@@ -890,11 +890,15 @@ constexpr size_t kMostWorkers = 256;
 // or one whose positions take longer, holds the others up by one small part at most.
 constexpr uint32_t kMostParts = 4096;
 constexpr uint32_t kPartPositions = 256;
+// For marking, the children are shared out by their hash, again in more shares than there
+// are workers, each taken by the next worker free.
+constexpr uint32_t kMostShares = 1024;
+constexpr uint32_t kSharesPerWorker = 4;
 
 // What a worker is told for a layer: which positions, and the store as it is now.
-// First the workers expand the layer's parts; then each looks through every worker's
-// children whose hash falls to it, and marks each one that an earlier child (in the order
-// one process would have found them) already is, counting the new ones of every part.
+// First the workers expand the layer's parts; then they look through the children share by
+// share (by hash), and mark each one that an earlier child (in the order one process would
+// have found them) already is, counting the new ones of every part.
 struct LayerOrder {
   uint32_t from = 0, to = 0, parts = 0;
   uint32_t count = 0;
@@ -904,6 +908,7 @@ struct LayerOrder {
   bool quit = false;
   bool marking = false;  // the second step
   uint32_t workers = 0;  // how many
+  uint32_t shares = 0;   // the shares of the children for marking
   // Then, when the layer's new children can all be stored at once, the workers store them
   // part by part (`storing`), each where one process would have; each worker also moves
   // positions migrateFrom..migrateTo over to the table.
@@ -926,15 +931,11 @@ struct WorkerHeader {
   uint64_t lists = 0;  // where the lists start, after the header
   uint32_t end = 0;
   uint32_t expanded = 0;  // its positions that were expanded (not dead)
-  // Counted while marking, of the children whose hash falls to this worker: the new ones
-  // that are dead, and whether a new one wins or has another length than the store's.
-  uint32_t freshDead = 0;
-  uint8_t wins = 0, otherLength = 0;
 };
 static_assert(sizeof(WorkerHeader) <= 64, "a worker's header fits before its records");
-// After its records, a worker writes for each worker the records whose hash falls to that
-// one, in order (offsets from the first record): `workers + 1` starts, then the offsets.
-// Marking then reads only its own share of every worker's findings.
+// After its records, a worker writes for each share the records whose hash falls to it, in
+// order (offsets from the first record): `shares + 1` starts, then the offsets. Marking a
+// share then reads only that share of every worker's findings.
 
 // Room shared by the search and its workers for a layer: the next part to take, and for
 // each part who expanded it, where its records are, and where its new children go.
@@ -944,20 +945,28 @@ struct LayerPart {
   uint64_t begin = 0, end = 0;  // its records in that worker's room (offsets from the first)
   uint64_t firstByte = 0;   // and the arena offset of its bytes
 };
-// The new children of a part whose hash falls to one worker, counted by that worker.
+// The new children of a part in one share, counted as the share is marked.
 struct PartTally {
   uint32_t fresh = 0;
   uint32_t bytes = 0;
 };
+// Of a share's new children: the dead ones, and whether one wins or has another length
+// than the store's positions.
+struct ShareSum {
+  uint32_t freshDead = 0;
+  uint8_t wins = 0, otherLength = 0;
+};
 struct LayerBoard {
   alignas(64) uint32_t next = 0;  // the next part to take, counted up by every worker at once
+  alignas(64) uint32_t nextShare = 0;  // and the next share to mark
   alignas(64) LayerPart parts[kMostParts];
+  ShareSum sums[kMostShares];
 };
-// After the board: a row of kMostParts tallies for each worker, its counts as it marks.
-inline PartTally* Tallies(LayerBoard* b, size_t worker) {
-  return reinterpret_cast<PartTally*>(b + 1) + worker * kMostParts;
+// After the board: a row of kMostParts tallies for each share.
+inline PartTally* Tallies(LayerBoard* b, size_t share) {
+  return reinterpret_cast<PartTally*>(b + 1) + share * kMostParts;
 }
-constexpr size_t kBoardBytes = sizeof(LayerBoard) + sizeof(PartTally) * kMostWorkers * kMostParts;
+constexpr size_t kBoardBytes = sizeof(LayerBoard) + sizeof(PartTally) * kMostShares * kMostParts;
 
 struct Solver::Search::Impl {
   SolverInternal::Codec codec;
@@ -1171,18 +1180,19 @@ struct Solver::Search::Impl {
   void StopWorkers();
   bool ExpandLayerOnWorkers(uint32_t from, uint32_t to);
   void RunWorker(Worker& w, size_t index);
-  void MarkFound(const LayerOrder& order, size_t index);
+  void MarkFound(const LayerOrder& order);
+  void MarkShare(const LayerOrder& order, uint32_t share);
   void StoreFresh(const LayerOrder& order);
   bool StoreLayerOnWorkers(const LayerOrder& layer);
   std::vector<const uint8_t*> marks;  // a worker's table of its children while it marks
-  // While it marks: its share of each worker's children (their offsets first..last in that
-  // worker's list), and how far it has read them.
-  struct Share {
+  // While a share is marked: its part of each worker's children (their offsets first..last
+  // in that worker's list), and how far they have been read.
+  struct Findings {
     uint8_t* records = nullptr;
     const uint32_t* offsets = nullptr;
     uint32_t first = 0, last = 0, next = 0;
   };
-  std::vector<Share> shares;
+  std::vector<Findings> reading;
 };
 
 void Solver::Search::Impl::StartWorkers(int n) {
@@ -1238,28 +1248,35 @@ void Solver::Search::Impl::StartWorkers(int n) {
   if (workers.size() < 2) StopWorkers();
 }
 
-// The second step of a layer on worker `index`: of the children whose hash falls to it,
-// every one that an earlier one already is gets marked (reading the parts in order, each
-// from the worker that expanded it, is reading them in the order one process would have
-// found them). The new ones are counted for each part.
-void Solver::Search::Impl::MarkFound(const LayerOrder& order, size_t index) {
+// The second step of a layer: the workers take shares until none is left, and of the
+// children in a share, every one that an earlier one already is gets marked (reading the
+// parts in order, each from the worker that expanded it, is reading them in the order one
+// process would have found them). The new ones are counted for each part.
+void Solver::Search::Impl::MarkFound(const LayerOrder& order) {
+  for (;;) {
+    const uint32_t share = __atomic_fetch_add(&board->nextShare, 1u, __ATOMIC_RELAXED);
+    if (share >= order.shares) break;
+    MarkShare(order, share);
+  }
+}
+
+void Solver::Search::Impl::MarkShare(const LayerOrder& order, uint32_t share) {
   const size_t n = order.workers;
-  auto* own = reinterpret_cast<WorkerHeader*>(outs[index].base);
-  shares.resize(n);
+  reading.resize(n);
   for (size_t w = 0; w < n; ++w) {
-    Share& s = shares[w];
+    Findings& s = reading[w];
     s.records = outs[w].base + 64;
     const auto* header = reinterpret_cast<const WorkerHeader*>(outs[w].base);
     const auto* lists = reinterpret_cast<const uint32_t*>(s.records + header->lists);
-    s.offsets = lists + n + 1;
-    s.first = lists[index];
-    s.last = lists[index + 1];
+    s.offsets = lists + order.shares + 1;
+    s.first = lists[share];
+    s.last = lists[share + 1];
   }
   auto walk = [&](auto&& visit) {
-    for (Share& s : shares) s.next = s.first;
+    for (Findings& s : reading) s.next = s.first;
     for (uint32_t c = 0; c < order.parts; ++c) {
       const LayerPart& part = board->parts[c];
-      Share& s = shares[part.worker];
+      Findings& s = reading[part.worker];
       for (; s.next < s.last && s.offsets[s.next] < part.end; ++s.next) {
         uint8_t* p = s.records + s.offsets[s.next];
         uint16_t len;
@@ -1276,10 +1293,10 @@ void Solver::Search::Impl::MarkFound(const LayerOrder& order, size_t index) {
   while (size < count * 2) size *= 2;
   marks.assign(size, nullptr);
   const size_t mask = size - 1;
-  PartTally* tally = Tallies(board, index);
+  PartTally* tally = Tallies(board, share);
   std::fill(tally, tally + order.parts, PartTally{});
-  own->freshDead = 0;
-  own->wins = own->otherLength = 0;
+  ShareSum& sum = board->sums[share];
+  sum = ShareSum{};
   walk([&](uint8_t* rec, uint16_t len, uint64_t h, uint32_t c) {
     size_t slot = (size_t)(h >> 32) & mask;
     while (const uint8_t* other = marks[slot]) {
@@ -1296,9 +1313,9 @@ void Solver::Search::Impl::MarkFound(const LayerOrder& order, size_t index) {
     marks[slot] = rec;
     tally[c].fresh += 1;
     tally[c].bytes += len;
-    own->freshDead += rec[0] >> 1 & 1;
-    own->wins |= rec[0] & 1;
-    own->otherLength |= len != order.step;
+    sum.freshDead += rec[0] >> 1 & 1;
+    sum.wins |= rec[0] & 1;
+    sum.otherLength |= len != order.step;
   });
 }
 
@@ -1356,7 +1373,7 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
     if (order.marking) {
       uint32_t end = kDone;
       try {
-        MarkFound(order, index);
+        MarkFound(order);
       } catch (...) {
         end = kFailed;
       }
@@ -1460,8 +1477,8 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
     } catch (...) {
       end = kFailed;
     }
-    // Each worker's share of the children, for marking.
-    const size_t n = std::max<uint32_t>(1, order.workers);
+    // The children share by share, for marking.
+    const size_t n = std::max<uint32_t>(1, order.shares);
     size_t children = 0;
     auto walk = [&](auto&& visit) {
       for (uint32_t c : taken) {
@@ -1583,18 +1600,18 @@ bool Solver::Search::Impl::StoreLayerOnWorkers(const LayerOrder& layer) {
   const size_t n = workers.size();
   if (!store.step) return false;
   uint64_t dead = 0, expanded = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
-    if (header->wins || header->otherLength) return false;
-    dead += header->freshDead;
-    expanded += header->expanded;
+  for (size_t i = 0; i < n; ++i) expanded += reinterpret_cast<const WorkerHeader*>(outs[i].base)->expanded;
+  for (uint32_t k = 0; k < layer.shares; ++k) {
+    const ShareSum& sum = board->sums[k];
+    if (sum.wins || sum.otherLength) return false;
+    dead += sum.freshDead;
   }
   // Each part's new children follow those of the parts before it.
   uint64_t fresh = 0, bytes = 0;
   for (uint32_t c = 0; c < layer.parts; ++c) {
     uint64_t partFresh = 0, partBytes = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const PartTally& t = Tallies(board, i)[c];
+    for (uint32_t k = 0; k < layer.shares; ++k) {
+      const PartTally& t = Tallies(board, k)[c];
       partFresh += t.fresh;
       partBytes += t.bytes;
     }
@@ -1680,6 +1697,7 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
   order.migrateEnd = store.migrateEnd;
   order.step = store.step;
   order.workers = (uint32_t)n;
+  order.shares = std::min<uint32_t>(kMostShares, (uint32_t)n * kSharesPerWorker);
   board->next = 0;
   for (size_t i = 0; i < n; ++i) {
     if (write(workers[i].cmd, &order, sizeof order) != (ssize_t)sizeof order) {
@@ -1710,6 +1728,7 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
   // The second step. Should it fail, every child is looked up here instead.
   LayerOrder marking = order;
   marking.marking = true;
+  board->nextShare = 0;
   bool marked = true;
   for (size_t i = 0; i < n; ++i)
     marked = marked && write(workers[i].cmd, &marking, sizeof marking) == (ssize_t)sizeof marking;
