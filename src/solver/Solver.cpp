@@ -390,6 +390,12 @@ void Room::Release(void* p, size_t bytes, bool soon) {
   madvise((void*)from, to - from, advice);
 }
 
+void Room::SmallPages() {
+#ifdef MADV_NOHUGEPAGE
+  if (base && !shared && size >= ((size_t)4 << 20)) madvise(base, size, MADV_NOHUGEPAGE);
+#endif
+}
+
 void Room::Free() {
   if (base) {
     if (releasing && releasing->load() > 0) {
@@ -998,6 +1004,7 @@ struct Solver::Search::Impl {
   uint32_t pendingAt = 0, pendingNext = 0;
   Child pendingChildren[4];
   bool parallel = false;  // layers may go to workers
+  bool smallPages = false;  // the store's pages come small (a search sliced for the game)
   // The blocks a move has to reset (all but the plain walls), while this search steps.
   std::vector<Block*> resetBlocks;
   bool narrowResets = false;
@@ -1817,6 +1824,7 @@ void Solver::Search::Begin(const Limits& limits) {
   if (s.limits.threads <= 0) s.limits.threads = (int)std::max(1u, std::thread::hardware_concurrency());
   s.cursor = 0;
   s.layerEnd = 1;
+  s.smallPages = false;
   s.usual = {};
   s.pending = false;
   s.goal = -1;
@@ -1885,6 +1893,12 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   } giveBack{s};
   // Only a whole search goes to every core; a slice for the game stays in its process.
   s.parallel = s.limits.threads > 1 && maxPositions <= 0 && maxSeconds <= 0;
+  // A slice timed for the game's frame: the store's pages are small from now on, as the
+  // first write to a large page clears all of it at once, which can take the whole frame.
+  if (maxSeconds > 0 && !s.smallPages) {
+    s.store.SmallPages();
+    s.smallPages = true;
+  }
   int64_t worldAt = -1;  // the stored position the world shows now, -1 when unknown
   long long done = 0;
   bool progressed = false;  // a way out of some position was tried in this slice
