@@ -947,9 +947,9 @@ static_assert(sizeof(WorkerHeader) <= 64, "a worker's header fits before its rec
 // each part who expanded it, where its records are, and where its new children go.
 struct LayerPart {
   uint32_t worker = 0;
-  uint32_t firstId = 0;     // the number of its first new child
+  uint32_t firstId = 0;         // the number of its first new child
   uint64_t begin = 0, end = 0;  // its records in that worker's room (offsets from the first)
-  uint64_t firstByte = 0;   // and the arena offset of its bytes
+  uint64_t firstByte = 0;       // and the arena offset of its bytes
 };
 // The new children of a part in one share, counted as the share is marked.
 struct PartTally {
@@ -963,7 +963,7 @@ struct ShareSum {
   uint8_t wins = 0, otherLength = 0;
 };
 struct LayerBoard {
-  alignas(64) uint32_t next = 0;  // the next part to take, counted up by every worker at once
+  alignas(64) uint32_t next = 0;       // the next part to take, counted up by every worker at once
   alignas(64) uint32_t nextShare = 0;  // and the next share to mark
   alignas(64) LayerPart parts[kMostParts];
   ShareSum sums[kMostShares];
