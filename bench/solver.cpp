@@ -8,7 +8,8 @@
 // `allocations_per_expanded` memory allocations per expanded position, and for the rooms
 // `yardstick_s`, `nestbox_s` and `ratio` (Nestbox's time over the yardstick's) for the
 // search with and without dropping dead positions; the search on every core prints its
-// `speedup` with the machine's `load_average` at the end.
+// `speedup` with the machine's load average before it (`load_average_before`) and at the
+// end (`load_average`).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -236,6 +237,10 @@ void BM_LayersOnEveryCore(benchmark::State& state) {
   const int cores = (int)std::max(1u, std::thread::hardware_concurrency());
   double one = 0, every = 0;
   long long stored = 0;
+  // The machine may be busy with other work: the speedup is only as good as the cores free,
+  // so the load is given from before the searches and after them.
+  double before[1] = {0};
+  if (getloadavg(before, 1) == 1) state.counters["load_average_before"] = benchmark::Counter(before[0]);
   for (auto _ : state) {
     custom::LoadText(text);
     Run a = SolveLoaded(false, 1);
@@ -251,7 +256,6 @@ void BM_LayersOnEveryCore(benchmark::State& state) {
   state.counters["one_process_s"] = benchmark::Counter(one / (double)state.iterations());
   state.counters["every_core_s"] = benchmark::Counter(every / (double)state.iterations());
   state.counters["speedup"] = benchmark::Counter(one / every);
-  // The machine may be busy with other work: the speedup is only as good as the cores free.
   double load[1] = {0};
   if (getloadavg(load, 1) == 1) state.counters["load_average"] = benchmark::Counter(load[0]);
 }

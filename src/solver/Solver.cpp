@@ -390,6 +390,12 @@ void Room::Release(void* p, size_t bytes, bool soon) {
   madvise((void*)from, to - from, advice);
 }
 
+void Room::SmallPages() {
+#ifdef MADV_NOHUGEPAGE
+  if (base && !shared && size >= ((size_t)4 << 20)) madvise(base, size, MADV_NOHUGEPAGE);
+#endif
+}
+
 void Room::Free() {
   if (base) {
     if (releasing && releasing->load() > 0) {
@@ -877,39 +883,52 @@ struct Child {
 };
 
 // A helper process for a search on every core: a copy of the game's world made when the
-// search forked it, which expands the part of a breadth-first layer it is given and writes
-// what it found into room shared with the search. The store is shared too, so it drops
-// every child that was stored before the layer began.
+// search forked it, which expands parts of a breadth-first layer and writes what it found
+// into room shared with the search. The store is shared too, so it drops every child that
+// was stored before the layer began.
 struct Worker {
   pid_t pid = -1;
   int cmd = -1, done = -1;  // pipes: layers to it, one word back when a layer is done
 };
 constexpr size_t kMostWorkers = 256;
+// A layer is cut into many small parts, more than there are workers, and each worker takes
+// the next part nobody has taken yet until none is left: a worker the machine keeps waiting,
+// or one whose positions take longer, holds the others up by one small part at most.
+constexpr uint32_t kMostParts = 4096;
+constexpr uint32_t kPartPositions = 256;
+// For marking, the children are shared out by their hash, again in more shares than there
+// are workers, each taken by the next worker free.
+constexpr uint32_t kMostShares = 1024;
+constexpr uint32_t kSharesPerWorker = 4;
 
 // What a worker is told for a layer: which positions, and the store as it is now.
-// First every worker expands its part; then each looks through every worker's children
-// whose hash falls to it, and marks each one that an earlier child (in the order one
-// process would have found them) already is.
+// First the workers expand the layer's parts; then they look through the children share by
+// share (by hash), and mark each one that an earlier child (in the order one process would
+// have found them) already is, counting the new ones of every part.
 struct LayerOrder {
-  uint32_t from = 0, to = 0;
+  uint32_t from = 0, to = 0, parts = 0;
   uint32_t count = 0;
   size_t arenaUsed = 0;
   uint32_t step = 0, migrated = 0, migrateEnd = 0;
   SolverInternal::SlotTable table, old;
   bool quit = false;
-  bool marking = false;             // the second step
-  uint32_t workers = 0;             // for it: how many, and the part each expanded
-  uint32_t bounds[kMostWorkers + 1] = {};
-  // Then, when the layer's new children can all be stored at once: each worker counts its
-  // own (`counting`), and stores them (`storing`) from number `firstId` and arena offset
-  // `firstByte` on, moving positions migrateFrom..migrateTo over to the table too.
-  bool counting = false, storing = false;
-  uint32_t firstId = 0, migrateFrom = 0, migrateTo = 0;
-  uint64_t firstByte = 0;
-  uint32_t growAt = 0;  // the table grew as this number was stored: those below go in `old`
-  uint32_t movedTo = 0;          // and the positions below this one move over during the layer
+  bool marking = false;  // the second step
+  uint32_t workers = 0;  // how many
+  uint32_t shares = 0;   // the shares of the children for marking
+  // Then, when the layer's new children can all be stored at once, the workers store them
+  // part by part (`storing`), each where one process would have; each worker also moves
+  // positions migrateFrom..migrateTo over to the table.
+  bool storing = false;
+  uint32_t migrateFrom = 0, migrateTo = 0;
+  uint32_t growAt = 0;   // the table grew as this number was stored: those below go in `old`
+  uint32_t movedTo = 0;  // and the positions below this one move over during the layer
 };
 constexpr uint8_t kAlreadyFound = 4;  // in a child's flags: an earlier child is the same
+
+// The first position of part `c` of a layer (part `parts` is its end).
+inline uint32_t PartStart(const LayerOrder& o, uint32_t c) {
+  return o.from + (uint32_t)((uint64_t)(o.to - o.from) * c / o.parts);
+}
 
 // How a worker's layer ended. Not Done: the search expands that layer itself.
 enum WorkerEnd : uint32_t { kDone = 1, kWorldGrew = 2, kFull = 3, kFailed = 4 };
@@ -917,17 +936,43 @@ struct WorkerHeader {
   uint64_t used = 0;   // bytes after the header: the records, then the lists
   uint64_t lists = 0;  // where the lists start, after the header
   uint32_t end = 0;
-  // Counted after marking: the worker's new children (not marked), their bytes, the dead
-  // ones among them, its positions that were expanded (not dead), the longest child, and
-  // whether a new child wins or has another length than the store's positions.
-  uint32_t fresh = 0, freshDead = 0, expanded = 0, longest = 0;
-  uint64_t freshBytes = 0;
-  uint8_t wins = 0, otherLength = 0;
+  uint32_t expanded = 0;  // its positions that were expanded (not dead)
 };
 static_assert(sizeof(WorkerHeader) <= 64, "a worker's header fits before its records");
-// After its records, a worker writes for each worker the records whose hash falls to that
-// one, in order (offsets from the first record): `workers + 1` starts, then the offsets.
-// Marking then reads only its own share of every worker's findings.
+// After its records, a worker writes for each share the records whose hash falls to it, in
+// order (offsets from the first record): `shares + 1` starts, then the offsets. Marking a
+// share then reads only that share of every worker's findings.
+
+// Room shared by the search and its workers for a layer: the next part to take, and for
+// each part who expanded it, where its records are, and where its new children go.
+struct LayerPart {
+  uint32_t worker = 0;
+  uint32_t firstId = 0;         // the number of its first new child
+  uint64_t begin = 0, end = 0;  // its records in that worker's room (offsets from the first)
+  uint64_t firstByte = 0;       // and the arena offset of its bytes
+};
+// The new children of a part in one share, counted as the share is marked.
+struct PartTally {
+  uint32_t fresh = 0;
+  uint32_t bytes = 0;
+};
+// Of a share's new children: the dead ones, and whether one wins or has another length
+// than the store's positions.
+struct ShareSum {
+  uint32_t freshDead = 0;
+  uint8_t wins = 0, otherLength = 0;
+};
+struct LayerBoard {
+  alignas(64) uint32_t next = 0;       // the next part to take, counted up by every worker at once
+  alignas(64) uint32_t nextShare = 0;  // and the next share to mark
+  alignas(64) LayerPart parts[kMostParts];
+  ShareSum sums[kMostShares];
+};
+// After the board: a row of kMostParts tallies for each share.
+inline PartTally* Tallies(LayerBoard* b, size_t share) {
+  return reinterpret_cast<PartTally*>(b + 1) + share * kMostParts;
+}
+constexpr size_t kBoardBytes = sizeof(LayerBoard) + sizeof(PartTally) * kMostShares * kMostParts;
 
 struct Solver::Search::Impl {
   SolverInternal::Codec codec;
@@ -948,6 +993,8 @@ struct Solver::Search::Impl {
   unsigned long long world = 0;  // LoadLevel::worldsDropped at Begin: the world searched
   std::vector<Worker> workers;
   std::vector<SolverInternal::Room> outs;  // each worker's findings: a header, then its records
+  SolverInternal::Room boardRoom;          // the parts of the layer on the workers
+  LayerBoard* board = nullptr;
   struct sigaction pipeAction {};           // what a write to a closed pipe did before the workers
   bool pipeIgnored = false;
   std::vector<const uint8_t*> records;  // the children a worker found, while they are taken in
@@ -957,6 +1004,7 @@ struct Solver::Search::Impl {
   uint32_t pendingAt = 0, pendingNext = 0;
   Child pendingChildren[4];
   bool parallel = false;  // layers may go to workers
+  bool smallPages = false;  // the store's pages come small (a search sliced for the game)
   // The blocks a move has to reset (all but the plain walls), while this search steps.
   std::vector<Block*> resetBlocks;
   bool narrowResets = false;
@@ -1139,10 +1187,19 @@ struct Solver::Search::Impl {
   void StopWorkers();
   bool ExpandLayerOnWorkers(uint32_t from, uint32_t to);
   void RunWorker(Worker& w, size_t index);
-  void MarkFound(const LayerOrder& order, size_t index);
-  void StoreFresh(const LayerOrder& order, WorkerHeader& header, uint8_t* records, uint32_t from, uint32_t to);
-  bool StoreLayerOnWorkers(const std::vector<uint32_t>& bounds);
+  void MarkFound(const LayerOrder& order);
+  void MarkShare(const LayerOrder& order, uint32_t share);
+  void StoreFresh(const LayerOrder& order);
+  bool StoreLayerOnWorkers(const LayerOrder& layer);
   std::vector<const uint8_t*> marks;  // a worker's table of its children while it marks
+  // While a share is marked: its part of each worker's children (their offsets first..last
+  // in that worker's list), and how far they have been read.
+  struct Findings {
+    uint8_t* records = nullptr;
+    const uint32_t* offsets = nullptr;
+    uint32_t first = 0, last = 0, next = 0;
+  };
+  std::vector<Findings> reading;
 };
 
 void Solver::Search::Impl::StartWorkers(int n) {
@@ -1153,12 +1210,16 @@ void Solver::Search::Impl::StartWorkers(int n) {
   sigemptyset(&ignore.sa_mask);
   pipeIgnored = sigaction(SIGPIPE, &ignore, &pipeAction) == 0;
   n = std::min<int>(n, (int)kMostWorkers);
-  // Every worker's findings are room made before the first one is forked, so each sees all.
+  // Every worker's findings and the board are room made before the first one is forked, so
+  // each sees all.
   outs.clear();
-  for (int i = 0; i < n; ++i) {
-    SolverInternal::Room room;
-    if (!room.Reserve((size_t)1 << 30, true)) break;
-    outs.push_back(std::move(room));
+  if (boardRoom.Reserve(kBoardBytes, true)) {
+    board = reinterpret_cast<LayerBoard*>(boardRoom.base);
+    for (int i = 0; i < n; ++i) {
+      SolverInternal::Room room;
+      if (!room.Reserve((size_t)1 << 30, true)) break;
+      outs.push_back(std::move(room));
+    }
   }
   n = (int)outs.size();
   for (int i = 0; i < n; ++i) {
@@ -1194,34 +1255,56 @@ void Solver::Search::Impl::StartWorkers(int n) {
   if (workers.size() < 2) StopWorkers();
 }
 
-// The second step of a layer on worker `index`: of the children whose hash falls to it,
-// every one that an earlier one already is gets marked (reading the workers' findings in
-// order, part by part, is reading them in the order one process would have found them).
-void Solver::Search::Impl::MarkFound(const LayerOrder& order, size_t index) {
+// The second step of a layer: the workers take shares until none is left, and of the
+// children in a share, every one that an earlier one already is gets marked (reading the
+// parts in order, each from the worker that expanded it, is reading them in the order one
+// process would have found them). The new ones are counted for each part.
+void Solver::Search::Impl::MarkFound(const LayerOrder& order) {
+  for (;;) {
+    const uint32_t share = __atomic_fetch_add(&board->nextShare, 1u, __ATOMIC_RELAXED);
+    if (share >= order.shares) break;
+    MarkShare(order, share);
+  }
+}
+
+void Solver::Search::Impl::MarkShare(const LayerOrder& order, uint32_t share) {
   const size_t n = order.workers;
+  reading.resize(n);
+  for (size_t w = 0; w < n; ++w) {
+    Findings& s = reading[w];
+    s.records = outs[w].base + 64;
+    const auto* header = reinterpret_cast<const WorkerHeader*>(outs[w].base);
+    const auto* lists = reinterpret_cast<const uint32_t*>(s.records + header->lists);
+    s.offsets = lists + order.shares + 1;
+    s.first = lists[share];
+    s.last = lists[share + 1];
+  }
   auto walk = [&](auto&& visit) {
-    for (size_t w = 0; w < n; ++w) {
-      uint8_t* const records = outs[w].base + 64;
-      const auto* header = reinterpret_cast<const WorkerHeader*>(outs[w].base);
-      const auto* lists = reinterpret_cast<const uint32_t*>(records + header->lists);
-      const uint32_t* offsets = lists + n + 1;
-      for (uint32_t k = lists[index]; k < lists[index + 1]; ++k) {
-        uint8_t* p = records + offsets[k];
+    for (Findings& s : reading) s.next = s.first;
+    for (uint32_t c = 0; c < order.parts; ++c) {
+      const LayerPart& part = board->parts[c];
+      Findings& s = reading[part.worker];
+      for (; s.next < s.last && s.offsets[s.next] < part.end; ++s.next) {
+        uint8_t* p = s.records + s.offsets[s.next];
         uint16_t len;
         uint64_t h;
         std::memcpy(&len, p + 1, 2);
         std::memcpy(&h, p + 3, 8);
-        visit(p, len, h);
+        visit(p, len, h, c);
       }
     }
   };
   size_t count = 0;
-  walk([&](uint8_t*, uint16_t, uint64_t) { ++count; });
+  walk([&](uint8_t*, uint16_t, uint64_t, uint32_t) { ++count; });
   size_t size = 64;
   while (size < count * 2) size *= 2;
   marks.assign(size, nullptr);
   const size_t mask = size - 1;
-  walk([&](uint8_t* rec, uint16_t len, uint64_t h) {
+  PartTally* tally = Tallies(board, share);
+  std::fill(tally, tally + order.parts, PartTally{});
+  ShareSum& sum = board->sums[share];
+  sum = ShareSum{};
+  walk([&](uint8_t* rec, uint16_t len, uint64_t h, uint32_t c) {
     size_t slot = (size_t)(h >> 32) & mask;
     while (const uint8_t* other = marks[slot]) {
       uint16_t otherLen;
@@ -1235,6 +1318,11 @@ void Solver::Search::Impl::MarkFound(const LayerOrder& order, size_t index) {
       slot = (slot + 1) & mask;
     }
     marks[slot] = rec;
+    tally[c].fresh += 1;
+    tally[c].bytes += len;
+    sum.freshDead += rec[0] >> 1 & 1;
+    sum.wins |= rec[0] & 1;
+    sum.otherLength |= len != order.step;
   });
 }
 
@@ -1247,11 +1335,34 @@ void Solver::Search::Impl::StopWorkers() {
     close(w.cmd);
     close(w.done);
   }
-  for (Worker& w : workers) waitpid(w.pid, nullptr, 0);
   if (pipeIgnored) sigaction(SIGPIPE, &pipeAction, nullptr);
   pipeIgnored = false;
+  // The workers end on their own, and taking their address spaces apart and giving back
+  // their findings' pages takes the system tens of milliseconds: that happens on a thread
+  // of its own, and the answer does not wait for it.
+  if (!workers.empty()) {
+    struct Leaving {
+      std::vector<pid_t> pids;
+      std::vector<SolverInternal::Room> rooms;
+      void Go() {
+        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+        rooms.clear();
+      }
+    };
+    auto leaving = std::make_shared<Leaving>();
+    for (const Worker& w : workers) leaving->pids.push_back(w.pid);
+    for (SolverInternal::Room& room : outs) leaving->rooms.push_back(std::move(room));
+    leaving->rooms.push_back(std::move(boardRoom));
+    try {
+      std::thread([leaving] { leaving->Go(); }).detach();
+    } catch (const std::system_error&) {
+      leaving->Go();  // no thread to be had: they are waited for here
+    }
+  }
   workers.clear();
   outs.clear();
+  boardRoom.Free();
+  board = nullptr;
   parallel = false;
 }
 
@@ -1260,31 +1371,31 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
   auto* header = reinterpret_cast<WorkerHeader*>(out.base);
   uint8_t* const records = out.base + 64;
   const size_t room = out.size - 64 - 4096;
-  uint32_t lastFrom = 0, lastTo = 0;  // the part of the layer this worker expanded
+  std::vector<uint32_t> taken;  // the parts of the layer this worker expanded, in order
+  Child held[4];                // a position's children while the next one is expanded
+  std::vector<uint8_t> heldBufs[4];
   for (;;) {
     LayerOrder order;
     if (read(w.cmd, &order, sizeof order) != (ssize_t)sizeof order || order.quit) return;
     if (order.marking) {
       uint32_t end = kDone;
       try {
-        MarkFound(order, index);
+        MarkFound(order);
       } catch (...) {
         end = kFailed;
       }
       if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
       continue;
     }
-    if (order.counting || order.storing) {
+    if (order.storing) {
       store.step = order.step;
       store.table = order.table;
       store.old = order.old;
       uint32_t end = kDone;
-      StoreFresh(order, *header, records, lastFrom, lastTo);
+      StoreFresh(order);
       if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
       continue;
     }
-    lastFrom = order.from;
-    lastTo = order.to;
     store.count = order.count;
     store.arenaUsed = order.arenaUsed;
     store.table = order.table;
@@ -1293,59 +1404,104 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
     store.migrateEnd = order.migrateEnd;
     store.step = order.step;
     const size_t blocks = World::blocks.size(), levels = World::levels.size();
-    uint32_t end = kDone;
+    uint32_t end = kDone, expanded = 0;
     size_t used = 0;
+    taken.clear();
     try {
       int64_t worldAt = -1;
       Child children[4];
-      for (uint32_t at = order.from; at < order.to; ++at) {
+      while (end == kDone) {
+        const uint32_t c = __atomic_fetch_add(&board->next, 1u, __ATOMIC_RELAXED);
+        if (c >= order.parts) break;
+        LayerPart& part = board->parts[c];
+        part.worker = (uint32_t)index;
+        part.begin = used;
+        taken.push_back(c);
         // A record: which children follow (a bit for each way), then each child's flags
-        // (won, dead), length, hash and bytes.
-        if (used + 4 * (11 + 0x10000) + 1 > room) {
-          end = kFull;
-          break;
+        // (won, dead), length, hash and bytes. A position's children are looked up after
+        // the next position is expanded, when the memory has fetched their slots and bytes.
+        bool holding = false;
+        uint32_t heldAt = 0;
+        auto flush = [&] {
+          if (!holding) return;
+          holding = false;
+          uint8_t& mask = records[used++];
+          mask = 0;
+          // The way back to where the position came from (the ways come in pairs: up and
+          // down, left and right) often is a plain step back, and its child the parent:
+          // those bytes are read in order (the parents of a layer's positions come in
+          // order), not looked up at random in the table.
+          const uint32_t back = heldAt ? store.Dir(heldAt) ^ 1 : 4;
+          for (uint32_t d = 0; d < 4; ++d) {
+            const Child& c = held[d];
+            if (!c.moved) continue;
+            if (d == back) {
+              const uint32_t parent = store.Parent(heldAt);
+              if (store.Size(parent) == c.size && std::memcmp(store.Data(parent), heldBufs[d].data(), c.size) == 0)
+                continue;
+            }
+            if (store.Find(heldBufs[d].data(), c.size, c.hash) >= 0) continue;
+            mask |= (uint8_t)(1 << d);
+            uint8_t* o = records + used;
+            o[0] = (uint8_t)(c.won | c.dead << 1);
+            const uint16_t n = (uint16_t)c.size;
+            std::memcpy(o + 1, &n, 2);
+            std::memcpy(o + 3, &c.hash, 8);
+            std::memcpy(o + 11, heldBufs[d].data(), c.size);
+            used += 11 + c.size;
+          }
+        };
+        for (uint32_t at = PartStart(order, c), stop = PartStart(order, c + 1); at < stop; ++at) {
+          if (used + 2 * (1 + 4 * (11 + 0x10000)) > room) {
+            end = kFull;
+            break;
+          }
+          if (store.IsDead(at)) {
+            flush();
+            records[used++] = 0;
+            continue;
+          }
+          expanded += 1;
+          Expand(at, worldAt, children);
+          worldAt = -1;
+          if (World::blocks.size() != blocks || World::levels.size() != levels) {
+            end = kWorldGrew;
+            break;
+          }
+          for (uint32_t d = 0; d < 4; ++d)
+            if (children[d].moved) store.PrefetchData(children[d].hash);
+          flush();
+          for (uint32_t d = 0; d < 4; ++d) {
+            held[d] = children[d];
+            heldBufs[d].swap(bufs[d]);
+          }
+          heldAt = at;
+          holding = true;
         }
-        uint8_t& mask = records[used++];
-        mask = 0;
-        if (store.IsDead(at)) continue;
-        Expand(at, worldAt, children);
-        worldAt = -1;
-        if (World::blocks.size() != blocks || World::levels.size() != levels) {
-          end = kWorldGrew;
-          break;
-        }
-        for (uint32_t d = 0; d < 4; ++d) {
-          const Child& c = children[d];
-          if (!c.moved || store.Find(bufs[d].data(), c.size, c.hash) >= 0) continue;
-          mask |= (uint8_t)(1 << d);
-          uint8_t* o = records + used;
-          o[0] = (uint8_t)(c.won | c.dead << 1);
-          const uint16_t n = (uint16_t)c.size;
-          std::memcpy(o + 1, &n, 2);
-          std::memcpy(o + 3, &c.hash, 8);
-          std::memcpy(o + 11, bufs[d].data(), c.size);
-          used += 11 + c.size;
-        }
+        flush();
+        part.end = used;
       }
     } catch (...) {
       end = kFailed;
     }
-    // Each worker's share of the children, for marking.
-    const size_t n = std::max<uint32_t>(1, order.workers);
+    // The children share by share, for marking.
+    const size_t n = std::max<uint32_t>(1, order.shares);
     size_t children = 0;
     auto walk = [&](auto&& visit) {
-      size_t p = 0;
-      for (uint32_t at = order.from; at < order.to; ++at) {
-        const uint8_t mask = records[p++];
-        for (uint32_t d = 0; d < 4; ++d)
-          if (mask >> d & 1) {
-            uint16_t len;
-            uint64_t h;
-            std::memcpy(&len, records + p + 1, 2);
-            std::memcpy(&h, records + p + 3, 8);
-            visit(p, (size_t)((h >> 8) % n));
-            p += 11 + len;
-          }
+      for (uint32_t c : taken) {
+        size_t p = board->parts[c].begin;
+        for (uint32_t at = PartStart(order, c), stop = PartStart(order, c + 1); at < stop; ++at) {
+          const uint8_t mask = records[p++];
+          for (uint32_t d = 0; d < 4; ++d)
+            if (mask >> d & 1) {
+              uint16_t len;
+              uint64_t h;
+              std::memcpy(&len, records + p + 1, 2);
+              std::memcpy(&h, records + p + 3, 8);
+              visit(p, (size_t)((h >> 8) % n));
+              p += 11 + len;
+            }
+        }
       }
     };
     size_t lists = (used + 7) & ~(size_t)7;
@@ -1367,92 +1523,112 @@ void Solver::Search::Impl::RunWorker(Worker& w, size_t index) {
     header->used = used;
     header->lists = lists;
     header->end = end;
+    header->expanded = expanded;
     if (write(w.done, &end, sizeof end) != (ssize_t)sizeof end) return;
   }
 }
 
-// A worker's part of storing a layer's new children (see StoreLayerOnWorkers): counting
-// them, or writing them where one process would have (their numbers follow the workers'
-// parts in order) and putting them in the shared table.
-void Solver::Search::Impl::StoreFresh(const LayerOrder& order, WorkerHeader& header, uint8_t* records, uint32_t from,
-                                      uint32_t to) {
-  uint32_t id = order.firstId;
-  uint64_t byte = order.firstByte;
-  if (order.counting) header = WorkerHeader{header.used, header.lists, header.end};
-  size_t p = 0;
-  for (uint32_t at = from; at < to; ++at) {
-    const uint8_t mask = records[p++];
-    if (order.counting && !store.IsDead(at)) header.expanded += 1;
-    for (uint32_t d = 0; d < 4; ++d) {
-      if (!(mask >> d & 1)) continue;
-      const uint8_t* rec = records + p;
-      uint16_t len;
-      std::memcpy(&len, rec + 1, 2);
-      p += 11 + len;
-      if (rec[0] & kAlreadyFound) continue;
-      if (order.counting) {
-        header.fresh += 1;
-        header.freshBytes += len;
-        header.freshDead += rec[0] >> 1 & 1;
-        header.longest = std::max<uint32_t>(header.longest, len);
-        header.wins |= rec[0] & 1;
-        header.otherLength |= len != store.step;
-        continue;
+// A worker's part of storing a layer's new children (see StoreLayerOnWorkers): it takes
+// parts until none is left, writes each one's new children where one process would have
+// (from the part's first number on) and puts them in the shared table; then it moves its
+// share of the older positions over to the table.
+void Solver::Search::Impl::StoreFresh(const LayerOrder& order) {
+  // The table slots are asked for some children ahead, so the memory fetches many at once.
+  constexpr uint32_t kAhead = 16;
+  struct Pending {
+    uint64_t h;
+    uint32_t id;
+  } pending[kAhead];
+  uint32_t held = 0, first = 0;
+  auto insert = [&](const Pending& e) {
+    // Below the growth: in the old table, and in the new one too when it would have moved over.
+    store.InsertShared(e.id < order.growAt ? store.old : store.table, e.h, e.id);
+    if (e.id < order.growAt && e.id < order.movedTo) store.InsertShared(store.table, e.h, e.id);
+  };
+  auto hold = [&](uint64_t h, uint32_t id) {
+    const SolverInternal::SlotTable& t = id < order.growAt ? store.old : store.table;
+    __builtin_prefetch(&t.slots[t.Home(h)], 1);
+    if (held == kAhead) {
+      insert(pending[first]);
+      pending[first] = {h, id};
+      first = (first + 1) % kAhead;
+    } else {
+      pending[(first + held++) % kAhead] = {h, id};
+    }
+  };
+  for (;;) {
+    const uint32_t c = __atomic_fetch_add(&board->next, 1u, __ATOMIC_RELAXED);
+    if (c >= order.parts) break;
+    const LayerPart& part = board->parts[c];
+    const uint8_t* const records = outs[part.worker].base + 64;
+    uint32_t id = part.firstId;
+    uint64_t byte = part.firstByte;
+    size_t p = part.begin;
+    for (uint32_t at = PartStart(order, c), stop = PartStart(order, c + 1); at < stop; ++at) {
+      const uint8_t mask = records[p++];
+      for (uint32_t d = 0; d < 4; ++d) {
+        if (!(mask >> d & 1)) continue;
+        const uint8_t* rec = records + p;
+        uint16_t len;
+        std::memcpy(&len, rec + 1, 2);
+        p += 11 + len;
+        if (rec[0] & kAlreadyFound) continue;
+        uint64_t h;
+        std::memcpy(&h, rec + 3, 8);
+        std::memcpy(store.arena + byte, rec + 11, len);
+        store.links[id] = at << 2 | d;
+        if (rec[0] >> 1 & 1) __atomic_fetch_or(&store.dead[id >> 6], 1ull << (id & 63), __ATOMIC_RELAXED);
+        hold(h, id);
+        byte += len;
+        id += 1;
       }
-      uint64_t h;
-      std::memcpy(&h, rec + 3, 8);
-      std::memcpy(store.arena + byte, rec + 11, len);
-      store.links[id] = at << 2 | d;
-      if (rec[0] >> 1 & 1) __atomic_fetch_or(&store.dead[id >> 6], 1ull << (id & 63), __ATOMIC_RELAXED);
-      // Below the growth: in the old table, and in the new one too when it would have moved over.
-      store.InsertShared(id < order.growAt ? store.old : store.table, h, id);
-      if (id < order.growAt && id < order.movedTo) store.InsertShared(store.table, h, id);
-      byte += len;
-      id += 1;
     }
   }
-  if (order.storing)
-    for (uint32_t m = order.migrateFrom; m < order.migrateTo; ++m)
-      store.InsertShared(store.table, SolverInternal::Hash(store.Data(m), store.Size(m)), m);
+  for (; held > 0; --held, first = (first + 1) % kAhead) insert(pending[first]);
+  // This worker's share of the positions that move over to the table, a few at a time.
+  for (uint32_t m = order.migrateFrom; m < order.migrateTo;) {
+    constexpr uint32_t kBatch = 8;
+    uint64_t hashes[kBatch];
+    const uint32_t k = std::min(kBatch, order.migrateTo - m);
+    for (uint32_t i = 0; i < k; ++i) {
+      hashes[i] = SolverInternal::Hash(store.Data(m + i), store.Size(m + i));
+      __builtin_prefetch(&store.table.slots[store.table.Home(hashes[i])], 1);
+    }
+    for (uint32_t i = 0; i < k; ++i) store.InsertShared(store.table, hashes[i], m + i);
+    m += k;
+  }
 }
 
 // After marking: when nothing in the layer's new children can end the search (none wins,
-// none reaches a limit, the table need not grow, all have the store's length), each worker
-// stores its own at once, where one process would have stored them. False: the layer is
-// taken in here, one child after another.
-bool Solver::Search::Impl::StoreLayerOnWorkers(const std::vector<uint32_t>& bounds) {
+// none reaches a limit, the table need not grow, all have the store's length), the workers
+// store them at once, where one process would have stored them. False: the layer is taken
+// in here, one child after another.
+bool Solver::Search::Impl::StoreLayerOnWorkers(const LayerOrder& layer) {
   const size_t n = workers.size();
-  auto ask = [&](LayerOrder& order, size_t i) {
-    return write(workers[i].cmd, &order, sizeof order) == (ssize_t)sizeof order;
-  };
-  auto wait = [&] {
-    bool ok = true;
-    for (size_t i = 0; i < n; ++i) {
-      uint32_t end = 0;
-      if (read(workers[i].done, &end, sizeof end) != (ssize_t)sizeof end) end = kFailed;
-      ok = ok && end == kDone;
-    }
-    return ok;
-  };
   if (!store.step) return false;
-  LayerOrder counting;
-  counting.counting = true;
-  counting.step = store.step;
-  counting.table = store.table;
-  bool ok = true;
-  for (size_t i = 0; i < n; ++i) ok = ask(counting, i) && ok;
-  if (!wait() || !ok) return false;
-  uint64_t fresh = 0, bytes = 0, dead = 0, expanded = 0, longest = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
-    if (header->wins || header->otherLength) return false;
-    fresh += header->fresh;
-    bytes += header->freshBytes;
-    dead += header->freshDead;
-    expanded += header->expanded;
-    longest = std::max<uint64_t>(longest, header->longest);
+  uint64_t dead = 0, expanded = 0;
+  for (size_t i = 0; i < n; ++i) expanded += reinterpret_cast<const WorkerHeader*>(outs[i].base)->expanded;
+  for (uint32_t k = 0; k < layer.shares; ++k) {
+    const ShareSum& sum = board->sums[k];
+    if (sum.wins || sum.otherLength) return false;
+    dead += sum.freshDead;
   }
-  (void)bounds;
+  // Each part's new children follow those of the parts before it.
+  uint64_t fresh = 0, bytes = 0;
+  for (uint32_t c = 0; c < layer.parts; ++c) {
+    uint64_t partFresh = 0, partBytes = 0;
+    for (uint32_t k = 0; k < layer.shares; ++k) {
+      const PartTally& t = Tallies(board, k)[c];
+      partFresh += t.fresh;
+      partBytes += t.bytes;
+    }
+    board->parts[c].firstId = (uint32_t)(store.count + fresh);
+    board->parts[c].firstByte = store.arenaUsed + bytes;
+    fresh += partFresh;
+    bytes += partBytes;
+  }
+  // Every new child has the store's length.
+  const uint64_t longest = fresh ? store.step : 0;
   // One process would store them one by one, and stop at the first that does not fit. The
   // table may grow once on the way (as one process would grow it, when the one new position
   // would fill it past three quarters), if no earlier growth is still moving over.
@@ -1473,29 +1649,31 @@ bool Solver::Search::Impl::StoreLayerOnWorkers(const std::vector<uint32_t>& boun
   const uint32_t migrateFrom = store.migrated,
                  migrateTo = store.old.size ? (uint32_t)std::min<uint64_t>(store.migrateEnd, store.migrated + 8 * moving)
                                             : store.migrated;
-  uint32_t id = store.count;
-  uint64_t byte = store.arenaUsed;
-  ok = true;
+  board->next = 0;
+  bool ok = true;
   for (size_t i = 0; i < n; ++i) {
-    const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
     LayerOrder storing;
     storing.storing = true;
+    storing.from = layer.from;
+    storing.to = layer.to;
+    storing.parts = layer.parts;
     storing.step = store.step;
     storing.table = store.table;
     storing.old = store.old;
     storing.growAt = growAt != UINT32_MAX ? (uint32_t)growAt : 0;
-    storing.firstId = id;
-    storing.firstByte = byte;
     // Positions stored before the layer move over here; the layer's own, as they are stored.
     const uint32_t before = std::min(migrateTo, std::max(migrateFrom, store.count));
     storing.migrateFrom = migrateFrom + (uint32_t)((uint64_t)(before - migrateFrom) * i / n);
     storing.migrateTo = migrateFrom + (uint32_t)((uint64_t)(before - migrateFrom) * (i + 1) / n);
     storing.movedTo = migrateTo;
-    id += header->fresh;
-    byte += header->freshBytes;
-    ok = ask(storing, i) && ok;
+    ok = write(workers[i].cmd, &storing, sizeof storing) == (ssize_t)sizeof storing && ok;
   }
-  if (!wait() || !ok) {
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t done = 0;
+    if (read(workers[i].done, &done, sizeof done) != (ssize_t)sizeof done) done = kFailed;
+    ok = ok && done == kDone;
+  }
+  if (!ok) {
     // A worker died halfway (the system ran out of memory for it): the table may hold
     // numbers that were never counted in, so the search cannot go on.
     StopWorkers();
@@ -1508,26 +1686,27 @@ bool Solver::Search::Impl::StoreLayerOnWorkers(const std::vector<uint32_t>& boun
   return true;
 }
 
-// Expands the positions from..to on the workers, each a part in order, and takes their
-// children in the order one process would have: the same numbers, the same answer. False
-// when a worker could not do its part (the world grew in it, or its room ran out): then
-// nothing was taken, and the layer is expanded here.
+// Expands the positions from..to on the workers, part by part, and takes their children in
+// the order one process would have: the same numbers, the same answer. False when a worker
+// could not do its part (the world grew in it, or its room ran out): then nothing was
+// taken, and the layer is expanded here.
 bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
   const size_t n = workers.size();
-  std::vector<uint32_t> bounds(n + 1);
-  for (size_t i = 0; i <= n; ++i) bounds[i] = from + (uint32_t)((uint64_t)(to - from) * i / n);
+  LayerOrder order;
+  order.from = from;
+  order.to = to;
+  order.parts = std::clamp<uint32_t>((to - from) / kPartPositions, (uint32_t)n, kMostParts);
+  order.count = store.count;
+  order.arenaUsed = store.arenaUsed;
+  order.table = store.table;
+  order.old = store.old;
+  order.migrated = store.migrated;
+  order.migrateEnd = store.migrateEnd;
+  order.step = store.step;
+  order.workers = (uint32_t)n;
+  order.shares = std::min<uint32_t>(kMostShares, (uint32_t)n * kSharesPerWorker);
+  board->next = 0;
   for (size_t i = 0; i < n; ++i) {
-    LayerOrder order;
-    order.from = bounds[i];
-    order.to = bounds[i + 1];
-    order.count = store.count;
-    order.arenaUsed = store.arenaUsed;
-    order.table = store.table;
-    order.old = store.old;
-    order.migrated = store.migrated;
-    order.migrateEnd = store.migrateEnd;
-    order.step = store.step;
-    order.workers = (uint32_t)n;
     if (write(workers[i].cmd, &order, sizeof order) != (ssize_t)sizeof order) {
       StopWorkers();
       return false;
@@ -1544,11 +1723,19 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
     StopWorkers();
     return false;
   }
+  auto keepRoom = [&] {
+    // At once: the workers write their next layer's findings here. The first pages stay,
+    // so the next layer does not fault them in again in both processes; the rest go back.
+    for (size_t i = 0; i < n; ++i) {
+      const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
+      constexpr size_t kKept = (size_t)16 << 20;
+      if (64 + header->used > kKept) outs[i].Release(outs[i].base + kKept, 64 + header->used - kKept);
+    }
+  };
   // The second step. Should it fail, every child is looked up here instead.
-  LayerOrder marking;
+  LayerOrder marking = order;
   marking.marking = true;
-  marking.workers = (uint32_t)n;
-  for (size_t i = 0; i <= n; ++i) marking.bounds[i] = bounds[i];
+  board->nextShare = 0;
   bool marked = true;
   for (size_t i = 0; i < n; ++i)
     marked = marked && write(workers[i].cmd, &marking, sizeof marking) == (ssize_t)sizeof marking;
@@ -1558,24 +1745,20 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
     marked = marked && end == kDone;
   }
 
-  if (marked && StoreLayerOnWorkers(bounds)) {
+  if (marked && StoreLayerOnWorkers(order)) {
     if (status != Status::Running) return true;
     cursor = to;
-    for (size_t i = 0; i < n; ++i) {
-      const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
-      constexpr size_t kKept = (size_t)16 << 20;
-      if (64 + header->used > kKept) outs[i].Release(outs[i].base + kKept, 64 + header->used - kKept);
-    }
+    keepRoom();
     if ((long long)store.count >= limits.maxPositions) Finish(Status::PositionLimit);
     if (status == Status::Running && !WorldFits()) Finish(Status::MemoryLimit);
     return true;
   }
-  for (size_t i = 0; i < n && status == Status::Running; ++i) {
-    const auto* header = reinterpret_cast<const WorkerHeader*>(outs[i].base);
-    // Where each child's record starts, so the table slots can be asked for well ahead.
-    records.clear();
-    const uint8_t* p = outs[i].base + 64;
-    for (uint32_t at = bounds[i]; at < bounds[i + 1]; ++at) {
+  // Where each child's record starts, so the table slots can be asked for well ahead.
+  records.clear();
+  for (uint32_t c = 0; c < order.parts; ++c) {
+    const LayerPart& part = board->parts[c];
+    const uint8_t* p = outs[part.worker].base + 64 + part.begin;
+    for (uint32_t at = PartStart(order, c), stop = PartStart(order, c + 1); at < stop; ++at) {
       const uint8_t mask = *p++;
       for (uint32_t d = 0; d < 4; ++d)
         if (mask >> d & 1) {
@@ -1585,9 +1768,13 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
           p += 11 + len;
         }
     }
-    p = outs[i].base + 64;
-    size_t next = 0;
-    for (uint32_t at = bounds[i]; at < bounds[i + 1] && status == Status::Running; ++at) {
+  }
+  size_t next = 0;
+  for (uint32_t c = 0; c < order.parts && status == Status::Running; ++c) {
+    const LayerPart& part = board->parts[c];
+    const uint8_t* p = outs[part.worker].base + 64 + part.begin;
+    for (uint32_t at = PartStart(order, c), stop = PartStart(order, c + 1); at < stop && status == Status::Running;
+         ++at) {
       cursor = at + 1;
       const uint8_t mask = *p++;
       if (store.IsDead(at)) continue;
@@ -1616,17 +1803,17 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
         p += 11 + len;
       }
     }
-    // At once: the worker writes its next layer's findings here. The first pages stay,
-    // so the next layer does not fault them in again in both processes; the rest go back.
-    constexpr size_t kKept = (size_t)16 << 20;
-    if (64 + header->used > kKept) outs[i].Release(outs[i].base + kKept, 64 + header->used - kKept);
   }
+  keepRoom();
   if (status == Status::Running) cursor = to;
   return true;
 }
 
 Solver::Search::Search() : impl(std::make_unique<Impl>()) {}
-Solver::Search::~Search() { impl->StopWorkers(); }
+Solver::Search::~Search() {
+  impl->StopWorkers();
+  impl->store.Clear();  // a large store's pages go back on a thread of their own
+}
 
 void Solver::Search::Begin() { Begin(Limits{}); }
 
@@ -1637,6 +1824,7 @@ void Solver::Search::Begin(const Limits& limits) {
   if (s.limits.threads <= 0) s.limits.threads = (int)std::max(1u, std::thread::hardware_concurrency());
   s.cursor = 0;
   s.layerEnd = 1;
+  s.smallPages = false;
   s.usual = {};
   s.pending = false;
   s.goal = -1;
@@ -1705,6 +1893,12 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   } giveBack{s};
   // Only a whole search goes to every core; a slice for the game stays in its process.
   s.parallel = s.limits.threads > 1 && maxPositions <= 0 && maxSeconds <= 0;
+  // A slice timed for the game's frame: the store's pages are small from now on, as the
+  // first write to a large page clears all of it at once, which can take the whole frame.
+  if (maxSeconds > 0 && !s.smallPages) {
+    s.store.SmallPages();
+    s.smallPages = true;
+  }
   int64_t worldAt = -1;  // the stored position the world shows now, -1 when unknown
   long long done = 0;
   bool progressed = false;  // a way out of some position was tried in this slice

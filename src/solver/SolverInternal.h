@@ -84,6 +84,9 @@ struct Room {
   // Gives the pages back (the address range stays taken). `soon`: many pages may go on a
   // thread of their own, for a range that is never written again.
   void Release(void* p, size_t bytes, bool soon = false);
+  // From now on the room's pages come small: clearing a large page when it is first
+  // written can take longer than a frame.
+  void SmallPages();
   void Free();
   // Pages being given back on threads of their own: the room is unmapped after them.
   std::shared_ptr<std::atomic<int>> releasing;
@@ -116,6 +119,7 @@ struct Store {
   // Room for up to `positions` positions within `bytes`; shared with processes forked later.
   bool Reserve(long long positions, long long bytes, bool shared);
   void Clear();
+  void SmallPages() { arenaRoom.SmallPages(), listRoom.SmallPages(), tableRoom.SmallPages(); }
   long long Bytes() const;
   const uint8_t* Data(uint32_t id) const { return arena + (step ? (size_t)id * step : starts[id]); }
   size_t Size(uint32_t id) const {
