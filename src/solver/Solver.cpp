@@ -146,8 +146,10 @@ inline void GetBlock(const uint8_t*& p, Block* b) {
 }
 }  // namespace
 
-bool HoldsNothing(const Block* b) {
-  const Level* l = b->SubLevel;
+namespace {
+// A level whose every cell holds a plain wall of its own, with no floor: nothing can enter
+// it (no wall in it is pushed from inside), so it never changes.
+bool SealedLevel(const Level* l) {
   if (!l || l->InfZone || World::innerPushEnabled) return false;
   for (const Block* c : l->blocks)
     if (!c || c->SubLevel || c->IsPlayer || c->IsPlayerStart || c->Possessable || c->OuterLevelStart != l ||
@@ -156,6 +158,80 @@ bool HoldsNothing(const Block* b) {
   for (const Floor* f : l->floors)
     if (f) return false;
   return true;
+}
+}  // namespace
+
+bool HoldsNothing(const Block* b) { return SealedLevel(b->SubLevel); }
+
+void PlainMoves::Init() {
+  const auto& order = World::attemptOrder;
+  enabled = !World::innerPushEnabled && std::find(order.begin(), order.end(), World::Attempt::Push) != order.end();
+  pushFirst = !order.empty() && order[0] == World::Attempt::Push;
+  sealed.assign(World::levels.size(), 0);
+  for (size_t i = 0; i < World::levels.size(); ++i) sealed[i] = World::levels[i]->index == (int)i && SealedLevel(World::levels[i]);
+}
+
+PlainMoves::Result PlainMoves::Try(int keyDx, int keyDy) {
+  if (!enabled || World::Transitioning || World::playerBlocks.size() != 1) return Unknown;
+  Block* p = World::playerBlocks[0];
+  // From keys to the world, as Step reads them.
+  int mx = keyDx;
+  if (Draw::DrawStyle == Draw::DS::NORMAL && Draw::FlipH) mx = -mx;
+  if (Draw::DrawStyle == Draw::DS::QUICK_ANIM && p->FlipH) mx = -mx;
+  Level* l = p->OuterLevel;
+  if (!p->IsPlayer || !p->SubLevel || !l || l->InfZone || !l->InBounds(p->xpos, p->ypos) || l->BlockAt(p->xpos, p->ypos) != p)
+    return Unknown;
+  // Whether every way but pushing fails for each pair of neighbours in the row: no block
+  // of it can be entered or eat the next (sealed), nor be taken over.
+  bool othersFail = Sealed(p);
+  int n = 0, x = p->xpos + mx, y = p->ypos + keyDy;
+  row[n++] = p;
+  for (;;) {
+    if (!l->InBounds(x, y)) return Unknown;  // the row would leave the room
+    Block* c = l->BlockAt(x, y);
+    if (!c) break;
+    if (!c->SubLevel) {
+      // A wall ends the row and nothing moves, when no other way out is tried with success.
+      if (c->IsPlayer || c->Possessable || (n > 1 && !othersFail)) return Unknown;
+      return Blocked;
+    }
+    if (c->IsPlayer || c->IsSomeInfExitBlock || c->IsSomeInfEnterBlock || c->GeneratedInf || n > kLongestRow)
+      return Unknown;
+    othersFail = othersFail && Sealed(c) && !c->Possessable;
+    row[n++] = c;
+    x += mx;
+    y += keyDy;
+  }
+  // A box never moves onto a portal, and a player hops in: both for the full rules.
+  if (const Floor* f = l->FloorAt(x, y); f && f->Type == Floor::FloorType::LevelPortal) return Unknown;
+  // Another way tried before pushing might work.
+  if (n > 1 && !pushFirst && !othersFail) return Unknown;
+  // The far end moves first, as the turn performs it.
+  for (int i = n - 1; i >= 0; --i) {
+    Block* b = row[i];
+    l->BlockAt(b->xpos + mx, b->ypos + keyDy) = b;
+    b->xpos += mx;
+    b->ypos += keyDy;
+    b->MovedSinceRestart = true;
+  }
+  l->BlockAt(p->xpos - mx, p->ypos - keyDy) = nullptr;
+  count = n;
+  dx = mx;
+  dy = keyDy;
+  level = l;
+  UndoManager::CheckWinCondition();
+  return Moved;
+}
+
+void PlainMoves::Undo() {
+  Block* last = row[count - 1];
+  level->BlockAt(last->xpos, last->ypos) = nullptr;
+  for (int i = 0; i < count; ++i) {
+    Block* b = row[i];
+    b->xpos -= dx;
+    b->ypos -= dy;
+    level->BlockAt(b->xpos, b->ypos) = b;
+  }
 }
 
 namespace {
@@ -944,6 +1020,7 @@ struct Solver::Search::Impl {
   std::string solution;
   bool noPlayer = false;
   SolverInternal::Pruner pruner;
+  SolverInternal::PlainMoves plain;
   long long worldBytesAtBegin = 0;
   unsigned long long world = 0;  // LoadLevel::worldsDropped at Begin: the world searched
   std::vector<Worker> workers;
@@ -1016,7 +1093,11 @@ struct Solver::Search::Impl {
         codec.Decode(store.Data(at), store.Size(at));
         worldAt = at;
       }
-      if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
+      // The plain moves are played here and taken back after; the rest on the full rules.
+      const auto plainMove = plain.Try(kDirs[d].dx, kDirs[d].dy);
+      if (plainMove == SolverInternal::PlainMoves::Blocked) continue;
+      if (plainMove == SolverInternal::PlainMoves::Unknown && !Step(kDirs[d].dx, kDirs[d].dy))
+        continue;  // nothing moved: the world still shows `at`
       Child& c = children[d];
       c.moved = true;
       codec.Encode(bufs[d]);
@@ -1025,7 +1106,8 @@ struct Solver::Search::Impl {
       store.Prefetch(c.hash);
       c.won = Won();
       c.dead = pruner.applies && !c.won && pruner.Dead();
-      worldAt = -2;  // this child, whose number is not known yet
+      if (plainMove == SolverInternal::PlainMoves::Moved) plain.Undo();
+      else worldAt = -2;  // this child, whose number is not known yet
     }
     return 4;
   }
@@ -1656,6 +1738,7 @@ void Solver::Search::Begin(const Limits& limits) {
   s.world = LoadLevel::worldsDropped;
   s.worldBytesAtBegin = WorldBytes();
   s.pruner.Init();
+  s.plain.Init();
   s.pruner.applies = s.pruner.applies && limits.prune;
   bool isNew = false;
   if (s.Add(0, 0, isNew) < 0) {

@@ -193,6 +193,33 @@ struct GameSnapshot {
   void Restore();
 };
 
+// The commonest move, played without the full rules: the one player walks, or pushes a
+// row of plain boxes (solid, their interiors walls in every cell) one cell on inside its
+// own room. Anything else the move touches (another room's edge, a portal, an infinite
+// zone, a block that may be entered, eaten or taken over where that would be tried) and
+// the move is left to the full rules. The result is what the full rules give: the same
+// places, the same win check.
+struct PlainMoves {
+  enum Result { Unknown, Blocked, Moved };
+  static constexpr int kLongestRow = 64;
+  bool enabled = false;
+  bool pushFirst = false;          // pushing is the first way tried
+  std::vector<uint8_t> sealed;     // by level: every cell a plain wall, in every position
+  void Init();                     // for the loaded level, before a search
+  // Plays the key for the one player. Moved: the world shows the new position (the win
+  // check made) until Undo; Blocked: nothing moves; Unknown: nothing was changed.
+  Result Try(int keyDx, int keyDy);
+  void Undo();                     // the world shows the position before the last Moved
+
+ private:
+  bool Sealed(const Block* b) const {
+    return b->SubLevel && (size_t)b->SubLevel->index < sealed.size() && sealed[(size_t)b->SubLevel->index];
+  }
+  Block* row[kLongestRow + 1] = {};  // the player, then the boxes it pushes
+  int count = 0, dx = 0, dy = 0;
+  Level* level = nullptr;
+};
+
 // Recognises positions that can never be won because boxes are stuck (see Prune.cpp).
 struct Pruner {
   bool applies = false;                // the loaded level's rules let stuck boxes be recognised
