@@ -547,7 +547,7 @@ long long Store::Bytes() const {
 }
 
 void Store::InsertShared(SlotTable& t, uint64_t h, uint32_t id) {
-  const uint32_t slot = Slot(h, id);
+  const uint32_t slot = Slot(t, h, id);
   for (size_t s = t.Home(h);; s = (s + 1) & t.mask) {
     uint32_t empty = 0;
     if (__atomic_load_n(&t.slots[s], __ATOMIC_RELAXED) == 0 &&
@@ -576,7 +576,7 @@ void Store::TookOver(uint32_t fresh, uint64_t bytes, uint32_t migratedTo) {
 void Store::Insert(SlotTable& t, uint64_t h, uint32_t id) {
   size_t s = t.Home(h);
   while (t.slots[s]) s = (s + 1) & t.mask;
-  t.slots[s] = Slot(h, id);
+  t.slots[s] = Slot(t, h, id);
 }
 
 namespace {
@@ -598,7 +598,7 @@ inline bool Same(const uint8_t* a, const uint8_t* b, size_t n) {
 
 int64_t Store::Lookup(const SlotTable& t, const uint8_t* p, size_t n, uint64_t h) const {
   if (!t.size) return -1;
-  const uint32_t tag = Tag(h), idMask = IdMask();
+  const uint32_t tag = Tag(t, h), idMask = t.idMask;
   size_t s = t.Home(h);
   while (uint32_t e = t.slots[s]) {
     if ((e & ~idMask) == tag) {
@@ -626,6 +626,8 @@ bool Store::Grow() {
   table.mask = slots - 1;
   table.bits = 0;
   while (((size_t)1 << table.bits) < slots) ++table.bits;
+  // It holds fewer positions than slots: a number + 1 fits in one bit more than its size.
+  table.idMask = (uint32_t)(((uint64_t)1 << std::min(idBits, table.bits + 1)) - 1);
   migrated = 0;
   migrateEnd = old.size ? count : 0;
   if (!old.size) old = {};
@@ -1158,30 +1160,58 @@ struct Solver::Search::Impl {
   }
 
   // A whole search, without slices: each position's children are looked up after the next
-  // position is expanded, so the memory has fetched their table slots and bytes by then.
-  // They are still taken in order: the same numbers, the same answer.
-  std::vector<uint8_t> held[4];
+  // two positions are expanded. Right after a position is expanded its children's table
+  // slots are asked for; one expansion later (the slots are at hand) the bytes they point
+  // to; one more and the children are taken, in order: the same numbers, the same answer.
+  // The world's growth is counted as it stood when one expansion ahead was the rule.
+  struct Held {
+    uint32_t at = 0;
+    Child children[4];
+    std::vector<uint8_t> bufs[4];
+    long long worldBytes = 0;  // the world's size right after this expansion
+  };
+  static constexpr size_t kHeldDepth = 2;
+  Held held[kHeldDepth];
+  size_t worldBlocksSeen = SIZE_MAX, worldLevelsSeen = SIZE_MAX;
+  long long worldBytesSeen = 0;
+  long long WorldBytesNow() {
+    // It changes only when the search builds zones: with the lists' lengths.
+    if (World::blocks.size() != worldBlocksSeen || World::levels.size() != worldLevelsSeen) {
+      worldBlocksSeen = World::blocks.size();
+      worldLevelsSeen = World::levels.size();
+      worldBytesSeen = WorldBytes();
+    }
+    return worldBytesSeen;
+  }
+  bool WorldFits(long long worldBytes) {
+    long long growth = std::max(0LL, worldBytes - worldBytesAtBegin);
+    store.maxBytes = limits.maxBytes - growth;
+    return store.Bytes() <= store.maxBytes;
+  }
   void RunWhole() {
-    Child children[4], waiting[4];
-    bool holding = false;
-    uint32_t heldAt = 0;
+    Child children[4];
+    size_t first = 0, holding = 0;  // the oldest held expansion, and how many are held
     int64_t worldAt = -1;
-    auto takeHeld = [&] {
-      holding = false;
+    worldBlocksSeen = worldLevelsSeen = SIZE_MAX;
+    auto takeOldest = [&] {
+      Held& h = held[first];
+      const long long worldBytes = holding > 1 ? held[(first + 1) % kHeldDepth].worldBytes : h.worldBytes;
+      first = (first + 1) % kHeldDepth;
+      holding -= 1;
       explored += 1;
-      if ((explored & 255) == 0 && !WorldFits()) {
+      if ((explored & 255) == 0 && !WorldFits(worldBytes)) {
         Finish(Status::MemoryLimit);
         return;
       }
       for (uint32_t d = 0; d < 4 && status == Status::Running; ++d)
-        if (waiting[d].moved &&
-            Take(heldAt, d, held[d].data(), waiting[d].size, waiting[d].hash, waiting[d].won, waiting[d].dead) < 0)
+        if (h.children[d].moved && Take(h.at, d, h.bufs[d].data(), h.children[d].size, h.children[d].hash,
+                                        h.children[d].won, h.children[d].dead) < 0)
           break;
     };
     while (status == Status::Running) {
       // The next position may be a child still held, or start a layer: those go in first.
       if (holding && (cursor >= store.count || cursor >= layerEnd)) {
-        takeHeld();
+        takeOldest();
         continue;
       }
       if (cursor >= store.count) {
@@ -1192,7 +1222,7 @@ struct Solver::Search::Impl {
       constexpr uint32_t kLargeLayer = 4096;
       if (parallel && cursor < layerEnd && layerEnd - cursor >= kLargeLayer) {
         if (holding) {
-          takeHeld();
+          takeOldest();
           continue;
         }
         if (workers.empty()) StartWorkers(limits.threads);
@@ -1205,15 +1235,23 @@ struct Solver::Search::Impl {
       if (store.IsDead(at)) continue;
       Expand(at, worldAt, children);
       worldAt = -1;
-      if (holding) takeHeld();
+      const long long worldBytes = WorldBytesNow();
+      if (holding == kHeldDepth) takeOldest();
       if (status != Status::Running) break;
-      for (uint32_t d = 0; d < 4; ++d) {
-        waiting[d] = children[d];
-        held[d].swap(bufs[d]);
-        if (waiting[d].moved) store.PrefetchData(waiting[d].hash);
+      // The slots of the one expanded before have come: their bytes are asked for.
+      if (holding) {
+        const Held& before = held[(first + holding - 1) % kHeldDepth];
+        for (uint32_t d = 0; d < 4; ++d)
+          if (before.children[d].moved) store.PrefetchData(before.children[d].hash);
       }
-      heldAt = at;
-      holding = true;
+      Held& h = held[(first + holding) % kHeldDepth];
+      for (uint32_t d = 0; d < 4; ++d) {
+        h.children[d] = children[d];
+        h.bufs[d].swap(bufs[d]);
+      }
+      h.at = at;
+      h.worldBytes = worldBytes;
+      holding += 1;
     }
   }
 

@@ -47,10 +47,13 @@ bool HoldsNothing(const Block* b);
 // An open-addressing table of 32-bit slots (0: empty), in room the store hands it. A slot
 // holds a position's number + 1 in its low bits and a few bits of the position's hash above
 // them (so most probes never touch the arena); a position's home is the top bits of its hash.
+// A table holds fewer positions than it has slots, so the smaller it is the more bits of
+// the hash its slots keep.
 struct SlotTable {
   uint32_t* slots = nullptr;
   size_t size = 0, mask = 0;
   int bits = 0;  // size == 1 << bits
+  uint32_t idMask = 0;  // the bits of a slot that hold a number + 1
   size_t Home(uint64_t h) const { return (size_t)(h >> (64 - bits)); }
 };
 
@@ -105,7 +108,7 @@ struct Store {
   uint32_t* links = nullptr;  // parent << 2 | move
   uint64_t* dead = nullptr;   // positions that can never be won, one bit each
   size_t capacity = 0;        // positions there is room for
-  int idBits = 0;             // the low bits of a slot that hold a number + 1
+  int idBits = 0;             // the most bits a slot needs for a number + 1
   SlotTable table;
   SlotTable old;          // while the table grows: the previous one, whose positions move over
   uint32_t migrated = 0;  // positions moved so far
@@ -128,11 +131,12 @@ struct Store {
   int64_t Find(const uint8_t* p, size_t n, uint64_t h) const;
   void Prefetch(uint64_t h) const {
     if (table.size) __builtin_prefetch(&table.slots[table.Home(h)]);
+    if (old.size) __builtin_prefetch(&old.slots[old.Home(h)]);
   }
   // Once the slot is at hand: asks for the bytes of the position it probably holds.
   void PrefetchData(uint64_t h) const {
     if (!table.size) return;
-    const uint32_t tag = Tag(h), idMask = IdMask();
+    const uint32_t tag = Tag(table, h), idMask = table.idMask;
     for (size_t s = table.Home(h), probes = 0; probes < 8; s = (s + 1) & table.mask, ++probes) {
       const uint32_t e = table.slots[s];
       if (!e) return;
@@ -154,9 +158,8 @@ struct Store {
   void TookOver(uint32_t fresh, uint64_t bytes, uint32_t migratedTo);
 
  private:
-  uint32_t IdMask() const { return (uint32_t)(((uint64_t)1 << idBits) - 1); }
-  uint32_t Tag(uint64_t h) const { return (uint32_t)h & ~IdMask(); }
-  uint32_t Slot(uint64_t h, uint32_t id) const { return Tag(h) | (id + 1); }
+  static uint32_t Tag(const SlotTable& t, uint64_t h) { return (uint32_t)h & ~t.idMask; }
+  static uint32_t Slot(const SlotTable& t, uint64_t h, uint32_t id) { return Tag(t, h) | (id + 1); }
   bool Grow();             // starts moving to a table twice the size
   void Migrate(size_t n);  // moves n more positions over to the new table
   void Insert(SlotTable& t, uint64_t h, uint32_t id);
@@ -232,6 +235,11 @@ struct Pruner {
   std::vector<const Block*> eaters;    // then: the blocks that can hold something
   void Init();                         // for the loaded level
   bool Dead() const;                   // for the world's position
+  // Without possession: for each level (from cornerStart[index]), each cell in grid order,
+  // whether a box standing there is stuck. Empty: asked of the grid each time.
+  std::vector<uint8_t> corners;
+  std::vector<uint32_t> cornerStart;
+  bool StuckHere(const Block* b) const;
 };
 
 }  // namespace SolverInternal
