@@ -167,6 +167,17 @@ void PlainMoves::Init() {
   const auto& order = World::attemptOrder;
   enabled = !World::innerPushEnabled && std::find(order.begin(), order.end(), World::Attempt::Push) != order.end();
   pushFirst = !order.empty() && order[0] == World::Attempt::Push;
+  hub = World::InHub();
+  floorCount = World::floors.size();
+  boxTargets.clear();
+  playerTargets.clear();
+  for (Floor* f : World::floors) {
+    // A target in no level is never covered: the full check is asked then.
+    if (!f->OuterLevel && (f->Type == Floor::FloorType::Button || f->Type == Floor::FloorType::PlayerButton))
+      floorCount = SIZE_MAX;
+    if (f->Type == Floor::FloorType::Button) boxTargets.push_back(f);
+    if (f->Type == Floor::FloorType::PlayerButton) playerTargets.push_back(f);
+  }
   sealed.assign(World::levels.size(), 0);
   for (size_t i = 0; i < World::levels.size(); ++i) sealed[i] = World::levels[i]->index == (int)i && SealedLevel(World::levels[i]);
 }
@@ -219,8 +230,34 @@ PlainMoves::Result PlainMoves::Try(int keyDx, int keyDy) {
   dx = mx;
   dy = keyDy;
   level = l;
-  UndoManager::CheckWinCondition();
+  CheckWin();
   return Moved;
+}
+
+void PlainMoves::CheckWin() const {
+  if (World::floors.size() != floorCount) {
+    UndoManager::CheckWinCondition();
+    return;
+  }
+  // The turn's win check, for the win alone: every box target holds a box that is not a
+  // player, every player target a player, and there is a player target (never in the hub).
+  World::ResetWinState();
+  bool won = !hub && !playerTargets.empty();
+  for (size_t i = 0; won && i < boxTargets.size(); ++i) {
+    const Floor* f = boxTargets[i];
+    const Block* b = f->OuterLevel->GetBlock(f->xpos, f->ypos);
+    won = b && !b->IsPlayer && b->SubLevel;
+  }
+  for (size_t i = 0; won && i < playerTargets.size(); ++i) {
+    const Floor* f = playerTargets[i];
+    const Block* b = f->OuterLevel->GetBlock(f->xpos, f->ypos);
+    won = b && b->IsPlayer && b->SubLevel;
+  }
+  if (won) {
+    World::Winning = true;
+    World::WinCount = 0;
+    World::WinSoundPlayed = false;
+  }
 }
 
 void PlainMoves::Undo() {
@@ -286,8 +323,31 @@ void Codec::Init() {
     k = end;
   }
   keys.reserve(movers.size());
-  packed.reserve(movers.size());
+  order.reserve(movers.size());
 }
+
+namespace {
+// A place written as PutPlace writes it, from the block's own level.
+inline void PutBlockPlace(uint8_t*& out, const Block* b) {
+  const Level* l = b->OuterLevel;
+  const uint32_t flags = (uint32_t)b->FlipH | (uint32_t)b->IsPlayer << 1 | Zig(b->PlayerOrder) << 2;
+  const uint32_t level = l ? (uint32_t)(l->index + 1) : 0;
+  if (!level) l = nullptr;
+  const uint32_t head = level << 1 | (flags ? 1u : 0u);
+  if (head < 0x80) *out++ = (uint8_t)head;
+  else PutVar(out, head);
+  if (l && l->InBounds(b->xpos, b->ypos)) {
+    const uint32_t cell = (uint32_t)(b->xpos * l->height + b->ypos) + 1;
+    if (cell < 0x80) *out++ = (uint8_t)cell;
+    else PutVar(out, cell);
+  } else {
+    *out++ = 0;
+    PutVar(out, Zig(b->xpos));
+    PutVar(out, Zig(b->ypos));
+  }
+  if (flags) PutVar(out, flags);
+}
+}  // namespace
 
 void Codec::Encode(std::vector<uint8_t>& buf) const {
   // At most five bytes a field, six fields a block; room for every block is made first.
@@ -296,29 +356,31 @@ void Codec::Encode(std::vector<uint8_t>& buf) const {
   uint8_t* start = buf.data();
   uint8_t* out = start;
   *out++ = (uint8_t)Draw::FlipH;
+  Block* const* blocks = World::blocks.data();
   for (size_t k = 0; k < movers.size();) {
     const size_t end = groupEnd[k];
     if (end == k + 1) {
-      PutBlock(out, World::blocks[movers[k]]);
+      PutBlockPlace(out, blocks[movers[k]]);
       k = end;
       continue;
     }
     // A group of alike boxes: their places, sorted. Usually each place fits one word whose
-    // order is the places' order (16 bits a field), and the few words are sorted in place.
-    packed.clear();
+    // order is the places' order (16 bits a field), and the few words are sorted in place
+    // (with the block, whose place is written).
+    order.clear();
     bool fits = true;
     for (size_t j = k; j < end; ++j) {
-      const Place p = PlaceOf(World::blocks[movers[j]]);
-      const uint64_t x = (uint64_t)((int64_t)p.x + 0x8000), y = (uint64_t)((int64_t)p.y + 0x8000);
-      fits = fits && p.level <= 0xFFFF && x <= 0xFFFF && y <= 0xFFFF && p.flags <= 0xFFFF;
-      packed.push_back((uint64_t)p.level << 48 | x << 32 | y << 16 | p.flags);
+      const Block* b = blocks[movers[j]];
+      const uint32_t level = b->OuterLevel ? (uint32_t)(b->OuterLevel->index + 1) : 0;
+      const uint32_t flags = (uint32_t)b->FlipH | (uint32_t)b->IsPlayer << 1 | Zig(b->PlayerOrder) << 2;
+      const uint64_t x = (uint64_t)((int64_t)b->xpos + 0x8000), y = (uint64_t)((int64_t)b->ypos + 0x8000);
+      fits = fits && level <= 0xFFFF && x <= 0xFFFF && y <= 0xFFFF && flags <= 0xFFFF;
+      order.push_back({(uint64_t)level << 48 | x << 32 | y << 16 | flags, b});
     }
     if (fits) {
-      for (size_t i = 1; i < packed.size(); ++i)
-        for (size_t j = i; j > 0 && packed[j - 1] > packed[j]; --j) std::swap(packed[j - 1], packed[j]);
-      for (uint64_t key : packed)
-        PutPlace(out, {(uint32_t)(key >> 48), (int32_t)((key >> 32 & 0xFFFF) - 0x8000),
-                       (int32_t)((key >> 16 & 0xFFFF) - 0x8000), (uint32_t)(key & 0xFFFF)});
+      for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && order[j - 1].first > order[j].first; --j) std::swap(order[j - 1], order[j]);
+      for (const auto& o : order) PutBlockPlace(out, o.second);
       k = end;
       continue;
     }
@@ -950,6 +1012,7 @@ long long WorldBytes() {
 // Expands positions: steps all four ways from one, keeping each new place's bytes.
 struct Child {
   bool moved = false, won = false, dead = false;
+  bool back = false;  // the position `at` came from: stored, nothing to look up
   uint64_t hash = 0;
   size_t size = 0;
 };
@@ -1105,9 +1168,14 @@ struct Solver::Search::Impl {
       codec.Encode(bufs[d]);
       c.size = codec.encodedSize;
       c.hash = SolverInternal::Hash(bufs[d].data(), c.size);
-      store.Prefetch(c.hash);
       c.won = Won();
-      c.dead = pruner.applies && !c.won && pruner.Dead();
+      // The way back (a step back where nothing was pushed) is found without the table.
+      const uint32_t parent = at ? store.Parent(at) : 0;
+      c.back = at && c.size == store.Size(parent) && SolverInternal::Same(bufs[d].data(), store.Data(parent), c.size);
+      if (!c.back) {
+        store.Prefetch(c.hash);
+        c.dead = pruner.applies && !c.won && pruner.Dead();
+      }
       if (plainMove == SolverInternal::PlainMoves::Moved) plain.Undo();
       else worldAt = -2;  // this child, whose number is not known yet
     }
@@ -1172,6 +1240,7 @@ struct Solver::Search::Impl {
   };
   static constexpr size_t kHeldDepth = 2;
   Held held[kHeldDepth];
+  uint64_t touched = 0;  // what Touch read, so the reads are made
   size_t worldBlocksSeen = SIZE_MAX, worldLevelsSeen = SIZE_MAX;
   long long worldBytesSeen = 0;
   long long WorldBytesNow() {
@@ -1204,7 +1273,7 @@ struct Solver::Search::Impl {
         return;
       }
       for (uint32_t d = 0; d < 4 && status == Status::Running; ++d)
-        if (h.children[d].moved && Take(h.at, d, h.bufs[d].data(), h.children[d].size, h.children[d].hash,
+        if (h.children[d].moved && !h.children[d].back && Take(h.at, d, h.bufs[d].data(), h.children[d].size, h.children[d].hash,
                                         h.children[d].won, h.children[d].dead) < 0)
           break;
     };
@@ -1241,8 +1310,11 @@ struct Solver::Search::Impl {
       // The slots of the one expanded before have come: their bytes are asked for.
       if (holding) {
         const Held& before = held[(first + holding - 1) % kHeldDepth];
+        uint64_t hashes[4];
+        int n = 0;
         for (uint32_t d = 0; d < 4; ++d)
-          if (before.children[d].moved) store.PrefetchData(before.children[d].hash);
+          if (before.children[d].moved && !before.children[d].back) hashes[n++] = before.children[d].hash;
+        touched += store.Touch(hashes, n);
       }
       Held& h = held[(first + holding) % kHeldDepth];
       for (uint32_t d = 0; d < 4; ++d) {
@@ -1891,7 +1963,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
       for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
         const Child& c = children[d];
         if (!c.moved) continue;
-        int64_t id = s.Take(at, d, s.bufs[d].data(), c.size, c.hash, c.won, c.dead);
+        int64_t id = c.back ? (int64_t)s.store.Parent(at) : s.Take(at, d, s.bufs[d].data(), c.size, c.hash, c.won, c.dead);
         if (id < 0) break;
         if (worldAt == -2) {
           bool last = true;

@@ -30,7 +30,7 @@ struct Codec {
   std::vector<uint8_t> isMover;
   size_t grouped = 0;  // movers that share their group with another
   mutable std::vector<std::array<int64_t, 4>> keys;
-  mutable std::vector<uint64_t> packed;
+  mutable std::vector<std::pair<uint64_t, const Block*>> order;
   void Init();
   void Encode(std::vector<uint8_t>& buf) const;  // the first encodedSize bytes of buf
   mutable size_t encodedSize = 0;
@@ -146,6 +146,18 @@ struct Store {
       }
     }
   }
+  // Reads the slots of up to four positions at once and the first bytes each probably
+  // matches: the reads wait for the memory together, not one after another.
+  uint64_t Touch(const uint64_t* hashes, int n) const {
+    if (!table.size) return 0;
+    uint32_t home[4];
+    uint64_t sum = 0;
+    for (int i = 0; i < n; ++i) sum += home[i] = table.slots[table.Home(hashes[i])];
+    const uint32_t idMask = table.idMask;
+    for (int i = 0; i < n; ++i)
+      if (home[i] && (home[i] & ~idMask) == Tag(table, hashes[i])) sum += *Data((home[i] & idMask) - 1);
+    return sum;
+  }
   int64_t Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir);  // -1: full
   // For positions several processes store at once: puts a number in the table, however
   // many others put theirs at the same time.
@@ -208,6 +220,9 @@ struct PlainMoves {
   bool enabled = false;
   bool pushFirst = false;          // pushing is the first way tried
   std::vector<uint8_t> sealed;     // by level: every cell a plain wall, in every position
+  std::vector<const Floor*> boxTargets, playerTargets;
+  size_t floorCount = 0;           // the targets above are every one while there are this many floors
+  bool hub = false;
   void Init();                     // for the loaded level, before a search
   // Plays the key for the one player. Moved: the world shows the new position (the win
   // check made) until Undo; Blocked: nothing moves; Unknown: nothing was changed.
@@ -215,6 +230,7 @@ struct PlainMoves {
   void Undo();                     // the world shows the position before the last Moved
 
  private:
+  void CheckWin() const;  // as the turn's win check decides it
   bool Sealed(const Block* b) const {
     return b->SubLevel && (size_t)b->SubLevel->index < sealed.size() && sealed[(size_t)b->SubLevel->index];
   }
