@@ -323,6 +323,7 @@ void Codec::Init() {
     k = end;
   }
   keys.reserve(movers.size());
+  showing = false;
   order.reserve(movers.size());
 }
 
@@ -408,24 +409,51 @@ void Codec::Encode(std::vector<uint8_t>& buf) const {
   encodedSize = (size_t)(out - start);
 }
 
+namespace {
+// Steps over one written place.
+inline void SkipPlace(const uint8_t*& p) {
+  const uint32_t head = GetVar(p);
+  if (GetVar(p) == 0) {
+    GetVar(p);
+    GetVar(p);
+  }
+  if (head & 1) GetVar(p);
+}
+}  // namespace
+
 void Codec::Decode(const uint8_t* p, size_t n) {
+  const uint8_t* const begin = p;
   const uint8_t* end = p + n;
   // Lift every block that may stand elsewhere in the new position out of its cell: the
-  // blocks that may move, and any other block that is away from its start.
+  // blocks that may move, and any other block that is away from its start. While the world
+  // shows the position read last, a block that may move and stands where the new position
+  // has it is left alone.
   touched.clear();
   auto lift = [&](Block* b) {
     if (Level* l = b->OuterLevel)
       if (l->InBounds(b->xpos, b->ypos) && l->BlockAt(b->xpos, b->ypos) == b) l->BlockAt(b->xpos, b->ypos) = nullptr;
     touched.push_back(b);
   };
-  for (uint32_t i : movers) lift(World::blocks[i]);
+  const uint8_t* was = showing ? shown.data() : nullptr;
+  Draw::FlipH = *p++;
+  if (was) ++was;
+  for (uint32_t i : movers) {
+    if (was) {
+      const uint8_t *from = p, *wasFrom = was;
+      SkipPlace(p);
+      SkipPlace(was);
+      if (p - from == was - wasFrom && std::memcmp(from, wasFrom, (size_t)(p - from)) == 0) continue;
+      p = from;
+    }
+    Block* b = World::blocks[i];
+    lift(b);
+    GetBlock(p, b);
+  }
   for (uint32_t i : others)
     if (!AtStartPlace(World::blocks[i])) lift(World::blocks[i]);
   for (size_t i = baseCount; i < World::blocks.size(); ++i)
     if (!AtStartPlace(World::blocks[i])) lift(World::blocks[i]);
 
-  Draw::FlipH = *p++;
-  for (uint32_t i : movers) GetBlock(p, World::blocks[i]);
   size_t next = p < end ? GetVar(p) : SIZE_MAX;
   auto other = [&](size_t i) {
     Block* b = World::blocks[i];
@@ -457,6 +485,8 @@ void Codec::Decode(const uint8_t* p, size_t n) {
     if (World::blocks[i]->IsPlayer) World::playerBlocks.push_back(World::blocks[i]);
   World::ComputePlayerBlocks(true);
   World::Winning = false;
+  shown.assign(begin, end);
+  showing = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1161,8 +1191,10 @@ struct Solver::Search::Impl {
       // The plain moves are played here and taken back after; the rest on the full rules.
       const auto plainMove = plain.Try(kDirs[d].dx, kDirs[d].dy);
       if (plainMove == SolverInternal::PlainMoves::Blocked) continue;
-      if (plainMove == SolverInternal::PlainMoves::Unknown && !Step(kDirs[d].dx, kDirs[d].dy))
-        continue;  // nothing moved: the world still shows `at`
+      if (plainMove == SolverInternal::PlainMoves::Unknown) {
+        codec.Forget();  // the full rules may change more than the position
+        if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
+      }
       Child& c = children[d];
       c.moved = true;
       codec.Encode(bufs[d]);
@@ -1874,6 +1906,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   auto t0 = Clock::now();
   auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
   s.game.Save();
+  s.codec.Forget();  // the game's world, which may show anything
   Movement::Searching = true;
   s.NarrowResets();
   // The slice ends in time: it stops while there is still room for a slow expansion (four

@@ -36,6 +36,11 @@ struct Codec {
   mutable size_t encodedSize = 0;
   void Decode(const uint8_t* p, size_t n);  // and makes the world's lists agree
   std::vector<Block*> touched;
+  // The position read last, while the world still shows it (nothing else moved a block
+  // since): the next read moves only the blocks that stand elsewhere.
+  std::vector<uint8_t> shown;
+  bool showing = false;
+  void Forget() { showing = false; }
 };
 
 uint64_t Hash(const uint8_t* p, size_t n);
