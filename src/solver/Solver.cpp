@@ -442,7 +442,9 @@ void Codec::Decode(const uint8_t* p, size_t n) {
       const uint8_t *from = p, *wasFrom = was;
       SkipPlace(p);
       SkipPlace(was);
-      if (p - from == was - wasFrom && std::memcmp(from, wasFrom, (size_t)(p - from)) == 0) continue;
+      bool same = p - from == was - wasFrom;
+      for (const uint8_t *a = from, *b = wasFrom; same && a < p; ++a, ++b) same = *a == *b;
+      if (same) continue;
       p = from;
     }
     Block* b = World::blocks[i];
