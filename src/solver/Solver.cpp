@@ -1208,7 +1208,10 @@ struct Solver::Search::Impl {
       c.back = at && c.size == store.Size(parent) && SolverInternal::Same(bufs[d].data(), store.Data(parent), c.size);
       if (!c.back) {
         store.Prefetch(c.hash);
-        c.dead = pruner.applies && !c.won && pruner.Dead();
+        // Where a player stands never makes a position dead: a plain walk from a position
+        // that is not dead (every one expanded but the first) leads to one that is not.
+        const bool walked = plainMove == SolverInternal::PlainMoves::Moved && !plain.Pushed() && at != 0;
+        c.dead = pruner.applies && !c.won && !walked && pruner.Dead();
       }
       if (plainMove == SolverInternal::PlainMoves::Moved) plain.Undo();
       else worldAt = -2;  // this child, whose number is not known yet
@@ -1274,7 +1277,6 @@ struct Solver::Search::Impl {
   };
   static constexpr size_t kHeldDepth = 2;
   Held held[kHeldDepth];
-  uint64_t touched = 0;  // what Touch read, so the reads are made
   size_t worldBlocksSeen = SIZE_MAX, worldLevelsSeen = SIZE_MAX;
   long long worldBytesSeen = 0;
   long long WorldBytesNow() {
@@ -1344,11 +1346,8 @@ struct Solver::Search::Impl {
       // The slots of the one expanded before have come: their bytes are asked for.
       if (holding) {
         const Held& before = held[(first + holding - 1) % kHeldDepth];
-        uint64_t hashes[4];
-        int n = 0;
         for (uint32_t d = 0; d < 4; ++d)
-          if (before.children[d].moved && !before.children[d].back) hashes[n++] = before.children[d].hash;
-        touched += store.Touch(hashes, n);
+          if (before.children[d].moved && !before.children[d].back) store.PrefetchData(before.children[d].hash);
       }
       Held& h = held[(first + holding) % kHeldDepth];
       for (uint32_t d = 0; d < 4; ++d) {

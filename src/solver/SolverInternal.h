@@ -49,6 +49,16 @@ uint64_t Hash(const uint8_t* p, size_t n);
 // it, so it can eat nothing, and nothing inside it can ever change.
 bool HoldsNothing(const Block* b);
 
+// Asks the memory for the line holding `p`, ahead of its use. Written out where it can be:
+// the compiler drops some builtin prefetches made under a condition.
+inline void PrefetchLine(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 // An open-addressing table of 32-bit slots (0: empty), in room the store hands it. A slot
 // holds a position's number + 1 in its low bits and a few bits of the position's hash above
 // them (so most probes never touch the arena); a position's home is the top bits of its hash.
@@ -135,8 +145,8 @@ struct Store {
   void MarkDead(uint32_t id) { dead[id >> 6] |= 1ull << (id & 63); }
   int64_t Find(const uint8_t* p, size_t n, uint64_t h) const;
   void Prefetch(uint64_t h) const {
-    if (table.size) __builtin_prefetch(&table.slots[table.Home(h)]);
-    if (old.size) __builtin_prefetch(&old.slots[old.Home(h)]);
+    if (table.size) PrefetchLine(&table.slots[table.Home(h)]);
+    if (old.size) PrefetchLine(&old.slots[old.Home(h)]);
   }
   // Once the slot is at hand: asks for the bytes of the position it probably holds.
   void PrefetchData(uint64_t h) const {
@@ -146,22 +156,10 @@ struct Store {
       const uint32_t e = table.slots[s];
       if (!e) return;
       if ((e & ~idMask) == tag) {
-        __builtin_prefetch(Data((e & idMask) - 1));
+        PrefetchLine(Data((e & idMask) - 1));
         return;
       }
     }
-  }
-  // Reads the slots of up to four positions at once and the first bytes each probably
-  // matches: the reads wait for the memory together, not one after another.
-  uint64_t Touch(const uint64_t* hashes, int n) const {
-    if (!table.size) return 0;
-    uint32_t home[4];
-    uint64_t sum = 0;
-    for (int i = 0; i < n; ++i) sum += home[i] = table.slots[table.Home(hashes[i])];
-    const uint32_t idMask = table.idMask;
-    for (int i = 0; i < n; ++i)
-      if (home[i] && (home[i] & ~idMask) == Tag(table, hashes[i])) sum += *Data((home[i] & idMask) - 1);
-    return sum;
   }
   int64_t Add(const uint8_t* p, size_t n, uint64_t h, uint32_t parent, uint32_t dir);  // -1: full
   // For positions several processes store at once: puts a number in the table, however
@@ -233,6 +231,7 @@ struct PlainMoves {
   // check made) until Undo; Blocked: nothing moves; Unknown: nothing was changed.
   Result Try(int keyDx, int keyDy);
   void Undo();                     // the world shows the position before the last Moved
+  bool Pushed() const { return count > 1; }  // the last Moved moved boxes too
 
  private:
   void CheckWin() const;  // as the turn's win check decides it
