@@ -409,6 +409,26 @@ void Codec::Encode(std::vector<uint8_t>& buf) const {
   encodedSize = (size_t)(out - start);
 }
 
+bool Codec::EncodeAfterWalk(std::vector<uint8_t>& buf, const Block* walker) const {
+  if (!showing) return false;
+  // Where the one who walked is written (players have no group).
+  if (walkerAt >= movers.size() || World::blocks[movers[walkerAt]] != walker) {
+    walkerAt = SIZE_MAX;
+    for (size_t k = 0; k < movers.size() && walkerAt == SIZE_MAX; ++k)
+      if (World::blocks[movers[k]] == walker && groupEnd[k] == k + 1) walkerAt = k;
+    if (walkerAt == SIZE_MAX) return false;
+  }
+  const size_t from = starts[walkerAt], to = starts[walkerAt + 1];
+  if (buf.size() < shown.size() + 32) buf.resize(shown.size() + 32);
+  uint8_t* out = buf.data();
+  std::memcpy(out, shown.data(), from);
+  out += from;
+  PutBlockPlace(out, walker);
+  std::memcpy(out, shown.data() + to, shown.size() - to);
+  encodedSize = (size_t)(out - buf.data()) + shown.size() - to;
+  return true;
+}
+
 namespace {
 // Steps over one written place.
 inline void SkipPlace(const uint8_t*& p) {
@@ -437,7 +457,10 @@ void Codec::Decode(const uint8_t* p, size_t n) {
   const uint8_t* was = showing ? shown.data() : nullptr;
   Draw::FlipH = *p++;
   if (was) ++was;
-  for (uint32_t i : movers) {
+  starts.resize(movers.size() + 1);
+  for (size_t k = 0; k < movers.size(); ++k) {
+    const uint32_t i = movers[k];
+    starts[k] = (uint32_t)(p - begin);
     if (was) {
       const uint8_t *from = p, *wasFrom = was;
       SkipPlace(p);
@@ -451,6 +474,7 @@ void Codec::Decode(const uint8_t* p, size_t n) {
     lift(b);
     GetBlock(p, b);
   }
+  starts[movers.size()] = (uint32_t)(p - begin);
   for (uint32_t i : others)
     if (!AtStartPlace(World::blocks[i])) lift(World::blocks[i]);
   for (size_t i = baseCount; i < World::blocks.size(); ++i)
@@ -1199,7 +1223,9 @@ struct Solver::Search::Impl {
       }
       Child& c = children[d];
       c.moved = true;
-      codec.Encode(bufs[d]);
+      // After a walk the new position is the one read with one place written anew.
+      if (plainMove != SolverInternal::PlainMoves::Moved || plain.Pushed() || !codec.EncodeAfterWalk(bufs[d], plain.Mover()))
+        codec.Encode(bufs[d]);
       c.size = codec.encodedSize;
       c.hash = SolverInternal::Hash(bufs[d].data(), c.size);
       c.won = Won();

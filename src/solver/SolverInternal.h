@@ -41,6 +41,11 @@ struct Codec {
   std::vector<uint8_t> shown;
   bool showing = false;
   void Forget() { showing = false; }
+  std::vector<uint32_t> starts;  // where each mover's place starts in `shown`, and where they end
+  // While the world shows `shown` but for `walker`, which walked (nothing else moved):
+  // writes the new position from the one read, as Encode would. False: use Encode.
+  bool EncodeAfterWalk(std::vector<uint8_t>& buf, const Block* walker) const;
+  mutable size_t walkerAt = SIZE_MAX;
 };
 
 uint64_t Hash(const uint8_t* p, size_t n);
@@ -232,6 +237,7 @@ struct PlainMoves {
   Result Try(int keyDx, int keyDy);
   void Undo();                     // the world shows the position before the last Moved
   bool Pushed() const { return count > 1; }  // the last Moved moved boxes too
+  const Block* Mover() const { return row[0]; }  // the player of the last Moved
 
  private:
   void CheckWin() const;  // as the turn's win check decides it
