@@ -119,7 +119,7 @@ TEST(PlainMoves, AgreeWithTheFullRulesOnTheShippedPuzzles) {
   Tally tally;
   std::string name, keys;
   int puzzles = 0;
-  while (in >> name >> keys && (!sweep::kSanitized || puzzles < 8)) {
+  while (in >> name >> keys) {
     ScriptedRun::Begin("");
     Log::echo = false;
     std::string err;
