@@ -28,14 +28,18 @@ namespace {
 
 bool EternalWall(const Block* b) { return b && !b->SubLevel && !b->IsPlayer && !b->Possessable; }
 
+bool Corner(const Level* l, int x, int y) {
+  bool horizontal = EternalWall(l->GetBlock(x - 1, y)) || EternalWall(l->GetBlock(x + 1, y));
+  bool vertical = EternalWall(l->GetBlock(x, y - 1)) || EternalWall(l->GetBlock(x, y + 1));
+  return horizontal && vertical;
+}
+
 bool Stuck(const Block* b, const std::vector<const Block*>& eaters) {
   const Level* l = b->OuterLevel;
   if (!l || l->InfZone || b->IsPlayer || b->Possessable || !b->SubLevel || b->GeneratedInf) return false;
   for (const Block* e : eaters)
     if (e->SubLevel != l) return false;
-  bool horizontal = EternalWall(l->GetBlock(b->xpos - 1, b->ypos)) || EternalWall(l->GetBlock(b->xpos + 1, b->ypos));
-  bool vertical = EternalWall(l->GetBlock(b->xpos, b->ypos - 1)) || EternalWall(l->GetBlock(b->xpos, b->ypos + 1));
-  return horizontal && vertical;
+  return Corner(l, b->xpos, b->ypos);
 }
 
 // The levels that hold `level` for good, with `level` itself. A block never gets inside the
@@ -59,6 +63,8 @@ void Pruner::Init() {
   holders.clear();
   boxes.clear();
   buttons.clear();
+  corners.clear();
+  cornerStart.clear();
   if (World::shedEnabled || World::innerPushEnabled) return;
   // A block in a level that can hold something may eat a stuck box, when eating is tried
   // at all (the blocks that hold the outermost levels stand in infinite zones).
@@ -81,6 +87,17 @@ void Pruner::Init() {
   }
   if (references && !eaters.empty()) return;
   applies = true;
+  // Where no block can be taken over, no block ever becomes a wall or stops being one,
+  // and walls never move: whether a cell is a corner is known once, for every level there
+  // is now (one where a block may eat is no corner).
+  if (!possession)
+    for (const Level* l : World::levels) {
+      cornerStart.push_back((uint32_t)corners.size());
+      bool eaten = false;
+      for (const Block* e : eaters) eaten = eaten || e->SubLevel != l;
+      for (int x = 0; x < l->width; ++x)
+        for (int y = 0; y < l->height; ++y) corners.push_back(!l->InfZone && !eaten && Corner(l, x, y));
+    }
   if (references) return;
   // The levels that hold every box target's level; their blocks stay outside them.
   std::vector<const Level*> common;
@@ -106,12 +123,20 @@ void Pruner::Init() {
   playersCount = possession;
 }
 
+bool Pruner::StuckHere(const Block* b) const {
+  const Level* l = b->OuterLevel;
+  if (!l || (size_t)l->index >= cornerStart.size() || World::levels[(size_t)l->index] != l) return Stuck(b, eaters);
+  if (!l->InBounds(b->xpos, b->ypos)) return Stuck(b, eaters);
+  if (b->IsPlayer || b->Possessable || !b->SubLevel || b->GeneratedInf) return false;
+  return corners[cornerStart[(size_t)l->index] + (size_t)b->xpos * (size_t)l->height + (size_t)b->ypos];
+}
+
 bool Pruner::Dead() const {
   if (!applies) return false;
   int free = 0, uncovered = 0;
   for (const Floor* f : buttons) {
     const Block* b = f->OuterLevel ? f->OuterLevel->GetBlock(f->xpos, f->ypos) : nullptr;
-    if (!(b && b->SubLevel && !b->IsPlayer && Stuck(b, eaters))) ++uncovered;
+    if (!(b && b->SubLevel && !b->IsPlayer && StuckHere(b))) ++uncovered;
   }
   if (uncovered == 0) return false;
   // Blocks made during the search (in infinite zones) count as free boxes, and may eat.
@@ -122,7 +147,7 @@ bool Pruner::Dead() const {
     ++free;
   }
   for (const Block* b : boxes)
-    if ((playersCount || !b->IsPlayer) && !Stuck(b, eaters) && ++free >= uncovered) return false;
+    if ((playersCount || !b->IsPlayer) && !StuckHere(b) && ++free >= uncovered) return false;
   return uncovered > free;
 }
 

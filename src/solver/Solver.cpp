@@ -146,8 +146,10 @@ inline void GetBlock(const uint8_t*& p, Block* b) {
 }
 }  // namespace
 
-bool HoldsNothing(const Block* b) {
-  const Level* l = b->SubLevel;
+namespace {
+// A level whose every cell holds a plain wall of its own, with no floor: nothing can enter
+// it (no wall in it is pushed from inside), so it never changes.
+bool SealedLevel(const Level* l) {
   if (!l || l->InfZone || World::innerPushEnabled) return false;
   for (const Block* c : l->blocks)
     if (!c || c->SubLevel || c->IsPlayer || c->IsPlayerStart || c->Possessable || c->OuterLevelStart != l ||
@@ -156,6 +158,117 @@ bool HoldsNothing(const Block* b) {
   for (const Floor* f : l->floors)
     if (f) return false;
   return true;
+}
+}  // namespace
+
+bool HoldsNothing(const Block* b) { return SealedLevel(b->SubLevel); }
+
+void PlainMoves::Init() {
+  const auto& order = World::attemptOrder;
+  enabled = !World::innerPushEnabled && std::find(order.begin(), order.end(), World::Attempt::Push) != order.end();
+  pushFirst = !order.empty() && order[0] == World::Attempt::Push;
+  hub = World::InHub();
+  floorCount = World::floors.size();
+  boxTargets.clear();
+  playerTargets.clear();
+  for (Floor* f : World::floors) {
+    // A target in no level is never covered: the full check is asked then.
+    if (!f->OuterLevel && (f->Type == Floor::FloorType::Button || f->Type == Floor::FloorType::PlayerButton))
+      floorCount = SIZE_MAX;
+    if (f->Type == Floor::FloorType::Button) boxTargets.push_back(f);
+    if (f->Type == Floor::FloorType::PlayerButton) playerTargets.push_back(f);
+  }
+  sealed.assign(World::levels.size(), 0);
+  for (size_t i = 0; i < World::levels.size(); ++i) sealed[i] = World::levels[i]->index == (int)i && SealedLevel(World::levels[i]);
+}
+
+PlainMoves::Result PlainMoves::Try(int keyDx, int keyDy) {
+  if (!enabled || World::Transitioning || World::playerBlocks.size() != 1) return Unknown;
+  Block* p = World::playerBlocks[0];
+  // From keys to the world, as Step reads them.
+  int mx = keyDx;
+  if (Draw::DrawStyle == Draw::DS::NORMAL && Draw::FlipH) mx = -mx;
+  if (Draw::DrawStyle == Draw::DS::QUICK_ANIM && p->FlipH) mx = -mx;
+  Level* l = p->OuterLevel;
+  if (!p->IsPlayer || !p->SubLevel || !l || l->InfZone || !l->InBounds(p->xpos, p->ypos) || l->BlockAt(p->xpos, p->ypos) != p)
+    return Unknown;
+  // Whether every way but pushing fails for each pair of neighbours in the row: no block
+  // of it can be entered or eat the next (sealed), nor be taken over.
+  bool othersFail = Sealed(p);
+  int n = 0, x = p->xpos + mx, y = p->ypos + keyDy;
+  row[n++] = p;
+  for (;;) {
+    if (!l->InBounds(x, y)) return Unknown;  // the row would leave the room
+    Block* c = l->BlockAt(x, y);
+    if (!c) break;
+    if (!c->SubLevel) {
+      // A wall ends the row and nothing moves, when no other way out is tried with success.
+      if (c->IsPlayer || c->Possessable || (n > 1 && !othersFail)) return Unknown;
+      return Blocked;
+    }
+    if (c->IsPlayer || c->IsSomeInfExitBlock || c->IsSomeInfEnterBlock || c->GeneratedInf || n > kLongestRow)
+      return Unknown;
+    othersFail = othersFail && Sealed(c) && !c->Possessable;
+    row[n++] = c;
+    x += mx;
+    y += keyDy;
+  }
+  // A box never moves onto a portal, and a player hops in: both for the full rules.
+  if (const Floor* f = l->FloorAt(x, y); f && f->Type == Floor::FloorType::LevelPortal) return Unknown;
+  // Another way tried before pushing might work.
+  if (n > 1 && !pushFirst && !othersFail) return Unknown;
+  // The far end moves first, as the turn performs it.
+  for (int i = n - 1; i >= 0; --i) {
+    Block* b = row[i];
+    l->BlockAt(b->xpos + mx, b->ypos + keyDy) = b;
+    b->xpos += mx;
+    b->ypos += keyDy;
+    b->MovedSinceRestart = true;
+  }
+  l->BlockAt(p->xpos - mx, p->ypos - keyDy) = nullptr;
+  count = n;
+  dx = mx;
+  dy = keyDy;
+  level = l;
+  CheckWin();
+  return Moved;
+}
+
+void PlainMoves::CheckWin() const {
+  if (World::floors.size() != floorCount) {
+    UndoManager::CheckWinCondition();
+    return;
+  }
+  // The turn's win check, for the win alone: every box target holds a box that is not a
+  // player, every player target a player, and there is a player target (never in the hub).
+  World::ResetWinState();
+  bool won = !hub && !playerTargets.empty();
+  for (size_t i = 0; won && i < boxTargets.size(); ++i) {
+    const Floor* f = boxTargets[i];
+    const Block* b = f->OuterLevel->GetBlock(f->xpos, f->ypos);
+    won = b && !b->IsPlayer && b->SubLevel;
+  }
+  for (size_t i = 0; won && i < playerTargets.size(); ++i) {
+    const Floor* f = playerTargets[i];
+    const Block* b = f->OuterLevel->GetBlock(f->xpos, f->ypos);
+    won = b && b->IsPlayer && b->SubLevel;
+  }
+  if (won) {
+    World::Winning = true;
+    World::WinCount = 0;
+    World::WinSoundPlayed = false;
+  }
+}
+
+void PlainMoves::Undo() {
+  Block* last = row[count - 1];
+  level->BlockAt(last->xpos, last->ypos) = nullptr;
+  for (int i = 0; i < count; ++i) {
+    Block* b = row[i];
+    b->xpos -= dx;
+    b->ypos -= dy;
+    level->BlockAt(b->xpos, b->ypos) = b;
+  }
 }
 
 namespace {
@@ -210,8 +323,32 @@ void Codec::Init() {
     k = end;
   }
   keys.reserve(movers.size());
-  packed.reserve(movers.size());
+  showing = false;
+  order.reserve(movers.size());
 }
+
+namespace {
+// A place written as PutPlace writes it, from the block's own level.
+inline void PutBlockPlace(uint8_t*& out, const Block* b) {
+  const Level* l = b->OuterLevel;
+  const uint32_t flags = (uint32_t)b->FlipH | (uint32_t)b->IsPlayer << 1 | Zig(b->PlayerOrder) << 2;
+  const uint32_t level = l ? (uint32_t)(l->index + 1) : 0;
+  if (!level) l = nullptr;
+  const uint32_t head = level << 1 | (flags ? 1u : 0u);
+  if (head < 0x80) *out++ = (uint8_t)head;
+  else PutVar(out, head);
+  if (l && l->InBounds(b->xpos, b->ypos)) {
+    const uint32_t cell = (uint32_t)(b->xpos * l->height + b->ypos) + 1;
+    if (cell < 0x80) *out++ = (uint8_t)cell;
+    else PutVar(out, cell);
+  } else {
+    *out++ = 0;
+    PutVar(out, Zig(b->xpos));
+    PutVar(out, Zig(b->ypos));
+  }
+  if (flags) PutVar(out, flags);
+}
+}  // namespace
 
 void Codec::Encode(std::vector<uint8_t>& buf) const {
   // At most five bytes a field, six fields a block; room for every block is made first.
@@ -220,29 +357,31 @@ void Codec::Encode(std::vector<uint8_t>& buf) const {
   uint8_t* start = buf.data();
   uint8_t* out = start;
   *out++ = (uint8_t)Draw::FlipH;
+  Block* const* blocks = World::blocks.data();
   for (size_t k = 0; k < movers.size();) {
     const size_t end = groupEnd[k];
     if (end == k + 1) {
-      PutBlock(out, World::blocks[movers[k]]);
+      PutBlockPlace(out, blocks[movers[k]]);
       k = end;
       continue;
     }
     // A group of alike boxes: their places, sorted. Usually each place fits one word whose
-    // order is the places' order (16 bits a field), and the few words are sorted in place.
-    packed.clear();
+    // order is the places' order (16 bits a field), and the few words are sorted in place
+    // (with the block, whose place is written).
+    order.clear();
     bool fits = true;
     for (size_t j = k; j < end; ++j) {
-      const Place p = PlaceOf(World::blocks[movers[j]]);
-      const uint64_t x = (uint64_t)((int64_t)p.x + 0x8000), y = (uint64_t)((int64_t)p.y + 0x8000);
-      fits = fits && p.level <= 0xFFFF && x <= 0xFFFF && y <= 0xFFFF && p.flags <= 0xFFFF;
-      packed.push_back((uint64_t)p.level << 48 | x << 32 | y << 16 | p.flags);
+      const Block* b = blocks[movers[j]];
+      const uint32_t level = b->OuterLevel ? (uint32_t)(b->OuterLevel->index + 1) : 0;
+      const uint32_t flags = (uint32_t)b->FlipH | (uint32_t)b->IsPlayer << 1 | Zig(b->PlayerOrder) << 2;
+      const uint64_t x = (uint64_t)((int64_t)b->xpos + 0x8000), y = (uint64_t)((int64_t)b->ypos + 0x8000);
+      fits = fits && level <= 0xFFFF && x <= 0xFFFF && y <= 0xFFFF && flags <= 0xFFFF;
+      order.push_back({(uint64_t)level << 48 | x << 32 | y << 16 | flags, b});
     }
     if (fits) {
-      for (size_t i = 1; i < packed.size(); ++i)
-        for (size_t j = i; j > 0 && packed[j - 1] > packed[j]; --j) std::swap(packed[j - 1], packed[j]);
-      for (uint64_t key : packed)
-        PutPlace(out, {(uint32_t)(key >> 48), (int32_t)((key >> 32 & 0xFFFF) - 0x8000),
-                       (int32_t)((key >> 16 & 0xFFFF) - 0x8000), (uint32_t)(key & 0xFFFF)});
+      for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && order[j - 1].first > order[j].first; --j) std::swap(order[j - 1], order[j]);
+      for (const auto& o : order) PutBlockPlace(out, o.second);
       k = end;
       continue;
     }
@@ -270,24 +409,77 @@ void Codec::Encode(std::vector<uint8_t>& buf) const {
   encodedSize = (size_t)(out - start);
 }
 
+bool Codec::EncodeAfterWalk(std::vector<uint8_t>& buf, const Block* walker) const {
+  if (!showing) return false;
+  // Where the one who walked is written (players have no group).
+  if (walkerAt >= movers.size() || World::blocks[movers[walkerAt]] != walker) {
+    walkerAt = SIZE_MAX;
+    for (size_t k = 0; k < movers.size() && walkerAt == SIZE_MAX; ++k)
+      if (World::blocks[movers[k]] == walker && groupEnd[k] == k + 1) walkerAt = k;
+    if (walkerAt == SIZE_MAX) return false;
+  }
+  const size_t from = starts[walkerAt], to = starts[walkerAt + 1];
+  if (buf.size() < shown.size() + 32) buf.resize(shown.size() + 32);
+  uint8_t* out = buf.data();
+  std::memcpy(out, shown.data(), from);
+  out += from;
+  PutBlockPlace(out, walker);
+  std::memcpy(out, shown.data() + to, shown.size() - to);
+  encodedSize = (size_t)(out - buf.data()) + shown.size() - to;
+  return true;
+}
+
+namespace {
+// Steps over one written place.
+inline void SkipPlace(const uint8_t*& p) {
+  const uint32_t head = GetVar(p);
+  if (GetVar(p) == 0) {
+    GetVar(p);
+    GetVar(p);
+  }
+  if (head & 1) GetVar(p);
+}
+}  // namespace
+
 void Codec::Decode(const uint8_t* p, size_t n) {
+  const uint8_t* const begin = p;
   const uint8_t* end = p + n;
   // Lift every block that may stand elsewhere in the new position out of its cell: the
-  // blocks that may move, and any other block that is away from its start.
+  // blocks that may move, and any other block that is away from its start. While the world
+  // shows the position read last, a block that may move and stands where the new position
+  // has it is left alone.
   touched.clear();
   auto lift = [&](Block* b) {
     if (Level* l = b->OuterLevel)
       if (l->InBounds(b->xpos, b->ypos) && l->BlockAt(b->xpos, b->ypos) == b) l->BlockAt(b->xpos, b->ypos) = nullptr;
     touched.push_back(b);
   };
-  for (uint32_t i : movers) lift(World::blocks[i]);
+  const uint8_t* was = showing ? shown.data() : nullptr;
+  Draw::FlipH = *p++;
+  if (was) ++was;
+  starts.resize(movers.size() + 1);
+  for (size_t k = 0; k < movers.size(); ++k) {
+    const uint32_t i = movers[k];
+    starts[k] = (uint32_t)(p - begin);
+    if (was) {
+      const uint8_t *from = p, *wasFrom = was;
+      SkipPlace(p);
+      SkipPlace(was);
+      bool same = p - from == was - wasFrom;
+      for (const uint8_t *a = from, *b = wasFrom; same && a < p; ++a, ++b) same = *a == *b;
+      if (same) continue;
+      p = from;
+    }
+    Block* b = World::blocks[i];
+    lift(b);
+    GetBlock(p, b);
+  }
+  starts[movers.size()] = (uint32_t)(p - begin);
   for (uint32_t i : others)
     if (!AtStartPlace(World::blocks[i])) lift(World::blocks[i]);
   for (size_t i = baseCount; i < World::blocks.size(); ++i)
     if (!AtStartPlace(World::blocks[i])) lift(World::blocks[i]);
 
-  Draw::FlipH = *p++;
-  for (uint32_t i : movers) GetBlock(p, World::blocks[i]);
   size_t next = p < end ? GetVar(p) : SIZE_MAX;
   auto other = [&](size_t i) {
     Block* b = World::blocks[i];
@@ -319,6 +511,8 @@ void Codec::Decode(const uint8_t* p, size_t n) {
     if (World::blocks[i]->IsPlayer) World::playerBlocks.push_back(World::blocks[i]);
   World::ComputePlayerBlocks(true);
   World::Winning = false;
+  shown.assign(begin, end);
+  showing = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -477,7 +671,7 @@ long long Store::Bytes() const {
 }
 
 void Store::InsertShared(SlotTable& t, uint64_t h, uint32_t id) {
-  const uint32_t slot = Slot(h, id);
+  const uint32_t slot = Slot(t, h, id);
   for (size_t s = t.Home(h);; s = (s + 1) & t.mask) {
     uint32_t empty = 0;
     if (__atomic_load_n(&t.slots[s], __ATOMIC_RELAXED) == 0 &&
@@ -506,7 +700,7 @@ void Store::TookOver(uint32_t fresh, uint64_t bytes, uint32_t migratedTo) {
 void Store::Insert(SlotTable& t, uint64_t h, uint32_t id) {
   size_t s = t.Home(h);
   while (t.slots[s]) s = (s + 1) & t.mask;
-  t.slots[s] = Slot(h, id);
+  t.slots[s] = Slot(t, h, id);
 }
 
 namespace {
@@ -528,7 +722,7 @@ inline bool Same(const uint8_t* a, const uint8_t* b, size_t n) {
 
 int64_t Store::Lookup(const SlotTable& t, const uint8_t* p, size_t n, uint64_t h) const {
   if (!t.size) return -1;
-  const uint32_t tag = Tag(h), idMask = IdMask();
+  const uint32_t tag = Tag(t, h), idMask = t.idMask;
   size_t s = t.Home(h);
   while (uint32_t e = t.slots[s]) {
     if ((e & ~idMask) == tag) {
@@ -556,6 +750,8 @@ bool Store::Grow() {
   table.mask = slots - 1;
   table.bits = 0;
   while (((size_t)1 << table.bits) < slots) ++table.bits;
+  // It holds fewer positions than slots: a number + 1 fits in one bit more than its size.
+  table.idMask = (uint32_t)(((uint64_t)1 << std::min(idBits, table.bits + 1)) - 1);
   migrated = 0;
   migrateEnd = old.size ? count : 0;
   if (!old.size) old = {};
@@ -878,6 +1074,7 @@ long long WorldBytes() {
 // Expands positions: steps all four ways from one, keeping each new place's bytes.
 struct Child {
   bool moved = false, won = false, dead = false;
+  bool back = false;  // the position `at` came from: stored, nothing to look up
   uint64_t hash = 0;
   size_t size = 0;
 };
@@ -989,6 +1186,7 @@ struct Solver::Search::Impl {
   std::string solution;
   bool noPlayer = false;
   SolverInternal::Pruner pruner;
+  SolverInternal::PlainMoves plain;
   long long worldBytesAtBegin = 0;
   unsigned long long world = 0;  // LoadLevel::worldsDropped at Begin: the world searched
   std::vector<Worker> workers;
@@ -1064,16 +1262,33 @@ struct Solver::Search::Impl {
         codec.Decode(store.Data(at), store.Size(at));
         worldAt = at;
       }
-      if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
+      // The plain moves are played here and taken back after; the rest on the full rules.
+      const auto plainMove = plain.Try(kDirs[d].dx, kDirs[d].dy);
+      if (plainMove == SolverInternal::PlainMoves::Blocked) continue;
+      if (plainMove == SolverInternal::PlainMoves::Unknown) {
+        codec.Forget();  // the full rules may change more than the position
+        if (!Step(kDirs[d].dx, kDirs[d].dy)) continue;  // nothing moved: the world still shows `at`
+      }
       Child& c = children[d];
       c.moved = true;
-      codec.Encode(bufs[d]);
+      // After a walk the new position is the one read with one place written anew.
+      if (plainMove != SolverInternal::PlainMoves::Moved || plain.Pushed() || !codec.EncodeAfterWalk(bufs[d], plain.Mover()))
+        codec.Encode(bufs[d]);
       c.size = codec.encodedSize;
       c.hash = SolverInternal::Hash(bufs[d].data(), c.size);
-      store.Prefetch(c.hash);
       c.won = Won();
-      c.dead = pruner.applies && !c.won && pruner.Dead();
-      worldAt = -2;  // this child, whose number is not known yet
+      // The way back (a step back where nothing was pushed) is found without the table.
+      const uint32_t parent = at ? store.Parent(at) : 0;
+      c.back = at && c.size == store.Size(parent) && SolverInternal::Same(bufs[d].data(), store.Data(parent), c.size);
+      if (!c.back) {
+        store.Prefetch(c.hash);
+        // Where a player stands never makes a position dead: a plain walk from a position
+        // that is not dead (every one expanded but the first) leads to one that is not.
+        const bool walked = plainMove == SolverInternal::PlainMoves::Moved && !plain.Pushed() && at != 0;
+        c.dead = pruner.applies && !c.won && !walked && pruner.Dead();
+      }
+      if (plainMove == SolverInternal::PlainMoves::Moved) plain.Undo();
+      else worldAt = -2;  // this child, whose number is not known yet
     }
     return 4;
   }
@@ -1124,30 +1339,58 @@ struct Solver::Search::Impl {
   }
 
   // A whole search, without slices: each position's children are looked up after the next
-  // position is expanded, so the memory has fetched their table slots and bytes by then.
-  // They are still taken in order: the same numbers, the same answer.
-  std::vector<uint8_t> held[4];
+  // two positions are expanded. Right after a position is expanded its children's table
+  // slots are asked for; one expansion later (the slots are at hand) the bytes they point
+  // to; one more and the children are taken, in order: the same numbers, the same answer.
+  // The world's growth is counted as it stood when one expansion ahead was the rule.
+  struct Held {
+    uint32_t at = 0;
+    Child children[4];
+    std::vector<uint8_t> bufs[4];
+    long long worldBytes = 0;  // the world's size right after this expansion
+  };
+  static constexpr size_t kHeldDepth = 2;
+  Held held[kHeldDepth];
+  size_t worldBlocksSeen = SIZE_MAX, worldLevelsSeen = SIZE_MAX;
+  long long worldBytesSeen = 0;
+  long long WorldBytesNow() {
+    // It changes only when the search builds zones: with the lists' lengths.
+    if (World::blocks.size() != worldBlocksSeen || World::levels.size() != worldLevelsSeen) {
+      worldBlocksSeen = World::blocks.size();
+      worldLevelsSeen = World::levels.size();
+      worldBytesSeen = WorldBytes();
+    }
+    return worldBytesSeen;
+  }
+  bool WorldFits(long long worldBytes) {
+    long long growth = std::max(0LL, worldBytes - worldBytesAtBegin);
+    store.maxBytes = limits.maxBytes - growth;
+    return store.Bytes() <= store.maxBytes;
+  }
   void RunWhole() {
-    Child children[4], waiting[4];
-    bool holding = false;
-    uint32_t heldAt = 0;
+    Child children[4];
+    size_t first = 0, holding = 0;  // the oldest held expansion, and how many are held
     int64_t worldAt = -1;
-    auto takeHeld = [&] {
-      holding = false;
+    worldBlocksSeen = worldLevelsSeen = SIZE_MAX;
+    auto takeOldest = [&] {
+      Held& h = held[first];
+      const long long worldBytes = holding > 1 ? held[(first + 1) % kHeldDepth].worldBytes : h.worldBytes;
+      first = (first + 1) % kHeldDepth;
+      holding -= 1;
       explored += 1;
-      if ((explored & 255) == 0 && !WorldFits()) {
+      if ((explored & 255) == 0 && !WorldFits(worldBytes)) {
         Finish(Status::MemoryLimit);
         return;
       }
       for (uint32_t d = 0; d < 4 && status == Status::Running; ++d)
-        if (waiting[d].moved &&
-            Take(heldAt, d, held[d].data(), waiting[d].size, waiting[d].hash, waiting[d].won, waiting[d].dead) < 0)
+        if (h.children[d].moved && !h.children[d].back && Take(h.at, d, h.bufs[d].data(), h.children[d].size, h.children[d].hash,
+                                        h.children[d].won, h.children[d].dead) < 0)
           break;
     };
     while (status == Status::Running) {
       // The next position may be a child still held, or start a layer: those go in first.
       if (holding && (cursor >= store.count || cursor >= layerEnd)) {
-        takeHeld();
+        takeOldest();
         continue;
       }
       if (cursor >= store.count) {
@@ -1158,7 +1401,7 @@ struct Solver::Search::Impl {
       constexpr uint32_t kLargeLayer = 4096;
       if (parallel && cursor < layerEnd && layerEnd - cursor >= kLargeLayer) {
         if (holding) {
-          takeHeld();
+          takeOldest();
           continue;
         }
         if (workers.empty()) StartWorkers(limits.threads);
@@ -1171,15 +1414,23 @@ struct Solver::Search::Impl {
       if (store.IsDead(at)) continue;
       Expand(at, worldAt, children);
       worldAt = -1;
-      if (holding) takeHeld();
+      const long long worldBytes = WorldBytesNow();
+      if (holding == kHeldDepth) takeOldest();
       if (status != Status::Running) break;
-      for (uint32_t d = 0; d < 4; ++d) {
-        waiting[d] = children[d];
-        held[d].swap(bufs[d]);
-        if (waiting[d].moved) store.PrefetchData(waiting[d].hash);
+      // The slots of the one expanded before have come: their bytes are asked for.
+      if (holding) {
+        const Held& before = held[(first + holding - 1) % kHeldDepth];
+        for (uint32_t d = 0; d < 4; ++d)
+          if (before.children[d].moved && !before.children[d].back) store.PrefetchData(before.children[d].hash);
       }
-      heldAt = at;
-      holding = true;
+      Held& h = held[(first + holding) % kHeldDepth];
+      for (uint32_t d = 0; d < 4; ++d) {
+        h.children[d] = children[d];
+        h.bufs[d].swap(bufs[d]);
+      }
+      h.at = at;
+      h.worldBytes = worldBytes;
+      holding += 1;
     }
   }
 
@@ -1844,6 +2095,7 @@ void Solver::Search::Begin(const Limits& limits) {
   s.world = LoadLevel::worldsDropped;
   s.worldBytesAtBegin = WorldBytes();
   s.pruner.Init();
+  s.plain.Init();
   s.pruner.applies = s.pruner.applies && limits.prune;
   bool isNew = false;
   if (s.Add(0, 0, isNew) < 0) {
@@ -1869,6 +2121,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   auto t0 = Clock::now();
   auto deadline = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
   s.game.Save();
+  s.codec.Forget();  // the game's world, which may show anything
   Movement::Searching = true;
   s.NarrowResets();
   // The slice ends in time: it stops while there is still room for a slow expansion (four
@@ -1964,7 +2217,7 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
       for (uint32_t d = 0; d < 4 && s.status == Status::Running; ++d) {
         const Child& c = children[d];
         if (!c.moved) continue;
-        int64_t id = s.Take(at, d, s.bufs[d].data(), c.size, c.hash, c.won, c.dead);
+        int64_t id = c.back ? (int64_t)s.store.Parent(at) : s.Take(at, d, s.bufs[d].data(), c.size, c.hash, c.won, c.dead);
         if (id < 0) break;
         if (worldAt == -2) {
           bool last = true;

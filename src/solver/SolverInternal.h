@@ -30,12 +30,22 @@ struct Codec {
   std::vector<uint8_t> isMover;
   size_t grouped = 0;  // movers that share their group with another
   mutable std::vector<std::array<int64_t, 4>> keys;
-  mutable std::vector<uint64_t> packed;
+  mutable std::vector<std::pair<uint64_t, const Block*>> order;
   void Init();
   void Encode(std::vector<uint8_t>& buf) const;  // the first encodedSize bytes of buf
   mutable size_t encodedSize = 0;
   void Decode(const uint8_t* p, size_t n);  // and makes the world's lists agree
   std::vector<Block*> touched;
+  // The position read last, while the world still shows it (nothing else moved a block
+  // since): the next read moves only the blocks that stand elsewhere.
+  std::vector<uint8_t> shown;
+  bool showing = false;
+  void Forget() { showing = false; }
+  std::vector<uint32_t> starts;  // where each mover's place starts in `shown`, and where they end
+  // While the world shows `shown` but for `walker`, which walked (nothing else moved):
+  // writes the new position from the one read, as Encode would. False: use Encode.
+  bool EncodeAfterWalk(std::vector<uint8_t>& buf, const Block* walker) const;
+  mutable size_t walkerAt = SIZE_MAX;
 };
 
 uint64_t Hash(const uint8_t* p, size_t n);
@@ -44,13 +54,26 @@ uint64_t Hash(const uint8_t* p, size_t n);
 // it, so it can eat nothing, and nothing inside it can ever change.
 bool HoldsNothing(const Block* b);
 
+// Asks the memory for the line holding `p`, ahead of its use. Written out where it can be:
+// the compiler drops some builtin prefetches made under a condition.
+inline void PrefetchLine(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 // An open-addressing table of 32-bit slots (0: empty), in room the store hands it. A slot
 // holds a position's number + 1 in its low bits and a few bits of the position's hash above
 // them (so most probes never touch the arena); a position's home is the top bits of its hash.
+// A table holds fewer positions than it has slots, so the smaller it is the more bits of
+// the hash its slots keep.
 struct SlotTable {
   uint32_t* slots = nullptr;
   size_t size = 0, mask = 0;
   int bits = 0;  // size == 1 << bits
+  uint32_t idMask = 0;  // the bits of a slot that hold a number + 1
   size_t Home(uint64_t h) const { return (size_t)(h >> (64 - bits)); }
 };
 
@@ -108,7 +131,7 @@ struct Store {
   uint32_t* links = nullptr;  // parent << 2 | move
   uint64_t* dead = nullptr;   // positions that can never be won, one bit each
   size_t capacity = 0;        // positions there is room for
-  int idBits = 0;             // the low bits of a slot that hold a number + 1
+  int idBits = 0;             // the most bits a slot needs for a number + 1
   SlotTable table;
   SlotTable old;          // while the table grows: the previous one, whose positions move over
   uint32_t migrated = 0;  // positions moved so far
@@ -131,17 +154,18 @@ struct Store {
   void MarkDead(uint32_t id) { dead[id >> 6] |= 1ull << (id & 63); }
   int64_t Find(const uint8_t* p, size_t n, uint64_t h) const;
   void Prefetch(uint64_t h) const {
-    if (table.size) __builtin_prefetch(&table.slots[table.Home(h)]);
+    if (table.size) PrefetchLine(&table.slots[table.Home(h)]);
+    if (old.size) PrefetchLine(&old.slots[old.Home(h)]);
   }
   // Once the slot is at hand: asks for the bytes of the position it probably holds.
   void PrefetchData(uint64_t h) const {
     if (!table.size) return;
-    const uint32_t tag = Tag(h), idMask = IdMask();
+    const uint32_t tag = Tag(table, h), idMask = table.idMask;
     for (size_t s = table.Home(h), probes = 0; probes < 8; s = (s + 1) & table.mask, ++probes) {
       const uint32_t e = table.slots[s];
       if (!e) return;
       if ((e & ~idMask) == tag) {
-        __builtin_prefetch(Data((e & idMask) - 1));
+        PrefetchLine(Data((e & idMask) - 1));
         return;
       }
     }
@@ -158,9 +182,8 @@ struct Store {
   void TookOver(uint32_t fresh, uint64_t bytes, uint32_t migratedTo);
 
  private:
-  uint32_t IdMask() const { return (uint32_t)(((uint64_t)1 << idBits) - 1); }
-  uint32_t Tag(uint64_t h) const { return (uint32_t)h & ~IdMask(); }
-  uint32_t Slot(uint64_t h, uint32_t id) const { return Tag(h) | (id + 1); }
+  static uint32_t Tag(const SlotTable& t, uint64_t h) { return (uint32_t)h & ~t.idMask; }
+  static uint32_t Slot(const SlotTable& t, uint64_t h, uint32_t id) { return Tag(t, h) | (id + 1); }
   bool Grow();             // starts moving to a table twice the size
   void Migrate(size_t n);  // moves n more positions over to the new table
   void Insert(SlotTable& t, uint64_t h, uint32_t id);
@@ -197,6 +220,39 @@ struct GameSnapshot {
   void Restore();
 };
 
+// The commonest move, played without the full rules: the one player walks, or pushes a
+// row of plain boxes (solid, their interiors walls in every cell) one cell on inside its
+// own room. Anything else the move touches (another room's edge, a portal, an infinite
+// zone, a block that may be entered, eaten or taken over where that would be tried) and
+// the move is left to the full rules. The result is what the full rules give: the same
+// places, the same win check.
+struct PlainMoves {
+  enum Result { Unknown, Blocked, Moved };
+  static constexpr int kLongestRow = 64;
+  bool enabled = false;
+  bool pushFirst = false;          // pushing is the first way tried
+  std::vector<uint8_t> sealed;     // by level: every cell a plain wall, in every position
+  std::vector<const Floor*> boxTargets, playerTargets;
+  size_t floorCount = 0;           // the targets above are every one while there are this many floors
+  bool hub = false;
+  void Init();                     // for the loaded level, before a search
+  // Plays the key for the one player. Moved: the world shows the new position (the win
+  // check made) until Undo; Blocked: nothing moves; Unknown: nothing was changed.
+  Result Try(int keyDx, int keyDy);
+  void Undo();                     // the world shows the position before the last Moved
+  bool Pushed() const { return count > 1; }  // the last Moved moved boxes too
+  const Block* Mover() const { return row[0]; }  // the player of the last Moved
+
+ private:
+  void CheckWin() const;  // as the turn's win check decides it
+  bool Sealed(const Block* b) const {
+    return b->SubLevel && (size_t)b->SubLevel->index < sealed.size() && sealed[(size_t)b->SubLevel->index];
+  }
+  Block* row[kLongestRow + 1] = {};  // the player, then the boxes it pushes
+  int count = 0, dx = 0, dy = 0;
+  Level* level = nullptr;
+};
+
 // Recognises positions that can never be won because boxes are stuck (see Prune.cpp).
 struct Pruner {
   bool applies = false;                // the loaded level's rules let stuck boxes be recognised
@@ -209,6 +265,11 @@ struct Pruner {
   std::vector<const Block*> eaters;    // then: the blocks that can hold something
   void Init();                         // for the loaded level
   bool Dead() const;                   // for the world's position
+  // Without possession: for each level (from cornerStart[index]), each cell in grid order,
+  // whether a box standing there is stuck. Empty: asked of the grid each time.
+  std::vector<uint8_t> corners;
+  std::vector<uint32_t> cornerStart;
+  bool StuckHere(const Block* b) const;
 };
 
 }  // namespace SolverInternal
