@@ -49,14 +49,17 @@ TEST(Achievements, WinsAwardTheHardnessAndGroupAchievements) {
   Log::echo = false;
   SaveFile::writesEnabled = false;
 
-  Win("packing", "UUDRDRUURULLLLRRRR");  // one of the two puzzles of its group
+  Win("packing", "UUDRDRUURULLLLRRRR");  // one of the three puzzles of its group
   EXPECT_FALSE(Achievements::IsAchieved("ACH_OBLONG"));
-  Win("single_file", "ULLLURRURDRDLLULDDLDRUUURURR");  // the other one
+  Win("knotwork", "ULLURDDRRUUULURRLLLDDDDRDLULLRRRUU");
+  EXPECT_FALSE(Achievements::IsAchieved("ACH_OBLONG"));
+  Win("single_file", "ULLLURRURDRDLLULDDLDRUUURURR");  // the last one
   EXPECT_TRUE(Achievements::IsAchieved("ACH_OBLONG"));
   EXPECT_FALSE(Achievements::IsAchieved("ACH_EVEN"));
   EXPECT_FALSE(Achievements::IsAchieved("ACH_100_PERCENT"));
   EXPECT_FALSE(Achievements::IsAchieved("ACH_200_SOLVED"));
-  EXPECT_FALSE(Achievements::IsAchieved("ACH_CHALLENGE_PUZZLE"));
+  EXPECT_TRUE(Achievements::IsAchieved("ACH_CHALLENGE_PUZZLE"));  // knotwork is one
+  EXPECT_FALSE(Achievements::IsAchieved("ACH_SIDE_PUZZLE"));
 
   struct Case {
     int hard;
