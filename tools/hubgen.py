@@ -40,7 +40,7 @@ AREAS = [
     ('Reception', 'T', 20, [('two_guests', C), ('luggage', C), ('guest_room', C), ('welcome_mat', C)], ['Gallery']),
     ('Index', 'U', 21, [('cross_reference', C), ('footnote', C), ('catalogue', C), ('contents', C)], []),
     ('Appendix', 'V', 22, [('errata', C), ('postscript', C), ('addendum', C), ('marginalia', C)], ['Priority', 'Extrude', 'Push']),
-    ('Priority', 'W', 23, [('eat_first', C), ('door_first', C), ('blind_side', C), ('single_file', C), ('all_in', C)], []),
+    ('Priority', 'W', 23, [('eat_first', C), ('door_first', C), ('blind_side', C), ('all_in', C)], []),
     ('Extrude', 'X', 24, [('shed_skin', C), ('shrug_off', C), ('moult', C), ('cast_off', C)], []),
     ('Push', 'Y', 5, [('heave', C), ('budge', C), ('lever', C), ('bulldozer', S)], []),
     ('Gallery', None, 20, [], []),

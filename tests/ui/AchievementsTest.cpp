@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/Log.h"
 #include "core/ScriptedRun.h"
 #include "core/World.h"
 #include "hub/Hub.h"
+#include "platform/Files.h"
 #include "ui/Achievements.h"
 #include "ui/SaveFile.h"
 
@@ -35,6 +39,22 @@ TEST(Achievements, InitGivesTheTwentyTwoNamesUnachievedAndAchieveMarksOnlyItsOwn
   EXPECT_FALSE(Achievements::IsAchieved("ACH_TIDY"));
 }
 
+// The rows of a shipped data file, split at spaces.
+std::vector<std::vector<std::string>> Rows(const std::string& resource) {
+  std::string text;
+  if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
+  EXPECT_TRUE(Files::ReadResource(resource, text)) << resource;
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream ls(line);
+    for (std::string f; ls >> f;) fields.push_back(f);
+    if (!fields.empty()) rows.push_back(fields);
+  }
+  return rows;
+}
+
 // Plays a shipped puzzle's recorded solution and waits for the win to complete.
 void Win(const std::string& name, const std::string& solution) {
   std::string err;
@@ -49,16 +69,27 @@ TEST(Achievements, WinsAwardTheHardnessAndGroupAchievements) {
   Log::echo = false;
   SaveFile::writesEnabled = false;
 
-  Win("packing", "UUDRDRUURULLLLRRRR");  // one of the three puzzles of its group
-  EXPECT_FALSE(Achievements::IsAchieved("ACH_OBLONG"));
-  Win("knotwork", "ULLURDDRRUUULURRLLLDDDDRDLULLRRRUU");
-  EXPECT_FALSE(Achievements::IsAchieved("ACH_OBLONG"));
-  Win("single_file", "ULLLURRURDRDLLULDDLDRUUURURR");  // the last one
+  // The oblong group as shipped: its last puzzle completes it, and a challenge among them
+  // brings the challenge award.
+  std::vector<std::string> oblong;
+  bool challenge = false;
+  for (const auto& row : Rows("achievement_groups"))
+    if (row[0] == "Oblong") oblong.assign(row.begin() + 1, row.end());
+  ASSERT_GE(oblong.size(), 2u) << "a group of one would teach nothing here";
+  std::map<std::string, std::string> solutions;
+  for (const auto& row : Rows("solutions"))
+    if (row.size() == 2) solutions[row[0]] = row[1];
+  for (size_t i = 0; i < oblong.size(); ++i) {
+    EXPECT_FALSE(Achievements::IsAchieved("ACH_OBLONG")) << "before " << oblong[i];
+    ASSERT_TRUE(solutions.count(oblong[i])) << oblong[i];
+    Win(oblong[i], solutions[oblong[i]]);
+    challenge = challenge || Hub::puzzleData[oblong[i]].hard == 1;
+  }
   EXPECT_TRUE(Achievements::IsAchieved("ACH_OBLONG"));
   EXPECT_FALSE(Achievements::IsAchieved("ACH_EVEN"));
   EXPECT_FALSE(Achievements::IsAchieved("ACH_100_PERCENT"));
   EXPECT_FALSE(Achievements::IsAchieved("ACH_200_SOLVED"));
-  EXPECT_TRUE(Achievements::IsAchieved("ACH_CHALLENGE_PUZZLE"));  // knotwork is one
+  EXPECT_EQ(Achievements::IsAchieved("ACH_CHALLENGE_PUZZLE"), challenge);
   EXPECT_FALSE(Achievements::IsAchieved("ACH_SIDE_PUZZLE"));
 
   struct Case {
