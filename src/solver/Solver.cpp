@@ -1197,6 +1197,7 @@ struct Solver::Search::Impl {
   bool pipeIgnored = false;
   std::vector<const uint8_t*> records;  // the children a worker found, while they are taken in
   Clock::duration usual{};  // how long an expansion takes in a timed slice, on average
+  Clock::duration giveBack{};  // how long giving the game its world back took, lately at most
   // A position whose expansion a slice's end cut short: the next slice goes on from there.
   bool pending = false;
   uint32_t pendingAt = 0, pendingNext = 0;
@@ -2077,6 +2078,7 @@ void Solver::Search::Begin(const Limits& limits) {
   s.layerEnd = 1;
   s.smallPages = false;
   s.usual = {};
+  s.giveBack = {};
   s.pending = false;
   s.goal = -1;
   s.explored = s.pruned = 0;
@@ -2128,20 +2130,28 @@ Solver::Status Solver::Search::Advance(long long maxPositions, double maxSeconds
   // times the usual one, at most a quarter of the slice) and for giving the world back
   // (about as long as taking it was).
   const auto saved = Clock::now();
-  const auto giveBackCost = saved - t0;
+  // Giving the world back costs more than taking it (every block goes back to its place):
+  // the slice keeps room for the larger of the two, as the last slices measured it.
+  const auto giveBackCost = std::max(saved - t0, s.giveBack);
+  // The room never falls below a fiftieth of the slice: one slow look-up in memory the
+  // cache has lost costs more than the usual expansion of a small room.
   const auto margin = [&] {
-    return std::min(s.usual * 4, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds / 4))) +
-           giveBackCost;
+    const auto quarter = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds / 4));
+    return std::clamp(s.usual * 4, quarter / 12, quarter) + giveBackCost;
   };
   // However the slice ends (an exception from the rules or from memory included), the game
   // gets its world back, and the workers are gone.
   struct GiveBack {
     Impl& s;
     ~GiveBack() {
+      const auto from = Clock::now();
       s.StopWorkers();
       Movement::Searching = false;
       Movement::searchBlocks = nullptr;
       s.game.Restore();
+      // Remembered at its largest, forgotten slowly.
+      const auto took = Clock::now() - from;
+      s.giveBack = std::max(took, s.giveBack - s.giveBack / 8);
     }
   } giveBack{s};
   // Only a whole search goes to every core; a slice for the game stays in its process.

@@ -207,7 +207,8 @@ void Hint::Update() {
       state = State::Move;
       move = m;
     } else {
-      Advance(sliceSeconds);
+      // What the check above took comes out of the slice.
+      Advance(std::max(sliceSeconds / 4, sliceSeconds - std::chrono::duration<double>(Clock::now() - t0).count()));
     }
     double took = std::chrono::duration<double>(Clock::now() - t0).count();
     if (took > longestSlice) longestSlice = took;
