@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "solver/Solver.h"
 #include "ui/SaveFile.h"
+#include "../support/DataRows.h"
 #include "../support/Sweep.h"
 
 namespace {
@@ -30,22 +31,7 @@ struct Shipped {
   std::map<std::string, std::string> solutions;
 };
 
-std::vector<std::vector<std::string>> Rows(const std::string& resource) {
-  std::string text;
-  if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
-  EXPECT_TRUE(Files::ReadResource(resource, text)) << resource;
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    std::vector<std::string> fields;
-    std::istringstream ls(line);
-    for (std::string f; ls >> f;) fields.push_back(f);
-    rows.push_back(fields);
-  }
-  return rows;
-}
+using data::Rows;
 
 const Shipped& Content() {
   static Shipped s;

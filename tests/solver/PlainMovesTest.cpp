@@ -20,6 +20,7 @@
 #include "solver/Solver.h"
 #include "solver/SolverInternal.h"
 #include "../support/Sweep.h"
+#include "../support/CustomLevel.h"
 
 namespace {
 
@@ -74,20 +75,7 @@ void WalkAndCompare(const std::string& label, const std::string& keys, int steps
   Movement::Searching = false;
 }
 
-bool LoadText(const std::string& text) {
-  ScriptedRun::Begin("");
-  Log::echo = false;
-  Log::capture = true;
-  Log::Clear();
-  World::currentLevelName = "custom_level";
-  try {
-    LoadLevel::Load(text);
-  } catch (const std::exception&) {
-    return false;
-  }
-  ScriptedRun::Settle();
-  return !World::playerBlocks.empty();
-}
+bool LoadText(const std::string& text) { return custom::TryLoadText(text); }
 
 }  // namespace
 

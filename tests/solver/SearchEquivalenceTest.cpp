@@ -19,6 +19,7 @@
 #include "solver/Generator.h"
 #include "solver/Solver.h"
 #include "../support/Sweep.h"
+#include "../support/CustomLevel.h"
 
 namespace {
 
@@ -79,20 +80,7 @@ Answer PlainBfs(size_t cap, const std::vector<bool>* alike = nullptr, size_t* po
   return a;
 }
 
-bool Load(const std::string& text) {
-  ScriptedRun::Begin("");
-  Log::echo = false;
-  Log::capture = true;
-  Log::Clear();
-  World::currentLevelName = "custom_level";
-  try {
-    LoadLevel::Load(text);
-  } catch (const std::exception&) {
-    return false;
-  }
-  ScriptedRun::Settle();
-  return !World::playerBlocks.empty();
-}
+bool Load(const std::string& text) { return custom::TryLoadText(text); }
 
 // Compares the two searches on one level text; false when the level did not load.
 long long prunedTotal = 0;

@@ -2,6 +2,7 @@
 // Custom levels from their text, loaded the way the game loads them, for the tests and
 // benchmarks that play a small level of their own.
 
+#include <exception>
 #include <string>
 
 #include "core/LoadLevel.h"
@@ -18,6 +19,23 @@ inline void LoadText(const std::string& text) {
   World::currentLevelName = "custom_level";
   LoadLevel::Load(text);
   ScriptedRun::Settle();
+}
+
+// The same, quietly and without throwing: false when the text does not load or has no
+// player. What the loader said stays in the log's capture.
+inline bool TryLoadText(const std::string& text) {
+  ScriptedRun::Begin("");
+  Log::echo = false;
+  Log::capture = true;
+  Log::Clear();
+  World::currentLevelName = "custom_level";
+  try {
+    LoadLevel::Load(text);
+  } catch (const std::exception&) {
+    return false;
+  }
+  ScriptedRun::Settle();
+  return !World::playerBlocks.empty();
 }
 
 // A box two cells left of its target; the player must walk round it to push it right.

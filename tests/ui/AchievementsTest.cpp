@@ -2,7 +2,6 @@
 
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,9 +9,9 @@
 #include "core/ScriptedRun.h"
 #include "core/World.h"
 #include "hub/Hub.h"
-#include "platform/Files.h"
 #include "ui/Achievements.h"
 #include "ui/SaveFile.h"
+#include "../support/DataRows.h"
 
 namespace {
 
@@ -39,22 +38,6 @@ TEST(Achievements, InitGivesTheTwentyTwoNamesUnachievedAndAchieveMarksOnlyItsOwn
   EXPECT_FALSE(Achievements::IsAchieved("ACH_TIDY"));
 }
 
-// The rows of a shipped data file, split at spaces.
-std::vector<std::vector<std::string>> Rows(const std::string& resource) {
-  std::string text;
-  if (Files::dataDir.empty()) Files::LocateDataDir(nullptr);
-  EXPECT_TRUE(Files::ReadResource(resource, text)) << resource;
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::istringstream ls(line);
-    for (std::string f; ls >> f;) fields.push_back(f);
-    if (!fields.empty()) rows.push_back(fields);
-  }
-  return rows;
-}
-
 // Plays a shipped puzzle's recorded solution and waits for the win to complete.
 void Win(const std::string& name, const std::string& solution) {
   std::string err;
@@ -73,11 +56,11 @@ TEST(Achievements, WinsAwardTheHardnessAndGroupAchievements) {
   // brings the challenge award.
   std::vector<std::string> oblong;
   bool challenge = false;
-  for (const auto& row : Rows("achievement_groups"))
+  for (const auto& row : data::Rows("achievement_groups"))
     if (row[0] == "Oblong") oblong.assign(row.begin() + 1, row.end());
   ASSERT_GE(oblong.size(), 2u) << "a group of one would teach nothing here";
   std::map<std::string, std::string> solutions;
-  for (const auto& row : Rows("solutions"))
+  for (const auto& row : data::Rows("solutions"))
     if (row.size() == 2) solutions[row[0]] = row[1];
   for (size_t i = 0; i < oblong.size(); ++i) {
     EXPECT_FALSE(Achievements::IsAchieved("ACH_OBLONG")) << "before " << oblong[i];
