@@ -169,9 +169,9 @@ expect_output("run;${EXTRAS};--moves;e DDD c DD c ${LONG_WAIT};--dump" 0 "^curre
 # Inspect: clicking the box under the pointer shows its inside, scrolling back out shows
 # the room again, and a move leaves inspect mode. Hint: asked with h, printed after the
 # inspect line; a dead end says none.
-expect_output("run;box_in_box;--moves;m724,360\;k;--dump" 0 "^current box_in_box Playing\ninspect 15\nhint -\n")
-expect_output("run;box_in_box;--moves;m724,360\;kw-;--dump" 0 "^current box_in_box Playing\ninspect 0\n")
-expect_output("run;box_in_box;--moves;m724,360\;kR;--dump" 0 "^current box_in_box Playing\ninspect -1\n")
+expect_output("run;box_in_box;--moves;m590,505\;k;--dump" 0 "^current box_in_box Playing\ninspect 19\nhint -\n")
+expect_output("run;box_in_box;--moves;m590,505\;kw-;--dump" 0 "^current box_in_box Playing\ninspect 0\n")
+expect_output("run;box_in_box;--moves;m590,505\;kR;--dump" 0 "^current box_in_box Playing\ninspect -1\n")
 expect_output("run;first_puzzle;--moves;h;--dump" 0 "^current first_puzzle Playing\ninspect -1\nhint U\n")
 expect_output("run;first_puzzle;--moves;m5,5\;kq;--dump" 2 "unknown input 'q'")
 expect_output("run;first_puzzle;--moves;m5,5k;--dump" 2 "bad pointer input")
