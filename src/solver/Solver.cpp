@@ -1437,6 +1437,7 @@ struct Solver::Search::Impl {
 
   void StartWorkers(int n);
   void StopWorkers();
+  bool WorkersDone();  // waits for every worker's word; true when each did its part
   bool ExpandLayerOnWorkers(uint32_t from, uint32_t to);
   void RunWorker(Worker& w, size_t index);
   void MarkFound(const LayerOrder& order);
@@ -1576,6 +1577,18 @@ void Solver::Search::Impl::MarkShare(const LayerOrder& order, uint32_t share) {
     sum.wins |= rec[0] & 1;
     sum.otherLength |= len != order.step;
   });
+}
+
+// Every worker says one word when its part is done; all are read, so the pipes stay in step
+// even when one failed.
+bool Solver::Search::Impl::WorkersDone() {
+  bool ok = true;
+  for (Worker& w : workers) {
+    uint32_t word = 0;
+    if (read(w.done, &word, sizeof word) != (ssize_t)sizeof word) word = kFailed;
+    ok = ok && word == kDone;
+  }
+  return ok;
 }
 
 void Solver::Search::Impl::StopWorkers() {
@@ -1920,11 +1933,7 @@ bool Solver::Search::Impl::StoreLayerOnWorkers(const LayerOrder& layer) {
     storing.movedTo = migrateTo;
     ok = write(workers[i].cmd, &storing, sizeof storing) == (ssize_t)sizeof storing && ok;
   }
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t done = 0;
-    if (read(workers[i].done, &done, sizeof done) != (ssize_t)sizeof done) done = kFailed;
-    ok = ok && done == kDone;
-  }
+  ok = WorkersDone() && ok;
   if (!ok) {
     // A worker died halfway (the system ran out of memory for it): the table may hold
     // numbers that were never counted in, so the search cannot go on.
@@ -1964,12 +1973,7 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
       return false;
     }
   }
-  bool ok = true;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t end = 0;
-    if (read(workers[i].done, &end, sizeof end) != (ssize_t)sizeof end) end = kFailed;
-    ok = ok && end == kDone;
-  }
+  const bool ok = WorkersDone();
 
   if (!ok) {
     StopWorkers();
@@ -1991,11 +1995,7 @@ bool Solver::Search::Impl::ExpandLayerOnWorkers(uint32_t from, uint32_t to) {
   bool marked = true;
   for (size_t i = 0; i < n; ++i)
     marked = marked && write(workers[i].cmd, &marking, sizeof marking) == (ssize_t)sizeof marking;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t end = 0;
-    if (read(workers[i].done, &end, sizeof end) != (ssize_t)sizeof end) end = kFailed;
-    marked = marked && end == kDone;
-  }
+  marked = WorkersDone() && marked;
 
   if (marked && StoreLayerOnWorkers(order)) {
     if (status != Status::Running) return true;
